@@ -1,0 +1,50 @@
+// The one record that holds everything that lives longer than one message.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/handles.h"
+
+// View modes are the ids of the commands that select them.
+constexpr uint32_t kViewMemory = 201;
+constexpr uint32_t kViewProgram = 202;
+constexpr uint32_t kViewText = 203;
+
+constexpr uint32_t kStrideMemory = 16;
+constexpr uint32_t kStrideProgram = 4;
+constexpr uint32_t kStrideText = 64;
+
+constexpr int32_t kPageRows = 24;
+
+constexpr uint32_t kSearchHexa = 1;
+constexpr uint32_t kSearchAscii = 0;
+
+struct AppStateRecord {
+    InstanceHandle instance = nullptr;
+    AcceleratorTable* accelerators = nullptr;
+    Window* mainWindow = nullptr;
+    FileHandle imageFile = kNoFile;
+    FileMapping* imageMapping = nullptr;
+    const uint8_t* imageBase = nullptr;  // null: no image is loaded
+    uint32_t imageSize = 0;
+    int32_t topOffset = 0;  // signed on purpose: the clamp's arithmetic is signed 32-bit
+    int32_t lineHeight = 0;
+    int32_t charWidth = 0;
+    uint32_t viewMode = kViewProgram;
+    uint32_t rowStride = kStrideProgram;
+    uint32_t searchMode = kSearchHexa;
+    char fileTitle[256] = {};
+    char searchText[64] = {};
+};
+
+extern AppStateRecord AppState;
+
+// Puts every field back to its start-up value (each front end and each test starts from it).
+void ResetAppState();
+
+// After a platform call fails: posts the quit request and returns, so the caller goes on with the
+// failed call's result. The first failed call is remembered so that the process can end with a
+// non-zero code and name it, instead of reporting success.
+void QuitOnFailure(const char* failedCall);
+const char* FirstFailedCall();  // null while nothing has failed
+void ForgetFailures();

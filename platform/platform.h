@@ -1,0 +1,184 @@
+// The operations the system calls on its platform: windows, messages, menus, painting,
+// dialogs, message boxes and formatting. Declared once here; platform/qt implements them for
+// the desktop window, platform/grid on a character grid for the command line and the tests.
+// The link decides which one a program gets.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/handles.h"
+
+// ---- Messages ---------------------------------------------------------------------------
+constexpr uint32_t WM_CREATE = 0x0001;
+constexpr uint32_t WM_DESTROY = 0x0002;
+constexpr uint32_t WM_PAINT = 0x000F;
+constexpr uint32_t WM_CLOSE = 0x0010;
+constexpr uint32_t WM_QUIT = 0x0012;
+constexpr uint32_t WM_KEYDOWN = 0x0100;
+constexpr uint32_t WM_CHAR = 0x0102;
+constexpr uint32_t WM_INITDIALOG = 0x0110;
+constexpr uint32_t WM_COMMAND = 0x0111;
+
+// Virtual-key codes of the navigation keys.
+constexpr uint32_t VK_PRIOR = 0x21;
+constexpr uint32_t VK_NEXT = 0x22;
+constexpr uint32_t VK_END = 0x23;
+constexpr uint32_t VK_HOME = 0x24;
+constexpr uint32_t VK_LEFT = 0x25;
+constexpr uint32_t VK_UP = 0x26;
+constexpr uint32_t VK_RIGHT = 0x27;
+constexpr uint32_t VK_DOWN = 0x28;
+
+using WindowProc = intptr_t (*)(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+using DialogProc = intptr_t (*)(Window* dialog, uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+struct Message {
+    Window* window = nullptr;
+    uint32_t message = 0;
+    uintptr_t wParam = 0;
+    intptr_t lParam = 0;
+};
+
+inline uint32_t LowWord(uintptr_t value) { return static_cast<uint32_t>(value & 0xFFFF); }
+
+// ---- Window class and window -------------------------------------------------------------
+constexpr uint32_t CS_VREDRAW = 0x0001;
+constexpr uint32_t CS_HREDRAW = 0x0002;
+constexpr uint32_t CS_BYTEALIGNCLIENT = 0x1000;
+constexpr uint32_t CS_BYTEALIGNWINDOW = 0x2000;
+constexpr int COLOR_WINDOW = 5;
+constexpr int32_t CW_USEDEFAULT = INT32_MIN;
+constexpr int SW_SHOWDEFAULT = 10;
+
+struct WindowClass {
+    uint32_t style = 0;
+    WindowProc windowProc = nullptr;
+    InstanceHandle instance = nullptr;
+    int background = 0;  // a system colour index + 1
+    const char* menuName = nullptr;
+    const char* className = nullptr;
+};
+
+// Gives a non-zero class atom, 0 on failure.
+uint16_t RegisterClassExA(const WindowClass* windowClass);
+// Creates the main window of a registered class; WM_CREATE reaches the class's window procedure
+// during the call. Null on failure.
+Window* CreateWindowExA(const char* className, const char* title, int32_t x, int32_t y, int32_t width,
+                        int32_t height, InstanceHandle instance);
+void ShowWindow(Window* window, int showCommand);
+// Delivers a pending paint at once. False on failure.
+bool UpdateWindow(Window* window);
+// Moves and sizes the window by its outer frame (frame, caption and menu bar included).
+bool MoveWindow(Window* window, int32_t x, int32_t y, int32_t width, int32_t height, bool repaint);
+bool SetWindowTextA(Window* window, const char* text);
+// Copies at most maxCount - 1 characters and a terminating zero; gives the count copied.
+int GetWindowTextA(Window* window, char* text, int maxCount);
+// Asks for the whole client area to be painted again, the background erased first when erase
+// is true. Invalidations add up until the next paint; one erasing request makes it erase.
+bool InvalidateRect(Window* window, bool erase);
+intptr_t SendMessageA(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+intptr_t DefWindowProcA(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+// ---- Message loop ------------------------------------------------------------------------
+// 1 for a message, 0 for the quit message (its exit code in wParam), -1 on error.
+int GetMessageA(Message* message);
+void TranslateMessage(const Message* message);
+intptr_t DispatchMessageA(const Message* message);
+void PostQuitMessage(int exitCode);
+
+// ---- Resources: accelerators and menus ---------------------------------------------------
+AcceleratorTable* LoadAcceleratorsA(InstanceHandle instance, const char* name);
+// Non-zero when the message was a character message that matched an entry; the command was then
+// sent to the window.
+int TranslateAcceleratorA(Window* window, AcceleratorTable* table, const Message* message);
+
+constexpr uint32_t MF_UNCHECKED = 0x0000;
+constexpr uint32_t MF_CHECKED = 0x0008;
+Menu* GetMenu(Window* window);
+// Gives the previous check state, or -1 when the menu has no such item.
+int CheckMenuItem(Menu* menu, int commandId, uint32_t check);
+
+// ---- Painting ----------------------------------------------------------------------------
+using ColorRef = uint32_t;  // 0x00BBGGRR
+constexpr ColorRef CLR_INVALID = 0xFFFFFFFF;
+constexpr int SYSTEM_FIXED_FONT = 16;
+
+struct PaintRecord {
+    DeviceContext* dc = nullptr;
+    bool erase = false;
+};
+
+struct TextMetrics {
+    int32_t tmHeight = 0;
+    int32_t tmAscent = 0;
+    int32_t tmDescent = 0;
+    int32_t tmExternalLeading = 0;
+    int32_t tmAveCharWidth = 0;
+    int32_t tmMaxCharWidth = 0;
+};
+
+DeviceContext* GetDC(Window* window);
+void ReleaseDC(Window* window, DeviceContext* dc);
+// Null (the failure value) when the window has nothing to paint with.
+DeviceContext* BeginPaint(Window* window, PaintRecord* paint);
+void EndPaint(Window* window, const PaintRecord* paint);
+Font* GetStockObject(int object);
+// Gives the previously selected font, null on failure.
+Font* SelectObject(DeviceContext* dc, Font* font);
+bool GetTextMetricsA(DeviceContext* dc, TextMetrics* metrics);
+// Gives the colour it replaces, CLR_INVALID on failure.
+ColorRef SetTextColor(DeviceContext* dc, ColorRef color);
+// Draws count characters with their top-left corner at (x, y) on an opaque background: every cell
+// the run covers takes its character, the cells after its end keep theirs. False on failure.
+bool TextOutA(DeviceContext* dc, int32_t x, int32_t y, const char* text, int count);
+
+// ---- Dialogs and message boxes -----------------------------------------------------------
+// Runs the named dialog template modally; gives the value passed to EndDialog, -1 when the
+// dialog cannot be created.
+intptr_t DialogBoxParamA(InstanceHandle instance, const char* templateName, Window* owner,
+                         DialogProc dialogProc, intptr_t initValue);
+bool EndDialog(Window* dialog, intptr_t result);
+Window* GetDlgItem(Window* dialog, int controlId);
+// Checks checkId and unchecks the others of firstId..lastId. False on failure.
+bool CheckRadioButton(Window* dialog, int firstId, int lastId, int checkId);
+// 1 when checked, 0 when not.
+uint32_t IsDlgButtonChecked(Window* dialog, int buttonId);
+
+constexpr uint32_t MB_OK = 0x0000;
+constexpr uint32_t MB_ICONINFORMATION = 0x0040;
+// Shows a modal message box. textLength is the text's length in bytes, or -1 when the text is
+// zero-terminated (image bytes in a text may include zeros; every byte shows as its glyph).
+int MessageBoxA(Window* owner, const char* text, int textLength, const char* caption, uint32_t style);
+
+// ---- Open-file dialog --------------------------------------------------------------------
+constexpr uint32_t OFN_PATHMUSTEXIST = 0x0800;
+constexpr uint32_t OFN_FILEMUSTEXIST = 0x1000;
+
+struct OpenFileName {
+    Window* owner = nullptr;
+    const char* filter = nullptr;  // pairs of description and pattern, each zero-ended, then a zero
+    uint32_t filterIndex = 0;
+    char* file = nullptr;  // the chosen path
+    uint32_t maxFile = 0;
+    char* fileTitle = nullptr;  // the chosen file's name without its folder
+    uint32_t maxFileTitle = 0;
+    const char* title = nullptr;
+    uint32_t flags = 0;
+};
+
+// Non-zero when a file was chosen; zero for Cancel or when the path does not fit.
+int GetOpenFileNameA(OpenFileName* settings);
+
+// ---- Formatting --------------------------------------------------------------------------
+// printf-style formatting into a fixed buffer of capacity bytes; supports %c %s %d %u %X %lX with
+// the precisions the system uses (%.2X %.4X %.8X %.8lX). Gives the number of characters written,
+// not counting the terminating zero; a %c of zero is written like any other byte.
+int wsprintfA(char* buffer, size_t capacity, const char* format, ...);
+
+// ---- Provided by the program -------------------------------------------------------------
+// The desktop backend's main() creates its application object and runs ProgramMain with the
+// program's resources as the module instance; what ProgramMain returns is the exit code.
+struct ModuleResources;
+extern const ModuleResources ProgramResources;
+int ProgramMain(InstanceHandle instance, int showCommand);

@@ -1,0 +1,2 @@
+// quorlan64-dump (to be written).
+int main() { return 0; }

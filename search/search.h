@@ -14,5 +14,6 @@ size_t ParseHexPattern(const char* text, size_t n, uint8_t* pattern);
 bool FindPattern(uint32_t start, const uint8_t* pattern, size_t m, uint32_t* match);
 
 // Search and Search Next: builds the pattern from searchText and searchMode and moves topOffset
-// to the first match from topOffset + 2.
-void SearchForward();
+// to the first match from topOffset + 2. Gives whether it moved there: false for an empty
+// searchText and for no match (topOffset then stays); an empty HEXA pattern matches at the start.
+bool SearchForward();

@@ -1,5 +1,80 @@
-// Command dispatch (to be written).
+// Command dispatch: the menu's and the accelerators' commands, and the view switch.
 #include "app/commands.h"
 
-void HandleCommand(Window*, int) {}
-void SwitchView(Window*, uint32_t) {}
+#include "app/app_state.h"
+#include "image/file_info.h"
+#include "image/image_file.h"
+#include "platform/platform.h"
+#include "resources/resource_ids.h"
+#include "search/dialogs.h"
+#include "search/search.h"
+
+#ifndef Q64_VERSION
+#define Q64_VERSION "1.0.0"
+#endif
+
+const char kAboutText[] = "Quorlan 64 " Q64_VERSION
+                          " - a viewer for Nintendo 64 cartridge images in Doctor V64 byte order";
+
+namespace {
+
+void RepaintErasing(Window* window) {
+    if (!InvalidateRect(window, true)) QuitOnFailure("InvalidateRect");
+}
+
+uint32_t RowStrideOf(uint32_t viewMode) {
+    switch (viewMode) {
+    case kViewMemory: return kStrideMemory;
+    case kViewText: return kStrideText;
+    default: return kStrideProgram;
+    }
+}
+
+// The value a dialog ends with is not used; only "could not be created" is a failure. The page is
+// repainted however the dialog ended, since OK may have moved it.
+void RunDialog(Window* window, const char* templateName, DialogProc procedure) {
+    if (DialogBoxParamA(AppState.instance, templateName, window, procedure, 0) == -1)
+        QuitOnFailure("DialogBoxParamA");
+    RepaintErasing(window);
+}
+
+}  // namespace
+
+void SwitchView(Window* window, uint32_t viewMode) {
+    // The menu is fetched for each item, as the window's menu may be replaced at any time.
+    constexpr int kViewItems[] = {ID_VIEW_MEMORY, ID_VIEW_PROGRAM, ID_VIEW_TEXT};
+    for (int item : kViewItems)
+        CheckMenuItem(GetMenu(window), item,
+                      static_cast<uint32_t>(item) == viewMode ? MF_CHECKED : MF_UNCHECKED);
+    AppState.viewMode = viewMode;
+    AppState.rowStride = RowStrideOf(viewMode);
+    RepaintErasing(window);
+}
+
+void HandleCommand(Window* window, int commandId) {
+    const bool imageLoaded = AppState.imageBase != nullptr;
+    switch (commandId) {
+    case ID_FILE_LOAD: OpenImage(window); break;
+    case ID_FILE_EXIT: SendMessageA(window, WM_CLOSE, 0, 0); break;
+    case ID_VIEW_MEMORY: SwitchView(window, kViewMemory); break;
+    case ID_VIEW_PROGRAM: SwitchView(window, kViewProgram); break;
+    case ID_VIEW_TEXT: SwitchView(window, kViewText); break;
+    case ID_VIEW_ADDRESS_OFFSET:
+        if (imageLoaded) RunDialog(window, "ViewAddressOffsetDialogBox", OffsetDialogProc);
+        break;
+    case ID_SEARCH_SEARCH:
+        if (imageLoaded) RunDialog(window, "SearchDialogBox", SearchDialogProc);
+        break;
+    case ID_SEARCH_NEXT:
+        if (imageLoaded) {
+            SearchForward();
+            RepaintErasing(window);
+        }
+        break;
+    case ID_ABOUT_FILE_INFO:
+        if (imageLoaded) ShowFileInfo(window);
+        break;
+    case ID_ABOUT_ABOUT: MessageBoxA(window, kAboutText, -1, "About", MB_OK | MB_ICONINFORMATION); break;
+    default: break;  // Upload and Download are grayed and have no handler, like any unknown id
+    }
+}

@@ -5,5 +5,11 @@
 
 #include "platform/handles.h"
 
+// The one line the About box shows.
+extern const char kAboutText[];
+
+// Carries out the command of a menu item or an accelerator; ids without a handler do nothing.
 void HandleCommand(Window* window, int commandId);
+// Moves the view menu's check mark to viewMode, sets viewMode with its row stride and repaints with
+// erasing. topOffset stays: the next paint clamps it for the new stride.
 void SwitchView(Window* window, uint32_t viewMode);

@@ -1,7 +1,146 @@
-// Start-up, the main window and the message loop (to be written).
+// Start-up, the main window procedure with its creation, paint and destruction, and the message loop.
 #include "app/main_window.h"
 
-int InitMainWindow(InstanceHandle, int) { return 0; }
-intptr_t MainWindowProc(Window*, uint32_t, uintptr_t, intptr_t) { return 0; }
-int RunMessageLoop() { return 0; }
-int ProgramMain(InstanceHandle, int) { return 0; }
+#include <cstdio>
+
+#include "app/app_state.h"
+#include "app/commands.h"
+#include "app/navigation.h"
+#include "image/image_file.h"
+#include "views/views.h"
+
+namespace {
+
+// The window is sized in cells of the fixed font; these stand in when its metrics can't be read
+// (the quit request is then already posted, but the window is still moved and shown).
+constexpr int32_t kFallbackCharWidth = 8;
+constexpr int32_t kFallbackLineHeight = 16;
+
+constexpr int32_t kWindowColumns = 77;
+constexpr int32_t kWindowLines = 29;
+constexpr int32_t kWindowX = 32;
+constexpr int32_t kWindowY = 32;
+
+const char* failedStartupStep = nullptr;
+
+int StartupFails(const char* step) {
+    failedStartupStep = step;
+    return 0;
+}
+
+void OnCreate(Window* window) {
+    DeviceContext* dc = GetDC(window);
+    if (dc == nullptr) QuitOnFailure("GetDC");
+    Font* previousFont = SelectObject(dc, GetStockObject(SYSTEM_FIXED_FONT));
+    if (previousFont == nullptr) QuitOnFailure("SelectObject");
+    TextMetrics metrics;
+    if (GetTextMetricsA(dc, &metrics)) {
+        // The maximum width, not the average: each cell must hold the widest glyph.
+        AppState.charWidth = metrics.tmMaxCharWidth;
+        AppState.lineHeight = metrics.tmHeight + metrics.tmExternalLeading;
+    } else {
+        QuitOnFailure("GetTextMetricsA");
+        AppState.charWidth = kFallbackCharWidth;
+        AppState.lineHeight = kFallbackLineHeight;
+    }
+    if (SelectObject(dc, previousFont) == nullptr) QuitOnFailure("SelectObject");
+    ReleaseDC(window, dc);
+    if (!MoveWindow(window, kWindowX, kWindowY, kWindowColumns * AppState.charWidth,
+                    kWindowLines * AppState.lineHeight, true))
+        QuitOnFailure("MoveWindow");
+}
+
+void OnPaint(Window* window) {
+    PaintRecord paint;
+    DeviceContext* dc = BeginPaint(window, &paint);
+    if (dc == nullptr) QuitOnFailure("BeginPaint");
+    // Every paint context starts with the platform's default font: the class keeps no context.
+    Font* previousFont = SelectObject(dc, GetStockObject(SYSTEM_FIXED_FONT));
+    if (previousFont == nullptr) QuitOnFailure("SelectObject");
+    ClampTopOffset();
+    if (AppState.imageBase != nullptr) {
+        switch (AppState.viewMode) {
+        case kViewMemory: PaintMemoryView(dc); break;
+        case kViewProgram: PaintProgramView(dc); break;
+        case kViewText: PaintTextView(dc); break;
+        default: break;
+        }
+    }
+    if (SelectObject(dc, previousFont) == nullptr) QuitOnFailure("SelectObject");
+    EndPaint(window, &paint);
+}
+
+}  // namespace
+
+int InitMainWindow(InstanceHandle instance, int showCommand) {
+    failedStartupStep = nullptr;
+    AppState.instance = instance;
+    AppState.accelerators = LoadAcceleratorsA(instance, "Quorlan64Accelerators");
+    if (AppState.accelerators == nullptr) return StartupFails("LoadAcceleratorsA");
+
+    WindowClass windowClass;
+    windowClass.style = CS_HREDRAW | CS_VREDRAW | CS_BYTEALIGNCLIENT | CS_BYTEALIGNWINDOW;
+    windowClass.windowProc = MainWindowProc;
+    windowClass.instance = instance;
+    windowClass.background = COLOR_WINDOW + 1;
+    windowClass.menuName = "Quorlan64Menu";
+    windowClass.className = kMainWindowClass;
+    if (RegisterClassExA(&windowClass) == 0) return StartupFails("RegisterClassExA");
+
+    // The position and size are placeholders: WM_CREATE moves the window to its cell-based size.
+    Window* window = CreateWindowExA(kMainWindowClass, kMainWindowTitle, CW_USEDEFAULT, CW_USEDEFAULT,
+                                     CW_USEDEFAULT, CW_USEDEFAULT, instance);
+    if (window == nullptr) return StartupFails("CreateWindowExA");
+    AppState.mainWindow = window;
+
+    ShowWindow(window, showCommand);
+    if (!UpdateWindow(window)) return StartupFails("UpdateWindow");
+    return 1;
+}
+
+const char* FailedStartupStep() { return failedStartupStep; }
+
+intptr_t MainWindowProc(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    switch (message) {
+    case WM_CREATE: OnCreate(window); return 0;
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    case WM_PAINT: OnPaint(window); return 0;
+    case WM_KEYDOWN: HandleKeyDown(window, static_cast<uint32_t>(wParam)); return 0;
+    case WM_COMMAND: HandleCommand(window, static_cast<int>(LowWord(wParam))); return 0;
+    default: return DefWindowProcA(window, message, wParam, lParam);
+    }
+}
+
+int RunMessageLoop() {
+    Message message;
+    for (;;) {
+        const int got = GetMessageA(&message);
+        if (got == -1) {
+            ReleaseImage();
+            return 0;
+        }
+        if (got == 0) {
+            ReleaseImage();
+            return static_cast<int>(message.wParam);
+        }
+        if (TranslateAcceleratorA(AppState.mainWindow, AppState.accelerators, &message) == 0) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+    }
+}
+
+// Every quit request carries 0, so the loop's code alone would report a failed platform call as
+// success: the first failed call decides the exit code and is named on stderr.
+int ProgramMain(InstanceHandle instance, int showCommand) {
+    if (InitMainWindow(instance, showCommand) == 0) {
+        std::fprintf(stderr, "quorlan64: %s failed\n", FailedStartupStep());
+        return 1;
+    }
+    const int loopCode = RunMessageLoop();
+    if (FirstFailedCall() != nullptr) {
+        std::fprintf(stderr, "quorlan64: %s failed\n", FirstFailedCall());
+        return 1;
+    }
+    return loopCode;
+}

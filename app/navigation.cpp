@@ -1,6 +1,43 @@
-// The page clamp and the navigation keys (to be written).
+// The page clamp and the navigation keys.
+//
+// topOffset is moved with plain 32-bit two's-complement arithmetic and never bounded here: the
+// clamp at the next paint is the only bound, so several moves between two paints add up first.
+// The sums are computed on uint32_t and converted back, which wraps instead of overflowing.
 #include "app/navigation.h"
 
-void ClampTopOffset() {}
-void MoveTopOffset(uint32_t) {}
-void HandleKeyDown(Window*, uint32_t) {}
+#include "app/app_state.h"
+#include "platform/platform.h"
+
+namespace {
+
+uint32_t PageBytes() { return static_cast<uint32_t>(kPageRows) * AppState.rowStride; }
+
+}  // namespace
+
+void ClampTopOffset() {
+    const int32_t limit = static_cast<int32_t>(AppState.imageSize - PageBytes());
+    if (AppState.topOffset > limit) AppState.topOffset = limit;
+    if (AppState.topOffset < 0) AppState.topOffset = 0;
+    AppState.topOffset = static_cast<int32_t>(static_cast<uint32_t>(AppState.topOffset) & ~1u);
+}
+
+void MoveTopOffset(uint32_t virtualKey) {
+    const uint32_t top = static_cast<uint32_t>(AppState.topOffset);
+    uint32_t moved = top;
+    switch (virtualKey) {
+    case VK_PRIOR: moved = top - PageBytes(); break;
+    case VK_NEXT: moved = top + PageBytes(); break;
+    case VK_END: moved = AppState.imageSize - PageBytes(); break;
+    case VK_HOME: moved = 0; break;
+    case VK_UP: moved = top - AppState.rowStride; break;
+    case VK_DOWN: moved = top + AppState.rowStride; break;
+    default: break;
+    }
+    AppState.topOffset = static_cast<int32_t>(moved);
+}
+
+void HandleKeyDown(Window* window, uint32_t virtualKey) {
+    MoveTopOffset(virtualKey);
+    // Without erasing: the painters draw opaque cells over the old ones.
+    if (!InvalidateRect(window, false)) QuitOnFailure("InvalidateRect");
+}

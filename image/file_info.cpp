@@ -1,5 +1,71 @@
-// The File Info text (to be written).
+// The File Info text: the file's name and four fields of the cartridge header.
 #include "image/file_info.h"
 
-int FormatFileInfo(char* buffer, size_t capacity) { if (capacity) buffer[0] = 0; return 0; }
-void ShowFileInfo(Window*) {}
+#include "app/app_state.h"
+#include "image/byte_order.h"
+#include "platform/platform.h"
+
+namespace {
+
+// The header fields in the order the text shows them, by logical offset: the internal name, the
+// country code, the two-character cartridge ID and the one-character code before it.
+constexpr uint32_t kNameOffset = 0x20;
+constexpr uint32_t kNameLength = 20;
+constexpr uint32_t kCountryOffset = 0x3E;
+constexpr uint32_t kIdOffset = 0x3C;
+constexpr uint32_t kManufacturerOffset = 0x3B;
+constexpr uint32_t kHeaderEnd = 0x40;
+
+struct Text {
+    char* buffer;
+    size_t capacity;
+    size_t length = 0;
+    void Put(char c) {
+        if (length + 1 < capacity) buffer[length++] = c;
+    }
+    void Put(const char* s) {
+        for (; *s != '\0'; ++s)
+            Put(*s);
+    }
+    // A byte past the end of a short image is left out, the field shows only what exists.
+    void PutBytes(uint32_t offset, uint32_t count) {
+        for (uint32_t L = offset; L < offset + count; ++L)
+            if (HasLogicalByte(L)) Put(static_cast<char>(LogicalByte(L)));
+    }
+};
+
+int FormatShortHeader(char* buffer, size_t capacity) {
+    Text text{buffer, capacity};
+    text.Put("File Name: ");
+    text.Put(AppState.fileTitle);
+    text.Put("\n\nCartridge Name: ");
+    text.PutBytes(kNameOffset, kNameLength);
+    text.Put("\n\nCountry Code: ");
+    text.PutBytes(kCountryOffset, 1);
+    text.Put("\n\nCartridge ID: ");
+    text.PutBytes(kIdOffset, 2);
+    text.Put("\n\nManufacturer Code: ");
+    text.PutBytes(kManufacturerOffset, 1);
+    if (capacity > 0) buffer[text.length] = '\0';
+    return static_cast<int>(text.length);
+}
+
+} // namespace
+
+int FormatFileInfo(char* buffer, size_t capacity) {
+    if (!HasLogicalByte(kHeaderEnd - 1)) return FormatShortHeader(buffer, capacity);
+    const auto b = [](uint32_t L) { return static_cast<int>(LogicalByte(L)); };
+    return wsprintfA(buffer, capacity,
+                     "File Name: %s\n\nCartridge Name: %c%c%c%c%c%c%c%c%c%c%c%c%c%c%c%c%c%c%c%c\n\n"
+                     "Country Code: %c\n\nCartridge ID: %c%c\n\nManufacturer Code: %c",
+                     AppState.fileTitle, b(32), b(33), b(34), b(35), b(36), b(37), b(38), b(39), b(40), b(41),
+                     b(42), b(43), b(44), b(45), b(46), b(47), b(48), b(49), b(50), b(51), b(62), b(60),
+                     b(61), b(59));
+}
+
+void ShowFileInfo(Window* window) {
+    if (AppState.imageBase == nullptr) return;
+    char text[512];
+    const int length = FormatFileInfo(text, sizeof text);
+    MessageBoxA(window, text, length, "File Info", MB_OK | MB_ICONINFORMATION);
+}

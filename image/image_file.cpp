@@ -1,6 +1,101 @@
-// Opening, mapping and releasing the image file (to be written).
+// Opening, mapping and releasing the image file.
 #include "image/image_file.h"
 
-bool LoadImageFile(const char*, const char*, char* reason, size_t reasonSize) { if (reasonSize) reason[0] = 0; return false; }
-void OpenImage(Window*) {}
-void ReleaseImage() {}
+#include <cstring>
+
+#include "app/app_state.h"
+#include "platform/platform.h"
+#include "platform/posix/file_map.h"
+
+static_assert(kMaxImageSize == kMaxMappedFileSize);
+
+namespace {
+
+// The new image is mapped while the old one is still held, so two records take turns.
+FileMapping mappingRecords[2];
+
+FileMapping* FreeMappingRecord() {
+    return AppState.imageMapping == &mappingRecords[0] ? &mappingRecords[1] : &mappingRecords[0];
+}
+
+const char* LastComponent(const char* path) {
+    const char* slash = strrchr(path, '/');
+    return slash != nullptr ? slash + 1 : path;
+}
+
+void CopyTitle(const char* title) {
+    size_t n = strlen(title);
+    if (n > sizeof AppState.fileTitle - 1) n = sizeof AppState.fileTitle - 1;
+    memcpy(AppState.fileTitle, title, n);
+    AppState.fileTitle[n] = '\0';
+}
+
+// Each step only where its field holds an object; a field keeps its object when its release fails.
+void ReleaseHeldImage() {
+    // One mmap is both the mapping object and its view: unmapping releases the two.
+    if (AppState.imageBase != nullptr) {
+        if (UnmapFileMapping(AppState.imageMapping)) {
+            AppState.imageBase = nullptr;
+            AppState.imageMapping = nullptr;
+        } else {
+            QuitOnFailure("UnmapViewOfFile");
+        }
+    }
+    if (AppState.imageFile != kNoFile) {
+        if (CloseFileHandle(AppState.imageFile))
+            AppState.imageFile = kNoFile;
+        else
+            QuitOnFailure("CloseHandle");
+    }
+}
+
+} // namespace
+
+bool LoadImageFile(const char* path, const char* fileTitle, char* reason, size_t reasonSize) {
+    FileMapping* mapping = FreeMappingRecord();
+    FileHandle file = kNoFile;
+    if (!MapFileReadOnly(path, &file, mapping, reason, reasonSize)) return false;
+    ReleaseHeldImage();
+    AppState.imageFile = file;
+    AppState.imageMapping = mapping;
+    AppState.imageBase = mapping->bytes;
+    AppState.imageSize = static_cast<uint32_t>(mapping->length);
+    AppState.topOffset = 0;
+    CopyTitle(fileTitle != nullptr && fileTitle[0] != '\0' ? fileTitle : LastComponent(path));
+    if (reasonSize > 0) reason[0] = '\0';
+    return true;
+}
+
+void OpenImage(Window* window) {
+    char path[256] = {};
+    char title[256] = {};
+    OpenFileName settings;
+    settings.owner = window;
+    settings.filter = "All Files\0*.*\0\0";
+    settings.filterIndex = 1;
+    settings.file = path;
+    settings.maxFile = sizeof path;
+    settings.fileTitle = title;
+    settings.maxFileTitle = sizeof title;
+    settings.title = "Load Doctor V64 File";
+    settings.flags = OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
+    if (GetOpenFileNameA(&settings) == 0) return;
+
+    char reason[128];
+    if (!LoadImageFile(path, title, reason, sizeof reason)) {
+        char text[512];
+        wsprintfA(text, sizeof text, "Cannot load %s: %s", title[0] != '\0' ? title : LastComponent(path),
+                  reason);
+        MessageBoxA(window, text, -1, "Load Doctor V64 File", MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    if (!InvalidateRect(window, true)) QuitOnFailure("InvalidateRect");
+    char windowTitle[288];
+    wsprintfA(windowTitle, sizeof windowTitle, "Quorlan 64 - %s", AppState.fileTitle);
+    if (!SetWindowTextA(window, windowTitle)) QuitOnFailure("SetWindowTextA");
+}
+
+void ReleaseImage() {
+    if (AppState.imageBase != nullptr) UnmapFileMapping(AppState.imageMapping);
+    if (AppState.imageFile != kNoFile) CloseFileHandle(AppState.imageFile);
+}

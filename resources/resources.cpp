@@ -1,5 +1,102 @@
-// The program resources (to be written).
+// The program's resources: the menu, the accelerator table and the two dialog templates.
 #include "platform/platform.h"
 #include "platform/resource_types.h"
+#include "resources/resource_ids.h"
 
-const ModuleResources ProgramResources = {};
+namespace {
+
+// clang-format off
+constexpr MenuItemTemplate kFileItems[] = {
+    // text                       command id                 flags
+    { "Load\tCtrl+L",             ID_FILE_LOAD,              0            },
+    { "",                         0,                         MF_SEPARATOR },
+    { "Upload",                   ID_FILE_UPLOAD,            MF_GRAYED    },
+    { "Download",                 ID_FILE_DOWNLOAD,          MF_GRAYED    },
+    { "",                         0,                         MF_SEPARATOR },
+    { "Exit",                     ID_FILE_EXIT,              0            },
+};
+
+constexpr MenuItemTemplate kViewItems[] = {
+    { "Memory\tCtrl+M",           ID_VIEW_MEMORY,            0            },
+    { "Program\tCtrl+P",          ID_VIEW_PROGRAM,           MF_CHECKED   },
+    { "Text\tCtrl+T",             ID_VIEW_TEXT,              0            },
+    { "",                         0,                         MF_SEPARATOR },
+    { "Address Offset\tCtrl+A",   ID_VIEW_ADDRESS_OFFSET,    0            },
+};
+
+constexpr MenuItemTemplate kSearchItems[] = {
+    { "Search\tCtrl+S",           ID_SEARCH_SEARCH,          0            },
+    { "Search Next\tCtrl+N",      ID_SEARCH_NEXT,            0            },
+};
+
+constexpr MenuItemTemplate kAboutItems[] = {
+    { "File Info",                ID_ABOUT_FILE_INFO,        0            },
+    { "",                         0,                         MF_SEPARATOR },
+    { "About",                    ID_ABOUT_ABOUT,            0            },
+};
+
+constexpr MenuPopupTemplate kMenuPopups[] = {
+    { "&File",   kFileItems,   sizeof kFileItems / sizeof kFileItems[0]     },
+    { "&View",   kViewItems,   sizeof kViewItems / sizeof kViewItems[0]     },
+    { "&Search", kSearchItems, sizeof kSearchItems / sizeof kSearchItems[0] },
+    { "&About",  kAboutItems,  sizeof kAboutItems / sizeof kAboutItems[0]   },
+};
+
+constexpr MenuTemplate kMenus[] = {
+    { "Quorlan64Menu", kMenuPopups, sizeof kMenuPopups / sizeof kMenuPopups[0] },
+};
+
+// Character codes, as Ctrl with a letter types them (the letter's place in the alphabet), so Shift
+// makes no difference and Enter, whose character is 13, is Ctrl+M.
+constexpr AcceleratorEntry kAcceleratorEntries[] = {
+    // code  command
+    {  1,    ID_VIEW_ADDRESS_OFFSET },  // Ctrl+A
+    { 13,    ID_VIEW_MEMORY         },  // Ctrl+M, Enter
+    { 16,    ID_VIEW_PROGRAM        },  // Ctrl+P
+    { 20,    ID_VIEW_TEXT           },  // Ctrl+T
+    { 12,    ID_FILE_LOAD           },  // Ctrl+L
+    { 19,    ID_SEARCH_SEARCH       },  // Ctrl+S
+    { 14,    ID_SEARCH_NEXT         },  // Ctrl+N
+};
+
+constexpr AcceleratorTemplate kAccelerators[] = {
+    { "Quorlan64Accelerators", kAcceleratorEntries,
+      sizeof kAcceleratorEntries / sizeof kAcceleratorEntries[0] },
+};
+
+constexpr uint32_t kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+
+constexpr DialogControlTemplate kOffsetControls[] = {
+    // id          class                  text        x    y    w    h   style                                        ex-style
+    { IDC_OFFSET,  ControlClass::Edit,    "",         67,   7,  50,  14, WS_BORDER | WS_TABSTOP | ES_UPPERCASE,       WS_EX_CLIENTEDGE },
+    { IDOK,        ControlClass::Button,  "OK",        9,  31,  50,  14, BS_DEFPUSHBUTTON | WS_TABSTOP,               WS_EX_CLIENTEDGE },
+    { IDCANCEL,    ControlClass::Button,  "Cancel",   67,  31,  50,  14, BS_PUSHBUTTON | WS_TABSTOP,                  WS_EX_CLIENTEDGE },
+    { -1,          ControlClass::Static,  "OFFSET :", 20,  13,  31,   8, SS_LEFT | WS_GROUP,                          0                },
+};
+
+constexpr DialogControlTemplate kSearchControls[] = {
+    // id          class                  text        x    y    w    h   style                                        ex-style
+    { IDC_STRING,  ControlClass::Edit,    "",         38,  42, 118,  14, WS_BORDER | WS_TABSTOP | ES_LEFT,            WS_EX_CLIENTEDGE },
+    { -1,          ControlClass::Button,  "Mode",     39,   6, 117,  28, BS_GROUPBOX,                                 0                },
+    { IDC_HEXA,    ControlClass::Button,  "HEXA",     50,  18,  34,  10, BS_AUTORADIOBUTTON | WS_TABSTOP,             WS_EX_CLIENTEDGE },
+    { IDC_ASCII,   ControlClass::Button,  "ASCII",   112,  18,  33,  10, BS_AUTORADIOBUTTON,                          WS_EX_CLIENTEDGE },
+    { -1,          ControlClass::Static,  "STRING :",  7,  47,  30,  10, SS_LEFT | WS_GROUP,                          0                },
+    { IDOK,        ControlClass::Button,  "OK",        7,  66,  50,  14, BS_DEFPUSHBUTTON | WS_TABSTOP,               WS_EX_CLIENTEDGE },
+    { IDCANCEL,    ControlClass::Button,  "Cancel",  106,  66,  50,  14, BS_PUSHBUTTON | WS_TABSTOP,                  WS_EX_CLIENTEDGE },
+};
+
+constexpr DialogTemplate kDialogs[] = {
+    // name                          caption                style         ex-style          w    h   font
+    { "ViewAddressOffsetDialogBox", "View Address Offset", kDialogStyle, WS_EX_CLIENTEDGE, 124,  52, 8, "MS Sans Serif",
+      kOffsetControls, sizeof kOffsetControls / sizeof kOffsetControls[0] },
+    { "SearchDialogBox",            "Search",              kDialogStyle, WS_EX_CLIENTEDGE, 163,  88, 8, "MS Sans Serif",
+      kSearchControls, sizeof kSearchControls / sizeof kSearchControls[0] },
+};
+// clang-format on
+
+}  // namespace
+
+const ModuleResources ProgramResources = {
+    kMenus, sizeof kMenus / sizeof kMenus[0], kAccelerators, sizeof kAccelerators / sizeof kAccelerators[0],
+    kDialogs, sizeof kDialogs / sizeof kDialogs[0],
+};

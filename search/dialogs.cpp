@@ -1,5 +1,62 @@
-// The two dialog procedures (to be written).
+// The procedures of the View Address Offset and Search dialogs.
 #include "search/dialogs.h"
 
-intptr_t OffsetDialogProc(Window*, uint32_t, uintptr_t, intptr_t) { return 0; }
-intptr_t SearchDialogProc(Window*, uint32_t, uintptr_t, intptr_t) { return 0; }
+#include "app/app_state.h"
+#include "platform/platform.h"
+#include "resources/resource_ids.h"
+#include "search/offset_conversion.h"
+#include "search/search.h"
+
+namespace {
+
+// Eight hexadecimal digits reach every 32-bit offset, and the count includes the terminating zero.
+constexpr int kOffsetDigitsRead = 9;
+
+} // namespace
+
+intptr_t OffsetDialogProc(Window* dialog, uint32_t message, uintptr_t wParam, intptr_t) {
+    char buffer[16];
+    switch (message) {
+    case WM_INITDIALOG:
+        wsprintfA(buffer, sizeof buffer, "%lX", uint32_t(AppState.topOffset));
+        if (!SetWindowTextA(GetDlgItem(dialog, IDC_OFFSET), buffer)) QuitOnFailure("SetWindowTextA");
+        return 1;
+    case WM_COMMAND:
+        switch (LowWord(wParam)) {
+        case IDOK:
+            if (GetWindowTextA(GetDlgItem(dialog, IDC_OFFSET), buffer, kOffsetDigitsRead) <= 0) buffer[0] = 0;
+            AppState.topOffset = int32_t(ConvertOffset(buffer));
+            EndDialog(dialog, 0);
+            return 1;
+        case IDCANCEL: EndDialog(dialog, 0); return 1;
+        default: return 0;
+        }
+    default: return 0;
+    }
+}
+
+intptr_t SearchDialogProc(Window* dialog, uint32_t message, uintptr_t wParam, intptr_t) {
+    switch (message) {
+    case WM_INITDIALOG:
+        if (!SetWindowTextA(GetDlgItem(dialog, IDC_STRING), AppState.searchText))
+            QuitOnFailure("SetWindowTextA");
+        if (!CheckRadioButton(dialog, IDC_HEXA, IDC_ASCII,
+                              AppState.searchMode == kSearchHexa ? IDC_HEXA : IDC_ASCII))
+            QuitOnFailure("CheckRadioButton");
+        return 1;
+    case WM_COMMAND:
+        switch (LowWord(wParam)) {
+        case IDOK:
+            AppState.searchMode = IsDlgButtonChecked(dialog, IDC_HEXA) == 1 ? kSearchHexa : kSearchAscii;
+            if (GetWindowTextA(GetDlgItem(dialog, IDC_STRING), AppState.searchText,
+                               int(sizeof AppState.searchText)) <= 0)
+                AppState.searchText[0] = 0;
+            SearchForward();
+            EndDialog(dialog, 0);
+            return 1;
+        case IDCANCEL: EndDialog(dialog, 0); return 1;
+        default: return 0;
+        }
+    default: return 0;
+    }
+}

@@ -1,4 +1,41 @@
-// The offset conversion (to be written).
+// The offset conversion of the offset dialog: the base-16 rules of the C library's strtoul, kept to
+// 32 bits the way a 32-bit unsigned long keeps them.
 #include "search/offset_conversion.h"
 
-uint32_t ConvertOffset(const char*) { return 0; }
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+int DigitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+uint32_t ConvertOffset(const char* text) {
+    const char* p = text;
+    while (IsBlank(*p))
+        ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-') {
+        negative = *p == '-';
+        ++p;
+    }
+    // "0x" counts as a prefix only when a digit follows; otherwise the "0" alone is the number,
+    // which gives the same value.
+    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && DigitValue(p[2]) >= 0) p += 2;
+    uint64_t value = 0;
+    for (int digit = DigitValue(*p); digit >= 0; digit = DigitValue(*++p)) {
+        value = 16 * value + uint64_t(digit);
+        // A 32-bit unsigned long cannot hold more; later digits cannot bring it back.
+        if (value > 0xFFFFFFFFu) value = 0x100000000u;
+    }
+    // Out of range gives the largest value whatever the sign, as strtoul does.
+    if (value > 0xFFFFFFFFu) return 0xFFFFFFFFu;
+    return negative ? uint32_t(0u - uint32_t(value)) : uint32_t(value);
+}

@@ -1,6 +1,43 @@
-// The Text view (to be written).
+// The Text view: 64 characters a row, each pair of bytes drawn in its own cell.
+#include "app/app_state.h"
+#include "image/byte_order.h"
+#include "platform/platform.h"
 #include "views/views.h"
 
-const char kTextHeader[] = "";
-void PaintTextView(DeviceContext*) {}
-void PaintTextRow(DeviceContext*, int32_t, uint32_t) {}
+const char kTextHeader[] = " OFFSET                            MEMORY ASCII";
+static_assert(sizeof kTextHeader - 1 == 47);
+
+namespace {
+
+constexpr int32_t kFirstCellColumn = 10;
+
+} // namespace
+
+void PaintTextRow(DeviceContext* dc, int32_t line, uint32_t a) {
+    const int32_t y = line * AppState.lineHeight;
+    // Counted from the row's start so that no offset wraps past 2^32 into the image's first bytes.
+    const uint32_t present = a < LogicalSize() ? LogicalSize() - a : 0;
+    char text[128];
+    int length = wsprintfA(text, sizeof text, present > 0 ? "%.8lX" : "        ", a);
+    if (!TextOutA(dc, AppState.charWidth, y, text, length)) QuitOnFailure("TextOutA");
+    // Each cell is placed by its own column, so a zero or control byte cannot shift the ones after
+    // it; a byte past the image is a blank, so a repaint without erasing keeps no stale cell.
+    uint32_t k = 0;
+    for (int32_t j = kFirstCellColumn; j < kFirstCellColumn + static_cast<int32_t>(AppState.rowStride);
+         j += 2) {
+        const int first = k < present ? LogicalByte(a + k) : ' ';
+        const int second = k + 1 < present ? LogicalByte(a + k + 1) : ' ';
+        length = wsprintfA(text, sizeof text, "%c%c", first, second);
+        if (!TextOutA(dc, j * AppState.charWidth, y, text, length)) QuitOnFailure("TextOutA");
+        k += 2;
+    }
+}
+
+void PaintTextView(DeviceContext* dc) {
+    PaintHeader(dc, kTextHeader);
+    uint32_t a = static_cast<uint32_t>(AppState.topOffset);
+    for (int32_t line = 2; line < 2 + kPageRows; ++line) {
+        PaintTextRow(dc, line, a);
+        a += AppState.rowStride;
+    }
+}

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "platform/grid/char_grid.h"
+#include "platform/grid/grid_window.h"
 
 namespace {
 Font* FixedFont() {
@@ -34,6 +35,7 @@ std::string GridLineText(const CharGrid& grid, int line, int firstColumn) {
 Font* GetStockObject(int object) { return object == SYSTEM_FIXED_FONT ? FixedFont() : nullptr; }
 
 Font* SelectObject(DeviceContext* dc, Font* font) {
+    if (GridCallFails("SelectObject")) return nullptr;
     if (dc == nullptr || font == nullptr) return nullptr;
     Font* previous = dc->font != nullptr ? dc->font : FixedFont();
     dc->font = font;
@@ -41,6 +43,7 @@ Font* SelectObject(DeviceContext* dc, Font* font) {
 }
 
 bool GetTextMetricsA(DeviceContext* dc, TextMetrics* metrics) {
+    if (GridCallFails("GetTextMetricsA")) return false;
     if (dc == nullptr || metrics == nullptr) return false;
     *metrics = TextMetrics{};
     metrics->tmHeight = kGridLineHeight;
@@ -52,6 +55,7 @@ bool GetTextMetricsA(DeviceContext* dc, TextMetrics* metrics) {
 }
 
 ColorRef SetTextColor(DeviceContext* dc, ColorRef color) {
+    if (GridCallFails("SetTextColor")) return CLR_INVALID;
     if (dc == nullptr) return CLR_INVALID;
     ColorRef previous = dc->textColor;
     dc->textColor = color;
@@ -60,6 +64,7 @@ ColorRef SetTextColor(DeviceContext* dc, ColorRef color) {
 
 // Pixel positions map to cells; a run is clipped at the grid's edges like text at a window's.
 bool TextOutA(DeviceContext* dc, int32_t x, int32_t y, const char* text, int count) {
+    if (GridCallFails("TextOutA")) return false;
     if (dc == nullptr || dc->grid == nullptr || text == nullptr || count < 0) return false;
     ++dc->textRuns;
     if (y < 0 || x < 0) return true;

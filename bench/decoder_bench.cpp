@@ -1,0 +1,128 @@
+// Rows per second of the Program view's decoder and row painter, beside a general disassembler
+// run over the same words in the same process as the baseline.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "platform/grid/char_grid.h"
+#include "views/decoder.h"
+#include "views/views.h"
+
+namespace {
+
+constexpr size_t kWords = 1u << 18;
+
+// Uniformly random words: most are unknown or hit one group.
+std::vector<uint32_t> RandomWords() {
+    std::mt19937 random(64);
+    std::vector<uint32_t> words(kWords);
+    for (uint32_t& w : words) w = random();
+    return words;
+}
+
+// Words that each match a pattern row, with random free fields: every text is formatted.
+std::vector<uint32_t> InstructionWords() {
+    std::mt19937 random(4300);
+    std::vector<uint32_t> words(kWords);
+    for (uint32_t& w : words) {
+        const PatternRow& row = kPatternRows[random() % kPatternRowCount];
+        w = row.value | (random() & ~GroupMask(row.group));
+        if (row.condition != kAlways) w = (w & ~0x0C000000u) | (1u << 26);
+    }
+    return words;
+}
+
+// The file bytes of the words in the copier's order: each half-word's bytes exchanged.
+std::vector<uint8_t> FileBytes(const std::vector<uint32_t>& words) {
+    std::vector<uint8_t> file;
+    file.reserve(words.size() * 4);
+    for (uint32_t w : words) {
+        file.push_back(uint8_t(w >> 16));
+        file.push_back(uint8_t(w >> 24));
+        file.push_back(uint8_t(w));
+        file.push_back(uint8_t(w >> 8));
+    }
+    return file;
+}
+
+void DecodeRows(benchmark::State& state, const std::vector<uint32_t>& words) {
+    char row[kRowWidth + 1];
+    size_t i = 0;
+    for (auto _ : state) {
+        DecodeRow(uint32_t(i * 4), words[i], row);
+        benchmark::DoNotOptimize(row);
+        i = (i + 1) % words.size();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void PaintRows(benchmark::State& state, const std::vector<uint32_t>& words) {
+    const std::vector<uint8_t> file = FileBytes(words);
+    ResetAppState();
+    AppState.imageBase = file.data();
+    AppState.imageSize = uint32_t(file.size());
+    AppState.charWidth = kGridCharWidth;
+    AppState.lineHeight = kGridLineHeight;
+    static CharGrid grid;
+    DeviceContext dc = MakeGridDC(&grid);
+    uint32_t a = 0;
+    int32_t line = 2;
+    for (auto _ : state) {
+        PaintProgramRow(&dc, line, a);
+        a = (a + 4) % uint32_t(file.size());
+        line = line == 25 ? 2 : line + 1;
+    }
+    benchmark::DoNotOptimize(grid.cells[2][30].ch);
+    state.SetItemsProcessed(state.iterations());
+    ResetAppState();
+}
+
+void BM_DecodeRow_RandomWords(benchmark::State& state) { DecodeRows(state, RandomWords()); }
+void BM_DecodeRow_InstructionWords(benchmark::State& state) { DecodeRows(state, InstructionWords()); }
+void BM_PaintProgramRow_RandomWords(benchmark::State& state) { PaintRows(state, RandomWords()); }
+void BM_PaintProgramRow_InstructionWords(benchmark::State& state) { PaintRows(state, InstructionWords()); }
+
+// The general MIPS disassembler of the toolchain over the same random words, output discarded:
+// the figure the row painter's rows per second are compared with.
+void BM_ObjdumpBaseline_RandomWords(benchmark::State& state) {
+    const std::vector<uint8_t> file = FileBytes(RandomWords());
+    std::vector<uint8_t> bigEndian(file.size());
+    for (size_t i = 0; i + 1 < file.size(); i += 2) {
+        bigEndian[i] = file[i + 1];
+        bigEndian[i + 1] = file[i];
+    }
+    char path[] = "/tmp/q64_decoder_bench_XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0 || write(fd, bigEndian.data(), bigEndian.size()) != ssize_t(bigEndian.size())) {
+        state.SkipWithError("cannot write the words to a temporary file");
+        return;
+    }
+    close(fd);
+    const std::string command =
+        std::string("mips-linux-gnu-objdump -D -b binary -m mips:4300 -EB ") + path + " > /dev/null 2>&1";
+    for (auto _ : state) {
+        if (std::system(command.c_str()) != 0) {
+            state.SkipWithError("mips-linux-gnu-objdump is not available");
+            break;
+        }
+    }
+    unlink(path);
+    state.SetItemsProcessed(state.iterations() * int64_t(kWords));
+}
+
+BENCHMARK(BM_DecodeRow_RandomWords);
+BENCHMARK(BM_DecodeRow_InstructionWords);
+BENCHMARK(BM_PaintProgramRow_RandomWords);
+BENCHMARK(BM_PaintProgramRow_InstructionWords);
+BENCHMARK(BM_ObjdumpBaseline_RandomWords)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,135 @@
+// What the tests see of the character-grid platform and how they drive it: the main window's
+// content, title, menu and paints, the message queue, message boxes, the open-file dialog's
+// answer, dialog scripts and failures made on purpose.
+//
+// The grid has no user and never waits: GetMessageA gives -1 when no message is queued, no quit
+// request is pending and no window needs painting, instead of blocking. A program's message loop
+// therefore ends when it runs out of work.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/grid/char_grid.h"
+#include "platform/platform.h"
+
+// ---- The whole platform ------------------------------------------------------------------
+// Destroys every window without messages, forgets classes, the queue, the quit request, message
+// boxes, the open-file answer, the dialog script, the paint hook and every planned failure, and
+// puts AppState back to its start-up values. Every test starts with it.
+void ResetGridPlatform();
+
+// ---- Failures on purpose -----------------------------------------------------------------
+// The next `count` calls of the named operation (e.g. "InvalidateRect", "BeginPaint",
+// "SelectObject", "DialogBoxParamA") fail with its failure value, after `after` more calls that
+// still succeed. Planning the same operation again replaces its plan.
+void FailCalls(const char* operation, int count = 1, int after = 0);
+// Consumes one planned call of the operation: true when this call is to fail. The grid's own
+// operations ask it first thing.
+bool GridCallFails(const char* operation);
+
+// ---- The main window ---------------------------------------------------------------------
+// The last top-level window created (alive or destroyed), null before the first.
+Window* GridMainWindow();
+
+struct GridWindowState {
+    bool alive = false;
+    bool visible = false;
+    int showCommand = 0;
+    int32_t x = 0, y = 0, width = 0, height = 0;  // the outer rectangle
+    bool invalid = false;                          // a paint is pending
+    bool eraseOnPaint = false;                     // the pending paint erases first
+    int paints = 0;                                // BeginPaint calls that succeeded
+    int erasingPaints = 0;                         // those of them that erased
+};
+GridWindowState WindowState(Window* window);
+
+// The window's content: what its paints drew, kept between paints like a screen.
+CharGrid& WindowGrid(Window* window);
+std::string WindowTitle(Window* window);
+// MF_CHECKED or MF_UNCHECKED for the item of the window's menu, -1 when there is no such item.
+int MenuItemCheck(Window* window, int commandId);
+// The item's flags as the menu holds them now (MF_GRAYED, MF_CHECKED, ...), 0 when absent.
+uint32_t MenuItemFlags(Window* window, int commandId);
+
+// Called after every paint, at EndPaint, with the window that was painted.
+void SetPaintHook(std::function<void(Window*)> hook);
+
+// ---- The message queue -------------------------------------------------------------------
+// Input goes to the main window as it is when the message is read, so it may be posted before the
+// window exists. PostKey posts WM_KEYDOWN; with a character code, TranslateMessage then posts the
+// WM_CHAR that the key types (Enter 13, Ctrl+L 12, Ctrl+Shift+L 12 as well).
+void PostKey(uint32_t virtualKey, int character = -1);
+void PostCharacter(uint32_t character);
+void PostCommand(int commandId);  // as a menu item is chosen
+void PostWindowMessage(uint32_t message, uintptr_t wParam = 0, intptr_t lParam = 0);
+// Runs the program's message loop steps (the accelerators of AppState.accelerators for
+// AppState.mainWindow first) until nothing is left to do: true when idle, false when the quit
+// message was read (its code then in LastQuitCode()).
+bool PumpUntilIdle();
+int LastQuitCode();
+
+// ---- Message boxes and the open-file dialog ----------------------------------------------
+struct GridMessageBox {
+    Window* owner = nullptr;
+    std::string text;  // textLength bytes, zero bytes included
+    int textLength = 0;
+    std::string caption;
+    uint32_t style = 0;
+};
+const std::vector<GridMessageBox>& MessageBoxes();
+
+// The answer of every later open-file dialog: the path the user picks, or null for Cancel. The path
+// is handed back as it is, existing or not: a file may vanish between the dialog and the open.
+void SetOpenFileAnswer(const char* path);
+struct GridOpenFileCall {
+    Window* owner = nullptr;
+    std::string filter;  // the pairs with their zero separators, up to the double zero
+    uint32_t filterIndex = 0;
+    uint32_t maxFile = 0;
+    uint32_t maxFileTitle = 0;
+    bool hadFileTitle = false;
+    std::string title;
+    uint32_t flags = 0;
+};
+const std::vector<GridOpenFileCall>& OpenFileCalls();
+
+// ---- Dialogs -----------------------------------------------------------------------------
+// The user's part in every later modal dialog: called once the dialog procedure has had
+// WM_INITDIALOG, while the dialog is open. When the script returns (or with no script) and the
+// dialog is still open, the grid presses Esc; a dialog that ignores that too is closed by the grid
+// with 0 and counted in DialogRecords().
+using DialogScript = std::function<void(Window* dialog)>;
+void SetDialogScript(DialogScript script);
+
+// What a script can do, as a user would. TypeText selects the field's whole text and types over it:
+// an ES_UPPERCASE field turns letters into upper case, and a field that does not scroll sideways
+// takes only the characters that fit its width (one per 4 dialog units inside a 4-unit margin on
+// each side). Each change notifies the procedure with EN_CHANGE.
+void TypeText(Window* dialog, int controlId, const char* text);
+// A push button sends its id; an auto radio button checks itself, unchecks the other radio buttons
+// of its group and notifies BN_CLICKED.
+void ClickButton(Window* dialog, int controlId);
+void PressEnter(Window* dialog);     // the default push button's command (IDOK when none)
+void PressEscape(Window* dialog);    // IDCANCEL
+void PressCloseBox(Window* dialog);  // WM_CLOSE, which the dialog turns into IDCANCEL
+std::string ControlText(Window* dialog, int controlId);
+bool ButtonChecked(Window* dialog, int controlId);
+int FocusedControl(Window* dialog);  // the control id with the keyboard focus, 0 when none
+bool DialogOpen(Window* dialog);
+std::string DialogName(Window* dialog);  // the template name it was run with
+
+struct GridDialogRecord {
+    std::string templateName;
+    std::string caption;
+    Window* owner = nullptr;
+    intptr_t initValue = 0;
+    intptr_t result = 0;   // what DialogBoxParamA gave
+    bool forced = false;   // closed by the grid: the procedure ended it neither on a script nor on Esc
+};
+const std::vector<GridDialogRecord>& DialogRecords();
+
+constexpr uint32_t EN_CHANGE = 0x0300;
+constexpr uint32_t BN_CLICKED = 0x0000;

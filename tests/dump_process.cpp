@@ -1,0 +1,144 @@
+// Running quorlan64-dump as a process, and the files its tests give it.
+#include "dump_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+extern char** environ;
+
+namespace {
+
+// Only a guard against a hang (a blocking open would hang forever); no test measures time.
+constexpr auto kHangGuard = std::chrono::seconds(120);
+
+void Drain(int fd, std::string* into, bool* open) {
+    char chunk[65536];
+    ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n > 0) into->append(chunk, size_t(n));
+    else if (n == 0 || errno != EINTR) *open = false;
+}
+
+}  // namespace
+
+DumpRun RunDump(const std::vector<std::string>& args, const std::string& cwd) {
+    DumpRun run;
+    int outPipe[2];
+    int errPipe[2];
+    if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "pipe2 failed";
+        return run;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+    if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+
+    std::vector<char*> argv;
+    std::string program = Q64_DUMP_PATH;
+    argv.push_back(program.data());
+    std::vector<std::string> copies = args;
+    for (std::string& arg : copies) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(outPipe[1]);
+    close(errPipe[1]);
+    if (spawned != 0) {
+        ADD_FAILURE() << "cannot start " << program << ": " << strerror(spawned);
+        close(outPipe[0]);
+        close(errPipe[0]);
+        return run;
+    }
+
+    const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
+    bool outOpen = true;
+    bool errOpen = true;
+    bool killed = false;
+    while (outOpen || errOpen) {
+        pollfd fds[2] = {{outOpen ? outPipe[0] : -1, POLLIN, 0}, {errOpen ? errPipe[0] : -1, POLLIN, 0}};
+        if (poll(fds, 2, 1000) < 0 && errno != EINTR) break;
+        if (fds[0].revents != 0) Drain(outPipe[0], &run.out, &outOpen);
+        if (fds[1].revents != 0) Drain(errPipe[0], &run.err, &errOpen);
+        if (!killed && std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            killed = true;
+        }
+    }
+    close(outPipe[0]);
+    close(errPipe[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (killed) ADD_FAILURE() << "quorlan64-dump did not finish and was stopped";
+    return run;
+}
+
+ScratchDir::ScratchDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "q64-cli-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+    path = pattern;
+}
+
+ScratchDir::~ScratchDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+}
+
+void WriteFileBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), std::streamsize(bytes.size()));
+    if (!file) ADD_FAILURE() << "cannot write " << path;
+}
+
+std::string ReadFileBytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+void WriteImage(const std::string& path, const std::string& cartridge) {
+    std::string stored = cartridge;
+    for (size_t i = 0; i + 1 < stored.size(); i += 2) std::swap(stored[i], stored[i + 1]);
+    WriteFileBytes(path, stored);
+}
+
+std::string Words(const std::vector<unsigned>& words) {
+    std::string bytes;
+    for (unsigned w : words)
+        for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(char((w >> shift) & 0xFF));
+    return bytes;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::string ReadGolden(const std::string& name) {
+    return ReadFileBytes(std::string(Q64_SOURCE_DIR) + "/tests/golden/" + name);
+}

@@ -1,0 +1,34 @@
+// Running quorlan64-dump as a process, and the files its tests give it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct DumpRun {
+    int exitCode = -1;  // 128 + the signal's number when a signal ended it
+    std::string out;
+    std::string err;
+};
+
+// Runs the built quorlan64-dump with args (in folder cwd when given) and standard input closed,
+// and collects everything it writes.
+DumpRun RunDump(const std::vector<std::string>& args, const std::string& cwd = "");
+
+// A fresh folder under the system's temporary folder, removed with everything in it at the end.
+struct ScratchDir {
+    std::string path;
+    ScratchDir();
+    ~ScratchDir();
+    std::string File(const std::string& name) const { return path + "/" + name; }
+};
+
+void WriteFileBytes(const std::string& path, const std::string& bytes);
+std::string ReadFileBytes(const std::string& path);
+// Writes the cartridge bytes in Doctor V64 order: each pair swapped; an odd last byte is written
+// last, where it has no partner.
+void WriteImage(const std::string& path, const std::string& cartridge);
+// The cartridge bytes of 32-bit words, the most significant byte first.
+std::string Words(const std::vector<unsigned>& words);
+
+std::vector<std::string> Lines(const std::string& text);
+std::string ReadGolden(const std::string& name);  // a file of tests/golden/

@@ -1,0 +1,338 @@
+// The image file's byte order, and opening, mapping and releasing real files.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "image/byte_order.h"
+#include "image/file_info.h"
+#include "image/image_file.h"
+#include "platform/grid/char_grid.h"
+#include "platform/grid/grid_window.h"
+#include "platform/platform.h"
+#include "tests/guarded_image.h"
+#include "views/views.h"
+
+namespace {
+
+// ---- Byte order ----------------------------------------------------------------------------
+
+struct ByteOrderCase {
+    std::vector<uint8_t> file;
+    std::vector<uint8_t> logical; // every logical byte the image holds, from offset 0
+    std::vector<uint32_t> words;  // InstructionWord at 0, 2, 4, ... while one exists
+};
+
+TEST(ByteOrder, LogicalBytesAndWordsUndoTheHalfWordSwap) {
+    // clang-format off
+    const ByteOrderCase cases[] = {
+        {{0x11, 0x22, 0x33, 0x44},             {0x22, 0x11, 0x44, 0x33},             {0x22114433}},
+        {{'B', 'A'},                           {'A', 'B'},                           {}},
+        {{'B', 'A', 'Z'},                      {'A', 'B'},                           {}},
+        {{0x01, 0x02, 0x03, 0x04, 0x05},       {0x02, 0x01, 0x04, 0x03},             {0x02010403}},
+        {{0xA1, 0xB2, 0xC3, 0xD4, 0xE5, 0xF6}, {0xB2, 0xA1, 0xD4, 0xC3, 0xF6, 0xE5}, {0xB2A1D4C3, 0xD4C3F6E5}},
+        {{0x7F},                               {},                                   {}},
+    };
+    // clang-format on
+    for (const ByteOrderCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "file of " << c.file.size() << " bytes");
+        ResetAppState();
+        GuardedImage image(c.file);
+        ASSERT_TRUE(image.ok());
+        image.Install();
+        EXPECT_EQ(LogicalSize(), c.logical.size());
+        for (uint32_t L = 0; L < c.logical.size(); ++L) {
+            ASSERT_TRUE(HasLogicalByte(L));
+            EXPECT_EQ(LogicalByte(L), c.logical[L]) << "logical offset " << L;
+        }
+        // The last byte of an odd file has no partner and no logical offset.
+        EXPECT_FALSE(HasLogicalByte(static_cast<uint32_t>(c.logical.size())));
+        EXPECT_FALSE(HasLogicalByte(static_cast<uint32_t>(c.file.size())));
+        uint32_t a = 0;
+        for (uint32_t word : c.words) {
+            ASSERT_TRUE(HasInstructionWord(a));
+            EXPECT_EQ(InstructionWord(a), word) << "word at " << a;
+            a += 2;
+        }
+        EXPECT_FALSE(HasInstructionWord(a));
+        EXPECT_FALSE(HasInstructionWord(0xFFFFFFFEu));
+    }
+}
+
+// ---- Files ---------------------------------------------------------------------------------
+
+class TempDir {
+  public:
+    TempDir() {
+        char pattern[] = "/tmp/q64-image-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        if (made != nullptr) path_ = made;
+    }
+    ~TempDir() {
+        if (!path_.empty()) {
+            const std::string command = "rm -rf '" + path_ + "'";
+            if (std::system(command.c_str()) != 0) ADD_FAILURE() << "could not remove " << path_;
+        }
+    }
+    std::string Path(const std::string& name) const { return path_ + "/" + name; }
+    std::string Write(const std::string& name, const std::vector<uint8_t>& bytes, mode_t mode = 0644) const {
+        const std::string path = Path(name);
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        chmod(path.c_str(), mode);
+        return path;
+    }
+    // A file of the given size that holds no data blocks, so even 2 GiB costs nothing on disk.
+    std::string Sparse(const std::string& name, off_t size) const {
+        const std::string path = Path(name);
+        const int fd = open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
+        if (fd < 0 || ftruncate(fd, size) != 0) ADD_FAILURE() << "could not make " << path;
+        if (fd >= 0) close(fd);
+        return path;
+    }
+
+  private:
+    std::string path_;
+};
+
+std::vector<uint8_t> Pattern(size_t size) {
+    std::vector<uint8_t> bytes(size);
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<uint8_t>(i * 7 + 3);
+    return bytes;
+}
+
+bool DescriptorIsOpen(int fd) {
+    return fcntl(fd, F_GETFD) != -1 || errno != EBADF;
+}
+
+bool PageIsMapped(const uint8_t* address) {
+    const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    unsigned char residency = 0;
+    void* start = reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(address) & ~(page - 1));
+    return mincore(start, page, &residency) == 0;
+}
+
+class ImageFileTest : public testing::Test {
+  protected:
+    void SetUp() override { ResetGridPlatform(); }
+    void TearDown() override {
+        if (AppState.imageBase != nullptr) ReleaseImage();
+        ResetGridPlatform();
+    }
+    bool Load(const std::string& path, const char* title = nullptr) {
+        return LoadImageFile(path.c_str(), title, reason_, sizeof reason_);
+    }
+    TempDir dir_;
+    char reason_[128] = {};
+};
+
+TEST_F(ImageFileTest, LoadMapsTheWholeFileAndStartsAtTheFirstPage) {
+    const std::vector<uint8_t> bytes = Pattern(1000);
+    const std::string path = dir_.Write("game.v64", bytes);
+    AppState.topOffset = 0x140;
+    ASSERT_TRUE(Load(path)) << reason_;
+    ASSERT_NE(AppState.imageBase, nullptr);
+    EXPECT_EQ(AppState.imageSize, 1000u);
+    EXPECT_EQ(std::vector<uint8_t>(AppState.imageBase, AppState.imageBase + 1000), bytes);
+    EXPECT_EQ(AppState.topOffset, 0);
+    EXPECT_STREQ(AppState.fileTitle, "game.v64");
+    EXPECT_NE(AppState.imageFile, kNoFile);
+    EXPECT_NE(AppState.imageMapping, nullptr);
+    EXPECT_STREQ(reason_, "");
+    // Read-only all the way down: the mapping refuses writes rather than changing the file.
+    EXPECT_EQ(fcntl(AppState.imageFile, F_GETFL) & O_ACCMODE, O_RDONLY);
+}
+
+TEST_F(ImageFileTest, FileTitleIsTheGivenNameOrThePathsLastComponent) {
+    const std::string path = dir_.Write("cart.z", Pattern(16));
+    const std::string longName(300, 'n');
+    struct Case {
+        const char* title;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {nullptr, "cart.z"},
+        {"", "cart.z"},
+        {"Shown Name.v64", "Shown Name.v64"},
+        {longName.c_str(), std::string(255, 'n')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title == nullptr ? "null title" : c.title);
+        ASSERT_TRUE(Load(path, c.title)) << reason_;
+        EXPECT_EQ(std::string(AppState.fileTitle), c.expected);
+    }
+}
+
+TEST_F(ImageFileTest, ReadOnlyFileLoads) {
+    const std::vector<uint8_t> bytes = Pattern(64);
+    const std::string path = dir_.Write("locked.v64", bytes, 0444);
+    ASSERT_TRUE(Load(path)) << reason_;
+    EXPECT_EQ(AppState.imageSize, 64u);
+    EXPECT_EQ(LogicalByte(0), bytes[1]);
+}
+
+TEST_F(ImageFileTest, LargestImageLoadsAndTheNextSizeIsRefused) {
+    const std::string largest = dir_.Sparse("largest.v64", 0x7FFFFFFE);
+    ASSERT_TRUE(Load(largest)) << reason_;
+    EXPECT_EQ(AppState.imageSize, 0x7FFFFFFEu);
+    EXPECT_EQ(LogicalByte(0x7FFFFFFD), 0);
+    EXPECT_EQ(InstructionWord(0x7FFFFFFA), 0u);
+
+    for (off_t size : {off_t{0x80000000}, off_t{0x100000010}}) {
+        SCOPED_TRACE(testing::Message() << "size " << size);
+        const std::string tooLarge = dir_.Sparse("too-large.v64", size);
+        EXPECT_FALSE(Load(tooLarge));
+        EXPECT_STREQ(reason_, "is 2 GiB or larger (the limit is 2147483647 bytes)");
+        EXPECT_EQ(AppState.imageSize, 0x7FFFFFFEu);
+        EXPECT_STREQ(AppState.fileTitle, "largest.v64");
+    }
+}
+
+TEST_F(ImageFileTest, RefusedFilesLeaveThePreviousImageAsItWas) {
+    const std::string previous = dir_.Write("previous.v64", Pattern(512));
+    ASSERT_TRUE(Load(previous)) << reason_;
+    AppState.topOffset = 0x40;
+    const AppStateRecord before = AppState;
+
+    dir_.Write("empty.v64", {});
+    mkdir(dir_.Path("folder").c_str(), 0755);
+    ASSERT_EQ(mkfifo(dir_.Path("pipe").c_str(), 0644), 0);
+    struct Case {
+        std::string path;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {dir_.Path("missing.v64"), "No such file or directory"},
+        {dir_.Path("missing/inner.v64"), "No such file or directory"},
+        {dir_.Path("folder"), "is a directory"},
+        {dir_.Path("empty.v64"), "is empty"},
+        {dir_.Path("pipe"), "is not a regular file"},
+        {"/dev/null", "is not a regular file"},
+        {dir_.Path("previous.v64/x"), "Not a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_FALSE(Load(c.path));
+        EXPECT_STREQ(reason_, c.reason);
+        EXPECT_EQ(AppState.imageBase, before.imageBase);
+        EXPECT_EQ(AppState.imageSize, before.imageSize);
+        EXPECT_EQ(AppState.imageFile, before.imageFile);
+        EXPECT_EQ(AppState.imageMapping, before.imageMapping);
+        EXPECT_EQ(AppState.topOffset, 0x40);
+        EXPECT_STREQ(AppState.fileTitle, "previous.v64");
+        EXPECT_TRUE(DescriptorIsOpen(AppState.imageFile));
+        EXPECT_EQ(LogicalByte(0), Pattern(512)[1]);
+    }
+    EXPECT_EQ(FirstFailedCall(), nullptr);
+}
+
+// Root reads every file, so a root run tries the load in a child that has given up root.
+TEST_F(ImageFileTest, UnreadableFileIsRefusedWithTheSystemsReason) {
+    const std::string path = dir_.Write("secret.v64", Pattern(32), 0000);
+    ASSERT_EQ(chmod(dir_.Path("").c_str(), 0755), 0);
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+        char reason[64] = {};
+        const bool loaded = LoadImageFile(path.c_str(), nullptr, reason, sizeof reason);
+        _exit(loaded ? 1 : strcmp(reason, "Permission denied") == 0 && AppState.imageBase == nullptr ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: loaded, 2: another reason, 3: could not give up root";
+}
+
+TEST_F(ImageFileTest, ReasonIsCutToItsBuffer) {
+    char small[8];
+    EXPECT_FALSE(LoadImageFile(dir_.Path("missing").c_str(), nullptr, small, sizeof small));
+    EXPECT_STREQ(small, "No such");
+}
+
+TEST_F(ImageFileTest, AnotherLoadReleasesTheOldFileAndMapping) {
+    const std::string first = dir_.Write("first.v64", Pattern(5000));
+    const std::string second = dir_.Write("second.v64", {'B', 'A', 'D', 'C'});
+    ASSERT_TRUE(Load(first)) << reason_;
+    const int oldFile = AppState.imageFile;
+    const uint8_t* oldBase = AppState.imageBase;
+    AppState.topOffset = 0x100;
+
+    ASSERT_TRUE(Load(second)) << reason_;
+    EXPECT_FALSE(DescriptorIsOpen(oldFile));
+    EXPECT_FALSE(PageIsMapped(oldBase));
+    EXPECT_EQ(AppState.imageSize, 4u);
+    EXPECT_EQ(AppState.topOffset, 0);
+    EXPECT_EQ(LogicalByte(0), 'A');
+    EXPECT_STREQ(AppState.fileTitle, "second.v64");
+
+    // The same file again: opened anew, back at the first page.
+    const int secondFile = AppState.imageFile;
+    AppState.topOffset = 2;
+    ASSERT_TRUE(Load(second)) << reason_;
+    EXPECT_NE(AppState.imageFile, secondFile);
+    EXPECT_FALSE(DescriptorIsOpen(secondFile));
+    EXPECT_EQ(AppState.topOffset, 0);
+    EXPECT_EQ(LogicalByte(3), 'D');
+}
+
+TEST_F(ImageFileTest, ReleaseClosesTheFileAndUnmapsWithoutClearingTheFields) {
+    ASSERT_TRUE(Load(dir_.Write("game.v64", Pattern(100)))) << reason_;
+    const int file = AppState.imageFile;
+    const uint8_t* base = AppState.imageBase;
+    ReleaseImage();
+    EXPECT_FALSE(DescriptorIsOpen(file));
+    EXPECT_FALSE(PageIsMapped(base));
+    EXPECT_EQ(AppState.imageBase, base);
+    EXPECT_EQ(AppState.imageFile, file);
+    EXPECT_EQ(AppState.imageSize, 100u);
+    EXPECT_EQ(FirstFailedCall(), nullptr);
+    ResetAppState();
+}
+
+TEST_F(ImageFileTest, NothingWritesTheFile) {
+    const std::vector<uint8_t> bytes = Pattern(4096 + 3);
+    const std::string path = dir_.Write("keep.v64", bytes);
+    struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
+    struct stat before;
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+
+    ASSERT_TRUE(Load(path)) << reason_;
+    AppState.charWidth = kGridCharWidth;
+    AppState.lineHeight = kGridLineHeight;
+    CharGrid grid;
+    DeviceContext dc = MakeGridDC(&grid);
+    for (int32_t top : {0, 0x800, 0xF80}) {
+        AppState.topOffset = top;
+        PaintMemoryView(&dc);
+        PaintTextView(&dc);
+    }
+    char info[512];
+    FormatFileInfo(info, sizeof info);
+    ReleaseImage();
+    ResetAppState();
+
+    struct stat after;
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(after.st_size, before.st_size);
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> now((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(now, bytes);
+}
+
+} // namespace

@@ -1,0 +1,206 @@
+// The Text view's page on the character grid: offsets, cells, colours, short images.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "platform/grid/char_grid.h"
+#include "platform/grid/grid_window.h"
+#include "tests/guarded_image.h"
+#include "views/views.h"
+
+namespace {
+
+constexpr int kFirstCell = 10;
+constexpr int kLastCell = 73;
+
+std::vector<uint8_t> Letters(size_t size) {
+    std::vector<uint8_t> logical(size);
+    for (size_t i = 0; i < size; ++i)
+        logical[i] = static_cast<uint8_t>('a' + i % 26);
+    return logical;
+}
+
+// A row's expected text: the offset, the blank column 9, then its characters from column 10.
+std::string Row(const std::string& offset, const std::string& chars) {
+    return offset + " " + chars;
+}
+
+class TextViewTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        ResetGridPlatform();
+        AppState.charWidth = kGridCharWidth;
+        AppState.lineHeight = kGridLineHeight;
+        AppState.viewMode = kViewText;
+        AppState.rowStride = kStrideText;
+        grid_.Erase();
+    }
+    void TearDown() override { ResetGridPlatform(); }
+    void UseFileBytes(const std::vector<uint8_t>& fileBytes) {
+        image_ = std::make_unique<GuardedImage>(fileBytes);
+        ASSERT_TRUE(image_->ok());
+        image_->Install();
+    }
+    void Paint(int32_t top) {
+        AppState.topOffset = top;
+        dc_ = MakeGridDC(&grid_);
+        PaintTextView(&dc_);
+    }
+    std::string Line(int line) const { return GridLineText(grid_, line); }
+    const GridCell& Cell(int line, int column) const { return grid_.cells[line][column]; }
+
+    std::unique_ptr<GuardedImage> image_;
+    CharGrid grid_;
+    DeviceContext dc_;
+};
+
+TEST_F(TextViewTest, FirstRowShowsTheStoredPairsExchangedBack) {
+    std::vector<uint8_t> file(2048, '.');
+    const std::string start = "BADC";
+    std::copy(start.begin(), start.end(), file.begin());
+    UseFileBytes(file);
+    Paint(0);
+    EXPECT_EQ(Line(1), " OFFSET                            MEMORY ASCII");
+    EXPECT_EQ(Line(2), Row("00000000", "ABCD" + std::string(60, '.')));
+    EXPECT_FALSE(Cell(2, 9).drawn);
+    EXPECT_EQ(dc_.textRuns, 1 + 24 * 33);
+}
+
+TEST_F(TextViewTest, RowOffsetsStepBySixtyFour) {
+    UseFileBytes(ToFileOrder(Letters(8192)));
+    struct Case {
+        int32_t top;
+        int line;
+        const char* offset;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {0,      2,  "00000000"},
+        {0,      3,  "00000040"},
+        {0,      25, "000005C0"},
+        {0x642,  2,  "00000642"},
+        {0x642,  25, "00000C02"},
+        {0x1A00, 25, "00001FC0"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "top " << c.top << " line " << c.line);
+        grid_.Erase();
+        Paint(c.top);
+        EXPECT_EQ(Line(c.line).substr(0, 9), std::string(c.offset) + " ");
+        EXPECT_EQ(Line(c.line).size(), static_cast<size_t>(kLastCell));
+    }
+    // 0x1FC0 = 8128 = 312 * 26 + 16: the last row begins at the seventeenth letter.
+    EXPECT_EQ(Line(25), Row("00001FC0", "qrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzab"));
+}
+
+TEST_F(TextViewTest, ZeroAndControlBytesKeepTheCellsAfterThem) {
+    const std::vector<uint8_t> start = {0x00, 0x0A, 0x0D, 0x09, 0x1B, 0x08, 0x7F, 0xFF, 'x', 'y'};
+    std::vector<uint8_t> logical = start;
+    logical.resize(1536, '=');
+    UseFileBytes(ToFileOrder(logical));
+    Paint(0);
+    for (size_t i = 0; i < start.size(); ++i) {
+        EXPECT_EQ(Cell(2, kFirstCell + static_cast<int>(i)).ch, start[i]) << "byte " << i;
+        EXPECT_TRUE(Cell(2, kFirstCell + static_cast<int>(i)).drawn);
+    }
+    for (int column = kFirstCell + static_cast<int>(start.size()); column <= kLastCell; ++column)
+        EXPECT_EQ(Cell(2, column).ch, '=') << column;
+    EXPECT_FALSE(Cell(2, kLastCell + 1).drawn);
+}
+
+TEST_F(TextViewTest, HeaderIsRedAndOffsetsAndCellsKeepThePreviousColour) {
+    UseFileBytes(ToFileOrder(Letters(4096)));
+    AppState.topOffset = 0;
+    dc_ = MakeGridDC(&grid_);
+    dc_.textColor = 0x00208040;
+    PaintTextView(&dc_);
+    EXPECT_EQ(dc_.textColor, 0x00208040u);
+    for (int column = 1; column <= 47; ++column)
+        EXPECT_EQ(Cell(1, column).color, kHeaderColor) << column;
+    EXPECT_FALSE(Cell(1, 48).drawn);
+    for (int line = 2; line <= 25; ++line)
+        for (int column = 1; column <= kLastCell; ++column)
+            if (column != 9) {
+                ASSERT_EQ(Cell(line, column).color, 0x00208040u) << line << ", " << column;
+            }
+}
+
+// Past the last logical byte cells are blank; a row wholly past it has no offset either. Every row
+// still takes its 33 runs, so a repaint without erasing keeps nothing of the page before.
+TEST_F(TextViewTest, ShortAndOddImagesShowOnlyLogicalBytes) {
+    struct Case {
+        size_t fileSize;
+        int line;
+        std::string text;
+    };
+    const std::string row0 =
+        Row("00000000", "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijkl");
+    // clang-format off
+    const Case cases[] = {
+        {1,    2,  ""},
+        {2,    2,  Row("00000000", "ab")},
+        {3,    2,  Row("00000000", "ab")},
+        {64,   2,  row0},
+        {64,   3,  ""},
+        {65,   3,  ""},
+        {70,   3,  Row("00000040", "mnopqr")},
+        {71,   3,  Row("00000040", "mnopqr")},
+        {1535, 25, Row("000005C0", "qrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz")},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "file of " << c.fileSize << " bytes, line " << c.line);
+        std::vector<uint8_t> file = ToFileOrder(Letters(c.fileSize));
+        if (c.fileSize % 2 == 1) file.back() = '#'; // must never show
+        UseFileBytes(file);
+        grid_.Erase();
+        DeviceContext scribble = MakeGridDC(&grid_);
+        // Column 9 is no view's to draw: the erase before a view switch keeps it blank.
+        const std::string junk(80, '#');
+        for (int line = 2; line <= 25; ++line) {
+            TextOutA(&scribble, 0, line * kGridLineHeight, junk.data(), 9);
+            TextOutA(&scribble, 10 * kGridCharWidth, line * kGridLineHeight, junk.data(), 70);
+        }
+        Paint(0);
+        EXPECT_EQ(dc_.textRuns, 1 + 24 * 33);
+        std::string shown = Line(c.line).substr(0, kLastCell);
+        shown.resize(shown.find_last_not_of(' ') == std::string::npos ? 0 : shown.find_last_not_of(' ') + 1);
+        EXPECT_EQ(shown, c.text);
+        for (int line = 2; line <= 25; ++line)
+            for (int column = 1; column <= kLastCell; ++column)
+                if (column != 9) {
+                    ASSERT_NE(Cell(line, column).ch, '#') << line << ", " << column;
+                }
+    }
+}
+
+TEST_F(TextViewTest, SingleRowPainterTakesThirtyThreeRuns) {
+    UseFileBytes(ToFileOrder(Letters(130)));
+    dc_ = MakeGridDC(&grid_);
+    PaintTextRow(&dc_, 5, 0x40);
+    EXPECT_EQ(dc_.textRuns, 33);
+    EXPECT_EQ(Line(5), Row("00000040", "mnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwx"));
+    PaintTextRow(&dc_, 6, 0x80);
+    EXPECT_EQ(dc_.textRuns, 66);
+    EXPECT_EQ(Line(6), Row("00000080", "yz"));
+    PaintTextRow(&dc_, 7, 0xC0);
+    EXPECT_EQ(Line(7), "");
+    EXPECT_TRUE(Cell(7, 1).drawn);
+    EXPECT_TRUE(Cell(7, kLastCell).drawn);
+}
+
+TEST_F(TextViewTest, FailedDrawsPostTheQuitAndEveryCellIsStillTried) {
+    UseFileBytes(ToFileOrder(Letters(2048)));
+    DeviceContext broken; // no surface: every text draw fails, colours still change
+    broken.textColor = 0x00010203;
+    PaintTextView(&broken);
+    ASSERT_NE(FirstFailedCall(), nullptr);
+    EXPECT_STREQ(FirstFailedCall(), "TextOutA");
+    EXPECT_EQ(broken.textColor, 0x00010203u);
+}
+
+} // namespace

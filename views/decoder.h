@@ -1,0 +1,47 @@
+// The Program view's instruction decoder: the pattern rows a word matches and the texts its row is
+// drawn with, usable without a device context.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "views/pattern_table.h"
+
+constexpr int kTextCapacity = 128;  // every text of a row is formatted into one buffer of this size
+constexpr int kRowWidth = 74;       // the unknown text; no other text is longer
+constexpr int kPrefixWidth = 20;    // the offset, two spaces, the word, two spaces
+
+// The value an operand takes in the word f at offset a; targets are computed as if the image
+// began at address 0.
+uint32_t OperandValue(Operand operand, uint32_t a, uint32_t f);
+
+// The rows that match f, one at most per group, in group order: a row matches when f masked by
+// its group's mask equals its value and its condition on z holds. Gives their count.
+int MatchPatternRows(uint32_t f, const PatternRow* matches[kPatternGroupCount]);
+
+// The unknown-instruction text of a and f, kRowWidth characters and a zero, into buffer
+// (kTextCapacity bytes). Gives its length.
+int FormatUnknownText(uint32_t a, uint32_t f, char* buffer);
+// A row's text after the prefix: mnemonic and operands. Gives its length.
+int FormatInstruction(const PatternRow& row, uint32_t a, uint32_t f, char* text, size_t capacity);
+// A row's whole filled text, prefix included, into buffer (kTextCapacity bytes). Gives its length.
+int FormatPatternText(const PatternRow& row, uint32_t a, uint32_t f, char* buffer);
+
+// Hands draw(text, count) the texts a row is drawn with, in drawing order: the unknown text, then
+// the filled text of each matching group. Every text is formatted into buffer (kTextCapacity
+// bytes), which the next one reuses. Gives the number of texts.
+template <typename Draw> int ForEachRowText(uint32_t a, uint32_t f, char* buffer, Draw&& draw) {
+    const PatternRow* matches[kPatternGroupCount];
+    const int matchCount = MatchPatternRows(f, matches);
+    draw(static_cast<const char*>(buffer), FormatUnknownText(a, f, buffer));
+    // Every text of a row begins with the same offset and word, left in the buffer by the first.
+    for (int i = 0; i < matchCount; ++i) {
+        const int length = FormatInstruction(*matches[i], a, f, buffer + kPrefixWidth, kTextCapacity - kPrefixWidth);
+        draw(static_cast<const char*>(buffer), kPrefixWidth + length);
+    }
+    return 1 + matchCount;
+}
+
+// The row as it is seen once all its texts are drawn over one another from its first column:
+// kRowWidth characters and a zero into row (at least kRowWidth + 1 bytes). Gives kRowWidth.
+int DecodeRow(uint32_t a, uint32_t f, char* row);

@@ -13,8 +13,8 @@
 #define Q64_VERSION "1.0.0"
 #endif
 
-const char kAboutText[] = "Quorlan 64 " Q64_VERSION
-                          " - a viewer for Nintendo 64 cartridge images in Doctor V64 byte order";
+const char kAboutText[] =
+    "Quorlan 64 " Q64_VERSION " - a viewer for Nintendo 64 cartridge images in Doctor V64 byte order";
 
 namespace {
 
@@ -38,7 +38,7 @@ void RunDialog(Window* window, const char* templateName, DialogProc procedure) {
     RepaintErasing(window);
 }
 
-}  // namespace
+} // namespace
 
 void SwitchView(Window* window, uint32_t viewMode) {
     // The menu is fetched for each item, as the window's menu may be replaced at any time.
@@ -75,6 +75,6 @@ void HandleCommand(Window* window, int commandId) {
         if (imageLoaded) ShowFileInfo(window);
         break;
     case ID_ABOUT_ABOUT: MessageBoxA(window, kAboutText, -1, "About", MB_OK | MB_ICONINFORMATION); break;
-    default: break;  // Upload and Download are grayed and have no handler, like any unknown id
+    default: break; // Upload and Download are grayed and have no handler, like any unknown id
     }
 }

@@ -70,7 +70,7 @@ void OnPaint(Window* window) {
     EndPaint(window, &paint);
 }
 
-}  // namespace
+} // namespace
 
 int InitMainWindow(InstanceHandle instance, int showCommand) {
     failedStartupStep = nullptr;
@@ -98,7 +98,9 @@ int InitMainWindow(InstanceHandle instance, int showCommand) {
     return 1;
 }
 
-const char* FailedStartupStep() { return failedStartupStep; }
+const char* FailedStartupStep() {
+    return failedStartupStep;
+}
 
 intptr_t MainWindowProc(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     switch (message) {

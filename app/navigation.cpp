@@ -10,9 +10,11 @@
 
 namespace {
 
-uint32_t PageBytes() { return static_cast<uint32_t>(kPageRows) * AppState.rowStride; }
+uint32_t PageBytes() {
+    return static_cast<uint32_t>(kPageRows) * AppState.rowStride;
+}
 
-}  // namespace
+} // namespace
 
 void ClampTopOffset() {
     const int32_t limit = static_cast<int32_t>(AppState.imageSize - PageBytes());

@@ -148,7 +148,8 @@ int DumpPage(const DumpOptions& options) {
     default: PaintProgramView(&dc); break;
     }
     if (!DrawnWithoutFailure()) return Finish(2);
-    for (int line = kHeaderLine; line < kFirstRowLine + kPageRows; ++line) PutGridLine(grid, line, options.raw);
+    for (int line = kHeaderLine; line < kFirstRowLine + kPageRows; ++line)
+        PutGridLine(grid, line, kGridColumns - 1, options.raw);
     return Finish(0);
 }
 
@@ -158,14 +159,19 @@ int DumpAll(const DumpOptions& options) {
     DeviceContext dc = MakeGridDC(&grid);
     PaintHeader(&dc, HeaderOf(AppState.viewMode));
     if (!DrawnWithoutFailure()) return Finish(2);
-    PutGridLine(grid, kHeaderLine, options.raw);
-    // Rows start on even offsets, as every page does; each is drawn on a blank line, as on an
-    // erased page, so no row shows what the one before it left.
+    PutGridLine(grid, kHeaderLine, kGridColumns - 1, options.raw);
+    // Rows start on even offsets, as every page does. All are drawn on the same line: the painters
+    // draw every row at its full width, which the window's repaints without erasing rely on too,
+    // so no row shows what the one before it left.
+    // A view draws the same runs on every row, so the extent of the first row bounds the others;
+    // a run that crossed it would show in the cell just past it.
     const uint32_t end = LogicalSize();
+    const GridCell* cells = grid.cells[kFirstRowLine];
+    int extent = 0;
     for (uint32_t a = OffsetOf(options) & ~1u; a < end; a += AppState.rowStride) {
         PaintRow(&dc, kFirstRowLine, a);
-        const int last = PutGridLine(grid, kFirstRowLine, options.raw);
-        BlankGridLine(&grid, kFirstRowLine, last);
+        if (extent + 1 < kGridColumns && cells[extent + 1].drawn) extent = LastDrawnColumn(grid, kFirstRowLine);
+        PutGridLine(grid, kFirstRowLine, extent, options.raw);
     }
     if (!DrawnWithoutFailure()) return Finish(2);
     return Finish(0);

@@ -6,6 +6,18 @@
 
 namespace {
 
+// Printed() for every byte value, so that a line is copied without a branch per cell.
+struct ByteTable {
+    char bytes[256];
+    constexpr explicit ByteTable(bool raw) : bytes() {
+        for (int c = 0; c < 256; ++c) bytes[c] = Printed(uint8_t(c), raw);
+    }
+};
+constexpr ByteTable kAsItIsTable(true);
+constexpr ByteTable kFilteredTable(false);
+const char* const kAsItIs = kAsItIsTable.bytes;
+const char* const kFiltered = kFilteredTable.bytes;
+
 // Large enough that a whole-image dump makes few write calls.
 char buffer[1 << 20];
 size_t used = 0;
@@ -39,23 +51,33 @@ void PutText(const char* text) { PutBytes(text, strlen(text)); }
 void PutFiltered(const char* bytes, size_t count, bool raw) {
     for (size_t i = 0; i < count; ++i) {
         Reserve(1);
-        buffer[used++] = Printed(uint8_t(bytes[i]), raw);
+        const char c = Printed(uint8_t(bytes[i]), raw);
+        buffer[used++] = c;
     }
 }
 
-int PutGridLine(const CharGrid& grid, int line, bool raw) {
+void PutGridLine(const CharGrid& grid, int line, int lastColumn, bool raw) {
     const GridCell* cells = grid.cells[line];
-    int last = kGridColumns - 1;
-    while (last >= 1 && cells[last].ch == ' ') --last;
+    if (lastColumn > kGridColumns - 1) lastColumn = kGridColumns - 1;
     Reserve(kGridColumns + 1);
-    for (int column = 1; column <= last; ++column) buffer[used++] = Printed(cells[column].ch, raw);
-    buffer[used++] = '\n';
-    return last < 1 ? 0 : last;
+    // One pass that copies every cell and remembers the last one that is not blank; a local cursor,
+    // since stores through a char pointer may alias any global, `used` included.
+    char* const start = buffer + used;
+    const char* const shown = raw ? kAsItIs : kFiltered;
+    int last = 0;
+    for (int column = 1; column <= lastColumn; ++column) {
+        const uint8_t c = cells[column].ch;
+        start[column - 1] = shown[c];
+        last = c != ' ' ? column : last;
+    }
+    start[last] = '\n';
+    used += size_t(last) + 1;
 }
 
-void BlankGridLine(CharGrid* grid, int line, int lastColumn) {
-    for (int column = 0; column <= lastColumn && column < kGridColumns; ++column)
-        grid->cells[line][column] = GridCell{};
+int LastDrawnColumn(const CharGrid& grid, int line) {
+    int column = kGridColumns - 1;
+    while (column > 0 && !grid.cells[line][column].drawn) --column;
+    return column;
 }
 
 bool FlushOutput() {

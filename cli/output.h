@@ -9,16 +9,17 @@
 
 // A byte as the dump prints it: itself when raw, or when it is a printable ASCII character;
 // otherwise '.'.
-inline char Printed(uint8_t c, bool raw) { return raw || (c >= 0x20 && c <= 0x7E) ? char(c) : '.'; }
+constexpr char Printed(uint8_t c, bool raw) { return raw || (c >= 0x20 && c <= 0x7E) ? char(c) : '.'; }
 
 void PutBytes(const char* bytes, size_t count);
 void PutText(const char* text);
 // Bytes from an image or a file name, each through Printed.
 void PutFiltered(const char* bytes, size_t count, bool raw);
-// Text line `line` of the grid as its cells from column 1 on, trailing blanks trimmed, filtered,
-// and a line feed. Gives the column of the last cell printed (0 for an empty line).
-int PutGridLine(const CharGrid& grid, int line, bool raw);
-// Sets the cells of a line up to lastColumn back to the background, as an erase does.
-void BlankGridLine(CharGrid* grid, int line, int lastColumn);
+// Text line `line` of the grid as its cells from column 1 to lastColumn, trailing blanks trimmed,
+// filtered, and a line feed. Cells past the last one drawn are blank, so lastColumn may be that
+// one's column instead of the grid's last.
+void PutGridLine(const CharGrid& grid, int line, int lastColumn, bool raw);
+// The column of the last cell that a run has covered since the grid was erased (0: none).
+int LastDrawnColumn(const CharGrid& grid, int line);
 // Writes what is buffered; false when standard output failed.
 bool FlushOutput();

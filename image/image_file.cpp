@@ -38,14 +38,14 @@ void ReleaseHeldImage() {
             AppState.imageBase = nullptr;
             AppState.imageMapping = nullptr;
         } else {
-            QuitOnFailure("UnmapViewOfFile");
+            QuitOnFailure("munmap");
         }
     }
     if (AppState.imageFile != kNoFile) {
         if (CloseFileHandle(AppState.imageFile))
             AppState.imageFile = kNoFile;
         else
-            QuitOnFailure("CloseHandle");
+            QuitOnFailure("close");
     }
 }
 

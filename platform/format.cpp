@@ -3,39 +3,116 @@
 // Every integer argument is a 32-bit value ("l" changes nothing: a long is 32 bits on the
 // platform the formats were written for). Written by hand because the page texts are formatted
 // millions of times in a whole-image dump and the C library's general formatter is the cost.
+#include <bit>
 #include <cstdarg>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/platform.h"
 
 namespace {
 
+// Copies of up to 16 bytes as two fixed-size, possibly overlapping moves: the pieces of a page
+// text are short, and a call into the library's general copy costs more than the copy.
+inline void CopyShort(char* to, const char* from, size_t n) {
+    if (n >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n >= 2) {
+        std::memcpy(to, from, 2);
+        std::memcpy(to + n - 2, from + n - 2, 2);
+    } else if (n == 1) {
+        *to = *from;
+    }
+}
+
+// The text is cut at room characters, leaving the place of the terminating zero.
 struct Out {
-    char* buffer;
-    size_t capacity;  // including the terminating zero
-    size_t length = 0;
+    char* next;
+    size_t room;
+    void Append(const char* text, size_t count) {
+        const size_t n = count < room ? count : room;
+        if (n <= 16)
+            CopyShort(next, text, n);
+        else
+            std::memcpy(next, text, n);
+        next += n;
+        room -= n;
+    }
+    void Repeat(char c, size_t count) {
+        const size_t n = count < room ? count : room;
+        std::memset(next, c, n);
+        next += n;
+        room -= n;
+    }
     void Put(char c) {
-        if (length + 1 < capacity) buffer[length] = c;
-        ++length;
+        if (room == 0) return;
+        *next++ = c;
+        --room;
     }
 };
 
-void PutUnsigned(Out& out, uint32_t value, unsigned base, bool upper, int precision, int width,
-                 bool negative) {
-    const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
-    char text[16];
-    int n = 0;
-    while (value != 0) {
-        text[n++] = digits[value % base];
-        value /= base;
+// All eight hexadecimal digits of value, leading zeros included, most significant first: each
+// nibble is spread to a byte of its own and turned into its digit, all at once.
+inline void EightHexDigits(uint32_t value, bool upper, char* text) {
+    uint64_t v = value;
+    v = (v | (v << 16)) & 0x0000FFFF0000FFFFull;
+    v = (v | (v << 8)) & 0x00FF00FF00FF00FFull;
+    v = (v | (v << 4)) & 0x0F0F0F0F0F0F0F0Full;
+    const uint64_t letters = ((v + 0x0606060606060606ull) >> 4) & 0x0101010101010101ull;
+    v += 0x3030303030303030ull + letters * uint64_t(upper ? 'A' - '0' - 10 : 'a' - '0' - 10);
+    // The most significant digit is in the highest byte; memory order must put it first.
+    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+    std::memcpy(text, &v, 8);
+}
+
+constexpr char kTwoDigits[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                              "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                              "8081828384858687888990919293949596979899";
+
+// The decimal digits of value, ending at end; zero has none. Gives their count.
+int DecimalDigits(uint32_t value, char* end) {
+    char* p = end;
+    for (; value >= 100; value /= 100) {
+        p -= 2;
+        std::memcpy(p, kTwoDigits + 2 * (value % 100), 2);
     }
+    if (value >= 10) {
+        p -= 2;
+        std::memcpy(p, kTwoDigits + 2 * value, 2);
+    } else if (value != 0) {
+        *--p = char('0' + value);
+    }
+    return int(end - p);
+}
+
+// A number of count digits: at least precision digits (1 when none is given; zero then has
+// none, as in C), preceded by its sign, right-aligned in width columns.
+void PutNumber(Out& out, const char* digits, int count, int precision, int width, bool negative) {
     if (precision < 0) precision = 1;
-    int zeros = precision > n ? precision - n : 0;
-    int total = n + zeros + (negative ? 1 : 0);
-    for (int i = total; i < width; ++i) out.Put(' ');
+    const int zeros = precision > count ? precision - count : 0;
+    const int total = count + zeros + (negative ? 1 : 0);
+    if (width > total) out.Repeat(' ', size_t(width - total));
     if (negative) out.Put('-');
-    for (int i = 0; i < zeros; ++i) out.Put('0');
-    while (n > 0) out.Put(text[--n]);
+    if (zeros > 0) out.Repeat('0', size_t(zeros));
+    out.Append(digits, size_t(count));
+}
+
+void PutHex(Out& out, uint32_t value, bool upper, int precision, int width) {
+    char text[8];
+    EightHexDigits(value, upper, text);
+    const int count = value == 0 ? 0 : 8 - std::countl_zero(value) / 4;
+    // Up to eight digits the leading zeros are already in the text.
+    if (width == 0 && precision <= 8) {
+        const int shown = precision > count ? precision : count > 0 ? count : precision < 0 ? 1 : 0;
+        out.Append(text + 8 - shown, size_t(shown));
+        return;
+    }
+    const int shown = precision > count ? (precision <= 8 ? precision : count) : count;
+    PutNumber(out, text + 8 - shown, shown, precision, width, false);
 }
 
 }  // namespace
@@ -43,13 +120,36 @@ void PutUnsigned(Out& out, uint32_t value, unsigned base, bool upper, int precis
 int wsprintfA(char* buffer, size_t capacity, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    Out out{buffer, capacity};
-    for (const char* f = format; *f != '\0'; ++f) {
-        if (*f != '%') {
-            out.Put(*f);
+    Out out{buffer, capacity > 0 ? capacity - 1 : 0};
+    const char* f = format;
+    for (;;) {
+        const char* literal = f;
+        while (*f != '\0' && *f != '%') ++f;
+        out.Append(literal, size_t(f - literal));
+        if (*f == '\0') break;
+        ++f;
+        // The conversions the page texts are made of, "%d" of a register and "%.8X" or "%.4X",
+        // are read without the general parse below.
+        if (f[0] == 'd') {
+            const uint32_t v = va_arg(args, uint32_t);
+            if (v < 10) {
+                out.Put(char('0' + v));
+            } else if (v < 100) {
+                out.Append(kTwoDigits + 2 * v, 2);
+            } else {
+                char digits[16];
+                const uint32_t magnitude = int32_t(v) < 0 ? 0u - v : v;
+                const int count = DecimalDigits(magnitude, digits + sizeof digits);
+                PutNumber(out, digits + sizeof digits - count, count, -1, 0, int32_t(v) < 0);
+            }
+            ++f;
             continue;
         }
-        ++f;
+        if (f[0] == '.' && f[1] >= '1' && f[1] <= '8' && (f[2] == 'X' || (f[2] == 'l' && f[3] == 'X'))) {
+            PutHex(out, va_arg(args, uint32_t), true, f[1] - '0', 0);
+            f += f[2] == 'X' ? 3 : 4;
+            continue;
+        }
         int width = 0;
         while (*f >= '0' && *f <= '9') width = width * 10 + (*f++ - '0');
         int precision = -1;
@@ -59,28 +159,41 @@ int wsprintfA(char* buffer, size_t capacity, const char* format, ...) {
             while (*f >= '0' && *f <= '9') precision = precision * 10 + (*f++ - '0');
         }
         while (*f == 'l' || *f == 'h') ++f;
+        char digits[16];
+        char* const end = digits + sizeof digits;
         switch (*f) {
         case 'c': out.Put(static_cast<char>(va_arg(args, int))); break;
         case 's': {
             const char* s = va_arg(args, const char*);
-            for (; s != nullptr && *s != '\0' && (precision < 0 || precision-- > 0); ++s) out.Put(*s);
+            if (s == nullptr) break;
+            // A precision bounds the read as well: the text need not end within it.
+            out.Append(s, precision >= 0 ? strnlen(s, size_t(precision)) : std::strlen(s));
             break;
         }
         case 'd': {
-            int32_t v = va_arg(args, int32_t);
-            uint32_t magnitude = v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
-            PutUnsigned(out, magnitude, 10, false, precision, width, v < 0);
+            const int32_t v = va_arg(args, int32_t);
+            const uint32_t magnitude = v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
+            const int count = DecimalDigits(magnitude, end);
+            PutNumber(out, end - count, count, precision, width, v < 0);
             break;
         }
-        case 'u': PutUnsigned(out, va_arg(args, uint32_t), 10, false, precision, width, false); break;
-        case 'X': PutUnsigned(out, va_arg(args, uint32_t), 16, true, precision, width, false); break;
-        case 'x': PutUnsigned(out, va_arg(args, uint32_t), 16, false, precision, width, false); break;
+        case 'u': {
+            const int count = DecimalDigits(va_arg(args, uint32_t), end);
+            PutNumber(out, end - count, count, precision, width, false);
+            break;
+        }
+        case 'X': PutHex(out, va_arg(args, uint32_t), true, precision, width); break;
+        case 'x': PutHex(out, va_arg(args, uint32_t), false, precision, width); break;
         case '%': out.Put('%'); break;
         case '\0': --f; break;
-        default: out.Put('%'); out.Put(*f); break;
+        default:
+            out.Put('%');
+            out.Put(*f);
+            break;
         }
+        ++f;
     }
     va_end(args);
-    if (capacity > 0) buffer[out.length < capacity ? out.length : capacity - 1] = '\0';
-    return static_cast<int>(out.length < capacity ? out.length : (capacity > 0 ? capacity - 1 : 0));
+    if (capacity > 0) *out.next = '\0';
+    return static_cast<int>(out.next - buffer);
 }

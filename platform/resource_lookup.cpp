@@ -23,7 +23,7 @@ template <typename T> const T* FindByName(const T* entries, size_t count, const 
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 const MenuTemplate* FindMenuTemplate(InstanceHandle instance, const char* name) {
     return instance == nullptr ? nullptr : FindByName(instance->menus, instance->menuCount, name);

@@ -94,9 +94,10 @@ constexpr DialogTemplate kDialogs[] = {
 };
 // clang-format on
 
-}  // namespace
+} // namespace
 
 const ModuleResources ProgramResources = {
-    kMenus, sizeof kMenus / sizeof kMenus[0], kAccelerators, sizeof kAccelerators / sizeof kAccelerators[0],
-    kDialogs, sizeof kDialogs / sizeof kDialogs[0],
+    kMenus,        sizeof kMenus / sizeof kMenus[0],
+    kAccelerators, sizeof kAccelerators / sizeof kAccelerators[0],
+    kDialogs,      sizeof kDialogs / sizeof kDialogs[0],
 };

@@ -126,4 +126,35 @@ TEST_F(FileInfoTest, TextIsCutToASmallBuffer) {
     EXPECT_STREQ(small, "File Name: game");
 }
 
+intptr_t PlainWindowProc(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+Window* MakeWindow() {
+    WindowClass windowClass;
+    windowClass.windowProc = PlainWindowProc;
+    windowClass.className = "FileInfoTestClass";
+    if (RegisterClassExA(&windowClass) == 0) return nullptr;
+    return CreateWindowExA("FileInfoTestClass", "Quorlan 64", 0, 0, 600, 400, nullptr);
+}
+
+TEST_F(FileInfoTest, BoxShowsTheWholeTextOnlyWithAnImage) {
+    Window* window = MakeWindow();
+    ASSERT_NE(window, nullptr);
+    ShowFileInfo(window);
+    EXPECT_TRUE(MessageBoxes().empty());
+
+    const std::string name("ZERO\0NAME           ", 20);
+    UseLogical(Header(name), 0x200, "z.v64");
+    ShowFileInfo(window);
+    ASSERT_EQ(MessageBoxes().size(), 1u);
+    const GridMessageBox& box = MessageBoxes()[0];
+    EXPECT_EQ(box.owner, window);
+    EXPECT_EQ(box.text, Text("z.v64", name, "E", "NX", "C"));
+    EXPECT_EQ(box.textLength, static_cast<int>(82 + 5 + 24));
+    EXPECT_EQ(box.caption, "File Info");
+    EXPECT_EQ(box.style, MB_OK | MB_ICONINFORMATION);
+    EXPECT_EQ(FirstFailedCall(), nullptr);
+}
+
 } // namespace

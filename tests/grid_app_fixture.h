@@ -23,14 +23,19 @@
 // Virtual keys the tests type besides the navigation keys.
 constexpr uint32_t kVkReturn = 0x0D;
 constexpr uint32_t kVkLetterA = 0x41;
-inline uint32_t VkLetter(char letter) { return kVkLetterA + static_cast<uint32_t>(letter - 'A'); }
+inline uint32_t VkLetter(char letter) {
+    return kVkLetterA + static_cast<uint32_t>(letter - 'A');
+}
 // The character Ctrl with a letter types, Shift or not.
-inline int CtrlCharacter(char letter) { return letter - 'A' + 1; }
+inline int CtrlCharacter(char letter) {
+    return letter - 'A' + 1;
+}
 
 // Logical bytes that make each row of every view distinct: byte L is (L * 7 + L / 256) & 0xFF.
 inline std::vector<uint8_t> PatternedLogicalBytes(size_t size) {
     std::vector<uint8_t> bytes(size);
-    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i * 7 + i / 256);
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<uint8_t>(i * 7 + i / 256);
     return bytes;
 }
 

@@ -335,4 +335,127 @@ TEST_F(ImageFileTest, NothingWritesTheFile) {
     EXPECT_EQ(now, bytes);
 }
 
+// ---- The Load command ----------------------------------------------------------------------
+
+intptr_t PlainWindowProc(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+class OpenImageTest : public ImageFileTest {
+  protected:
+    void SetUp() override {
+        ImageFileTest::SetUp();
+        WindowClass windowClass;
+        windowClass.windowProc = PlainWindowProc;
+        windowClass.className = "OpenImageTestClass";
+        ASSERT_NE(RegisterClassExA(&windowClass), 0);
+        window_ = CreateWindowExA("OpenImageTestClass", kStartTitle, 32, 32, 616, 464, nullptr);
+        ASSERT_NE(window_, nullptr);
+        AppState.mainWindow = window_;
+        ShowWindow(window_, SW_SHOWDEFAULT);
+        ASSERT_TRUE(PumpUntilIdle());
+        ASSERT_FALSE(WindowState(window_).invalid);
+    }
+    static constexpr const char* kStartTitle = "Quorlan 64 - The Nintendo 64 Hackers Tool";
+    Window* window_ = nullptr;
+};
+
+TEST_F(OpenImageTest, DialogIsAskedForAnyFileThatExists) {
+    SetOpenFileAnswer(nullptr);
+    OpenImage(window_);
+    ASSERT_EQ(OpenFileCalls().size(), 1u);
+    const GridOpenFileCall& call = OpenFileCalls()[0];
+    EXPECT_EQ(call.owner, window_);
+    EXPECT_EQ(call.filter, std::string("All Files\0*.*", 13));
+    EXPECT_EQ(call.filterIndex, 1u);
+    EXPECT_EQ(call.maxFile, 256u);
+    EXPECT_TRUE(call.hadFileTitle);
+    EXPECT_EQ(call.maxFileTitle, 256u);
+    EXPECT_EQ(call.title, "Load Doctor V64 File");
+    EXPECT_EQ(call.flags, 0x1800u);
+}
+
+TEST_F(OpenImageTest, ChosenFileIsShownFromItsFirstPageUnderItsName) {
+    const std::string path = dir_.Write("game.bin", Pattern(2048));
+    AppState.topOffset = 0x300;
+    AppState.viewMode = kViewText;
+    AppState.rowStride = kStrideText;
+    SetOpenFileAnswer(path.c_str());
+    OpenImage(window_);
+    EXPECT_EQ(WindowTitle(window_), "Quorlan 64 - game.bin");
+    EXPECT_STREQ(AppState.fileTitle, "game.bin");
+    EXPECT_EQ(AppState.imageSize, 2048u);
+    EXPECT_EQ(AppState.topOffset, 0);
+    EXPECT_EQ(AppState.viewMode, kViewText);
+    EXPECT_EQ(AppState.rowStride, kStrideText);
+    EXPECT_TRUE(WindowState(window_).invalid);
+    EXPECT_TRUE(WindowState(window_).eraseOnPaint);
+    EXPECT_TRUE(MessageBoxes().empty());
+    EXPECT_EQ(FirstFailedCall(), nullptr);
+}
+
+TEST_F(OpenImageTest, CancelAndRefusedFilesChangeNothing) {
+    const std::string kept = dir_.Write("kept.v64", Pattern(4096));
+    SetOpenFileAnswer(kept.c_str());
+    OpenImage(window_);
+    ASSERT_TRUE(PumpUntilIdle());
+    AppState.topOffset = 0x180;
+    const uint8_t* base = AppState.imageBase;
+
+    dir_.Write("empty.v64", {});
+    mkdir(dir_.Path("roms").c_str(), 0755);
+    const std::string tooLong = dir_.Path(std::string(300, 'x'));
+    struct Case {
+        std::string answer;  // empty: Cancel
+        std::string message; // empty: no box
+    };
+    const Case cases[] = {
+        {"", ""},
+        {tooLong, ""},
+        {dir_.Path("gone.v64"), "Cannot load gone.v64: No such file or directory"},
+        {dir_.Path("empty.v64"), "Cannot load empty.v64: is empty"},
+        {dir_.Path("roms"), "Cannot load roms: is a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer.empty() ? "Cancel" : c.answer);
+        const size_t boxes = MessageBoxes().size();
+        SetOpenFileAnswer(c.answer.empty() ? nullptr : c.answer.c_str());
+        OpenImage(window_);
+        EXPECT_EQ(WindowTitle(window_), "Quorlan 64 - kept.v64");
+        EXPECT_STREQ(AppState.fileTitle, "kept.v64");
+        EXPECT_EQ(AppState.imageBase, base);
+        EXPECT_EQ(AppState.topOffset, 0x180);
+        EXPECT_FALSE(WindowState(window_).invalid);
+        if (c.message.empty()) {
+            EXPECT_EQ(MessageBoxes().size(), boxes);
+        } else {
+            ASSERT_EQ(MessageBoxes().size(), boxes + 1);
+            const GridMessageBox& box = MessageBoxes().back();
+            EXPECT_EQ(box.owner, window_);
+            EXPECT_EQ(box.text, c.message);
+            EXPECT_EQ(box.caption, "Load Doctor V64 File");
+            EXPECT_EQ(box.style, MB_OK | MB_ICONINFORMATION);
+        }
+    }
+    EXPECT_EQ(FirstFailedCall(), nullptr);
+}
+
+TEST_F(OpenImageTest, FailedWindowCallsPostTheQuitAndTheLoadGoesOn) {
+    const std::string path = dir_.Write("game.v64", Pattern(64));
+    for (const char* operation : {"InvalidateRect", "SetWindowTextA"}) {
+        SCOPED_TRACE(operation);
+        ForgetFailures();
+        FailCalls(operation);
+        SetOpenFileAnswer(path.c_str());
+        OpenImage(window_);
+        ASSERT_NE(FirstFailedCall(), nullptr);
+        EXPECT_STREQ(FirstFailedCall(), operation);
+        EXPECT_NE(AppState.imageBase, nullptr);
+        EXPECT_STREQ(AppState.fileTitle, "game.v64");
+    }
+    EXPECT_EQ(WindowTitle(window_), "Quorlan 64 - game.v64"); // set in the first round
+    EXPECT_FALSE(PumpUntilIdle());
+    EXPECT_EQ(LastQuitCode(), 0);
+}
+
 } // namespace

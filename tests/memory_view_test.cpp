@@ -221,4 +221,45 @@ TEST_F(MemoryViewTest, FailedDrawsPostTheQuitAndTheColourIsStillRestored) {
     EXPECT_STREQ(FirstFailedCall(), "SetTextColor");
 }
 
+TEST_F(MemoryViewTest, FailedCallsPostTheQuitAndDrawingGoesOn) {
+    struct Case {
+        const char* operation;
+        int after;
+        int runs;          // text runs that reached the grid
+        int blankLine;     // the line whose draw failed, 0 when none
+        ColorRef rowColor; // the colour the rows were drawn in
+    };
+    constexpr ColorRef kBefore = 0x00102030;
+    // clang-format off
+    const Case cases[] = {
+        {"TextOutA",     0,  24, 1,  kBefore},
+        {"TextOutA",     3,  24, 4,  kBefore},
+        {"TextOutA",     24, 24, 25, kBefore},
+        {"SetTextColor", 0,  25, 0,  kBefore},
+        {"SetTextColor", 1,  25, 0,  kHeaderColor},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.operation << " after " << c.after);
+        ResetGridPlatform();
+        AppState.charWidth = kGridCharWidth;
+        AppState.lineHeight = kGridLineHeight;
+        AppState.rowStride = kStrideMemory;
+        UseFileBytes(ToFileOrder(Letters(1024)));
+        grid_.Erase();
+        FailCalls(c.operation, 1, c.after);
+        AppState.topOffset = 0;
+        dc_ = MakeGridDC(&grid_);
+        dc_.textColor = kBefore;
+        PaintMemoryView(&dc_);
+        ASSERT_NE(FirstFailedCall(), nullptr);
+        EXPECT_STREQ(FirstFailedCall(), c.operation);
+        EXPECT_EQ(dc_.textRuns, c.runs);
+        for (int line = 1; line <= 25; ++line)
+            EXPECT_EQ(Line(line).empty(), line == c.blankLine) << line;
+        EXPECT_EQ(Cell(25, 1).color, c.blankLine == 25 ? kGridDefaultTextColor : c.rowColor);
+        EXPECT_EQ(Line(25).substr(0, 8), c.blankLine == 25 ? "" : "00000170");
+    }
+}
+
 } // namespace

@@ -203,4 +203,17 @@ TEST_F(TextViewTest, FailedDrawsPostTheQuitAndEveryCellIsStillTried) {
     EXPECT_EQ(broken.textColor, 0x00010203u);
 }
 
+TEST_F(TextViewTest, AFailedCellDrawPostsTheQuitAndTheOtherCellsAreDrawn) {
+    UseFileBytes(ToFileOrder(Letters(2048)));
+    // The header, row 0's offset and cells, row 1's offset and four cells: the fifth cell fails.
+    FailCalls("TextOutA", 1, 1 + 33 + 1 + 4);
+    Paint(0);
+    ASSERT_NE(FirstFailedCall(), nullptr);
+    EXPECT_STREQ(FirstFailedCall(), "TextOutA");
+    EXPECT_EQ(dc_.textRuns, 1 + 24 * 33 - 1);
+    EXPECT_EQ(Line(3), Row("00000040", "mnopqrst  wxyzabcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwx"));
+    EXPECT_FALSE(Cell(3, 18).drawn);
+    EXPECT_EQ(Line(25).substr(0, 8), "000005C0");
+}
+
 } // namespace

@@ -7,10 +7,12 @@
 
 namespace {
 
-// "????" and 50 spaces after the offset and the word: the widest text, so that it covers every
-// cell any other text of the row can reach.
-constexpr char kUnknownFormat[] = "%.8lX  %.8X  ????                                                  ";
-static_assert(sizeof(kUnknownFormat) - 1 == 13 + 4 + 50);
+constexpr char kPrefixFormat[] = "%.8lX  %.8X  ";
+
+// "????" and 50 spaces: with the prefix the widest text, so that it covers every cell any other
+// text of the row can reach. It has no placeholder, so it is copied, not formatted.
+constexpr char kUnknownInstruction[] = "????                                                  ";
+static_assert(kPrefixWidth + sizeof(kUnknownInstruction) - 1 == kRowWidth);
 
 // Each group is looked up, not scanned: a multiplicative hash of f AND the group's mask picks one
 // slot, which names the only row of the group that can match. The multipliers are searched for
@@ -23,14 +25,27 @@ struct GroupIndex {
 };
 
 constexpr int kSlotCapacity = 1024;
+constexpr uint8_t kNoRow = kPatternRowCount;  // an empty slot: a row that matches nothing
 
 struct DecodeIndex {
     GroupIndex groups[kPatternGroupCount];
-    uint8_t slots[kSlotCapacity];  // a row's index + 1; 0 for an empty slot
+    uint8_t slots[kSlotCapacity];  // a row's index, or kNoRow
+    // Per row and for kNoRow: its value, and the values of z its condition admits, one bit each.
+    uint32_t values[kPatternRowCount + 1];
+    uint8_t admittedZ[kPatternRowCount + 1];
     int slotsUsed;
 };
 
 constexpr uint32_t Slot(uint32_t key, uint32_t multiplier, uint32_t shift) { return (key * multiplier) >> shift; }
+
+constexpr uint8_t AdmittedZ(PatternCondition condition) {
+    switch (condition) {
+    case kAlways: return 0b1111;
+    case kZNot3: return 0b0111;
+    case kZ1or2: return 0b0110;
+    }
+    return 0;
+}
 
 // True when the rows [first, end) land in distinct slots among 2^bits.
 consteval bool Distinct(int first, int end, uint32_t multiplier, int bits) {
@@ -45,6 +60,13 @@ consteval bool Distinct(int first, int end, uint32_t multiplier, int bits) {
 
 consteval DecodeIndex BuildIndex() {
     DecodeIndex index{};
+    for (uint8_t& slot : index.slots) slot = kNoRow;
+    for (int r = 0; r < kPatternRowCount; ++r) {
+        index.values[r] = kPatternRows[r].value;
+        index.admittedZ[r] = AdmittedZ(kPatternRows[r].condition);
+    }
+    index.values[kNoRow] = 0;
+    index.admittedZ[kNoRow] = 0;
     int first = 0;
     uint32_t nextSlot = 0;
     for (int g = 0; g < kPatternGroupCount; ++g) {
@@ -69,7 +91,7 @@ consteval DecodeIndex BuildIndex() {
         group.shift = 32 - bits;
         group.firstSlot = nextSlot;
         for (int r = first; r < end; ++r)
-            index.slots[nextSlot + Slot(kPatternRows[r].value, multiplier, group.shift)] = uint8_t(r + 1);
+            index.slots[nextSlot + Slot(kPatternRows[r].value, multiplier, group.shift)] = uint8_t(r);
         nextSlot += 1u << bits;
         first = end;
     }
@@ -91,68 +113,75 @@ static_assert(EveryGroupHashed(), "a group's values found no collision-free slot
 consteval bool EveryRowFound() {
     for (int r = 0; r < kPatternRowCount; ++r) {
         const GroupIndex& group = kIndex.groups[kPatternRows[r].group - 1];
-        if (kIndex.slots[group.firstSlot + Slot(kPatternRows[r].value, group.multiplier, group.shift)] != r + 1)
+        if (kIndex.slots[group.firstSlot + Slot(kPatternRows[r].value, group.multiplier, group.shift)] != r)
             return false;
     }
     return true;
 }
 static_assert(EveryRowFound());
 
-bool ConditionHolds(PatternCondition condition, uint32_t z) {
-    switch (condition) {
-    case kAlways: return true;
-    case kZNot3: return z != 3;
-    case kZ1or2: return z == 1 || z == 2;
-    }
-    return false;
+}  // namespace
+
+namespace {
+
+// The value of every operand kind at once, indexed by Operand: cheaper than choosing, since a row
+// takes up to four of them.
+struct OperandValues {
+    uint32_t of[size_t(Operand::JumpTarget) + 1];
+};
+
+OperandValues ValuesOf(uint32_t a, uint32_t f) {
+    OperandValues v;
+    v.of[size_t(Operand::None)] = 0;
+    v.of[size_t(Operand::Rs)] = (f >> 21) & 31;
+    v.of[size_t(Operand::Rt)] = (f >> 16) & 31;
+    v.of[size_t(Operand::Rd)] = (f >> 11) & 31;
+    v.of[size_t(Operand::Sa)] = (f >> 6) & 31;
+    v.of[size_t(Operand::Z)] = (f >> 26) & 3;
+    v.of[size_t(Operand::Imm)] = f & 0xFFFF;
+    v.of[size_t(Operand::Cofun)] = f & 0x01FFFFFF;
+    // The immediate counts words, signed; the sum wraps at 2^32.
+    v.of[size_t(Operand::BranchTarget)] = a + 4 + uint32_t(int32_t(int16_t(f & 0xFFFF))) * 4u;
+    // A jump stays within the 256 MiB region of the instruction after it (its delay slot).
+    v.of[size_t(Operand::JumpTarget)] = ((a + 4) & 0xF0000000u) | ((f & 0x03FFFFFFu) << 2);
+    return v;
 }
 
 }  // namespace
 
-uint32_t OperandValue(Operand operand, uint32_t a, uint32_t f) {
-    switch (operand) {
-    case Operand::None: return 0;
-    case Operand::Rs: return (f >> 21) & 31;
-    case Operand::Rt: return (f >> 16) & 31;
-    case Operand::Rd: return (f >> 11) & 31;
-    case Operand::Sa: return (f >> 6) & 31;
-    case Operand::Z: return (f >> 26) & 3;
-    case Operand::Imm: return f & 0xFFFF;
-    case Operand::Cofun: return f & 0x01FFFFFF;
-    // The immediate counts words, signed; the sum wraps at 2^32.
-    case Operand::BranchTarget: return a + 4 + uint32_t(int32_t(int16_t(f & 0xFFFF))) * 4u;
-    // A jump stays within the 256 MiB region of the instruction after it (its delay slot).
-    case Operand::JumpTarget: return ((a + 4) & 0xF0000000u) | ((f & 0x03FFFFFFu) << 2);
-    }
-    return 0;
-}
+uint32_t OperandValue(Operand operand, uint32_t a, uint32_t f) { return ValuesOf(a, f).of[size_t(operand)]; }
 
+// Without branches on the word: which groups match a word is as good as random, and a mispredicted
+// branch per group would cost more than the whole lookup.
 int MatchPatternRows(uint32_t f, const PatternRow* matches[kPatternGroupCount]) {
     const uint32_t z = (f >> 26) & 3;
     int count = 0;
     for (const GroupIndex& group : kIndex.groups) {
         const uint32_t key = f & group.mask;
-        const uint8_t slot = kIndex.slots[group.firstSlot + Slot(key, group.multiplier, group.shift)];
-        if (slot == 0) continue;
-        const PatternRow& row = kPatternRows[slot - 1];
-        if (row.value == key && ConditionHolds(row.condition, z)) matches[count++] = &row;
+        const uint8_t r = kIndex.slots[group.firstSlot + Slot(key, group.multiplier, group.shift)];
+        const bool hit = (kIndex.values[r] == key) & ((kIndex.admittedZ[r] >> z) & 1);
+        matches[count] = &kPatternRows[0] + r;
+        count += hit;
     }
     return count;
 }
 
 int FormatUnknownText(uint32_t a, uint32_t f, char* buffer) {
-    return wsprintfA(buffer, kTextCapacity, kUnknownFormat, a, f);
+    const int prefix = wsprintfA(buffer, kTextCapacity, kPrefixFormat, a, f);
+    std::memcpy(buffer + prefix, kUnknownInstruction, sizeof kUnknownInstruction);
+    return prefix + int(sizeof kUnknownInstruction) - 1;
 }
 
 int FormatInstruction(const PatternRow& row, uint32_t a, uint32_t f, char* text, size_t capacity) {
-    uint32_t values[kMaxOperands];
-    for (int i = 0; i < kMaxOperands; ++i) values[i] = OperandValue(row.operands[i], a, f);
+    const OperandValues v = ValuesOf(a, f);
+    const auto& o = row.operands;
     // A text uses as many of the values as it has placeholders; the rest are passed and ignored.
-    return wsprintfA(text, capacity, row.text, values[0], values[1], values[2], values[3]);
+    return wsprintfA(text, capacity, row.text, v.of[size_t(o[0])], v.of[size_t(o[1])], v.of[size_t(o[2])],
+                     v.of[size_t(o[3])]);
 }
 
 int FormatPatternText(const PatternRow& row, uint32_t a, uint32_t f, char* buffer) {
-    const int prefix = wsprintfA(buffer, kTextCapacity, "%.8lX  %.8X  ", a, f);
+    const int prefix = wsprintfA(buffer, kTextCapacity, kPrefixFormat, a, f);
     return prefix + FormatInstruction(row, a, f, buffer + prefix, kTextCapacity - prefix);
 }
 

@@ -74,7 +74,7 @@ struct RegisteredClass {
 
 struct QueuedMessage {
     Message message;
-    int character = -1;  // a key-down's typed character, for TranslateMessage
+    int character = -1; // a key-down's typed character, for TranslateMessage
 };
 
 struct FailurePlan {
@@ -169,7 +169,9 @@ Window* ControlOf(Window* dialog, int controlId) {
     return nullptr;
 }
 
-uint32_t ButtonType(const Window* control) { return control->control->style & kButtonTypeMask; }
+uint32_t ButtonType(const Window* control) {
+    return control->control->style & kButtonTypeMask;
+}
 
 bool IsPushButton(const Window* control) {
     return control->control->controlClass == ControlClass::Button &&
@@ -177,7 +179,8 @@ bool IsPushButton(const Window* control) {
 }
 
 bool IsAutoRadio(const Window* control) {
-    return control->control->controlClass == ControlClass::Button && ButtonType(control) == BS_AUTORADIOBUTTON;
+    return control->control->controlClass == ControlClass::Button &&
+           ButtonType(control) == BS_AUTORADIOBUTTON;
 }
 
 intptr_t SendToDialog(Window* dialog, uint32_t message, uintptr_t wParam, intptr_t lParam) {
@@ -226,7 +229,7 @@ void Destroy(Window* window) {
     DropQueuedMessagesOf(window);
 }
 
-}  // namespace
+} // namespace
 
 // ---- Failures on purpose -----------------------------------------------------------------
 
@@ -309,7 +312,8 @@ Window* CreateWindowExA(const char* className, const char* title, int32_t x, int
         window->hasMenu = true;
         for (size_t p = 0; p < menu->popupCount; ++p)
             for (size_t i = 0; i < menu->popups[p].itemCount; ++i)
-                window->menu.items.push_back({menu->popups[p].items[i].commandId, menu->popups[p].items[i].flags});
+                window->menu.items.push_back(
+                    {menu->popups[p].items[i].commandId, menu->popups[p].items[i].flags});
     }
     Grid().mainWindow = window;
     if (window->windowProc(window, WM_CREATE, 0, 0) == -1) {
@@ -435,8 +439,8 @@ void TranslateMessage(const Message* message) {
     GridPlatform& grid = Grid();
     if (message == nullptr || message->message != WM_KEYDOWN || grid.lastRead.character < 0) return;
     const Message& read = grid.lastRead.message;
-    if (read.window != message->window || read.message != message->message || read.wParam != message->wParam ||
-        read.lParam != message->lParam)
+    if (read.window != message->window || read.message != message->message ||
+        read.wParam != message->wParam || read.lParam != message->lParam)
         return;
     grid.queue.push_front(
         {Message{message->window, WM_CHAR, static_cast<uintptr_t>(grid.lastRead.character), 1}, -1});
@@ -472,13 +476,15 @@ int TranslateAcceleratorA(Window* window, AcceleratorTable* table, const Message
     window = Live(window);
     if (window == nullptr) return 0;
     bool known = false;
-    for (auto& owned : Grid().tables) known = known || owned.get() == table;
+    for (auto& owned : Grid().tables)
+        known = known || owned.get() == table;
     if (!known) return 0;
     const AcceleratorTemplate* source = table->source;
     for (size_t i = 0; i < source->entryCount; ++i)
         if (source->entries[i].characterCode == message->wParam) {
             // The high word 1 marks a command that came from an accelerator.
-            const uintptr_t wParam = static_cast<uintptr_t>(source->entries[i].commandId & 0xFFFF) | (1u << 16);
+            const uintptr_t wParam =
+                static_cast<uintptr_t>(source->entries[i].commandId & 0xFFFF) | (1u << 16);
             SendMessageA(window, WM_COMMAND, wParam, 0);
             return 1;
         }
@@ -581,8 +587,11 @@ intptr_t DialogBoxParamA(InstanceHandle instance, const char* templateName, Wind
         dialog->endValue = 0;
     }
     record.result = dialog->endValue;
-    for (Window* control : dialog->controls) control->alive = false;
-    dialog->alive = false;
+    // A dialog's windows go once it has ended, so that long runs of dialogs do not pile up.
+    auto& windows = Grid().windows;
+    std::erase_if(windows, [dialog](const std::unique_ptr<Window>& window) {
+        return window.get() == dialog || window->parent == dialog;
+    });
     Grid().dialogRecords.push_back(record);
     return record.result;
 }
@@ -641,7 +650,8 @@ int GetOpenFileNameA(OpenFileName* settings) {
     GridOpenFileCall call;
     call.owner = settings->owner;
     if (settings->filter != nullptr)
-        for (const char* f = settings->filter; f[0] != '\0' || f[1] != '\0'; ++f) call.filter.push_back(*f);
+        for (const char* f = settings->filter; f[0] != '\0' || f[1] != '\0'; ++f)
+            call.filter.push_back(*f);
     call.filterIndex = settings->filterIndex;
     call.maxFile = settings->maxFile;
     call.maxFileTitle = settings->maxFileTitle;
@@ -664,7 +674,9 @@ int GetOpenFileNameA(OpenFileName* settings) {
 
 // ---- Test hooks --------------------------------------------------------------------------
 
-Window* GridMainWindow() { return Grid().mainWindow; }
+Window* GridMainWindow() {
+    return Grid().mainWindow;
+}
 
 GridWindowState WindowState(Window* window) {
     GridWindowState state;
@@ -707,7 +719,7 @@ const Menu::Item* MenuItemOf(Window* window, int commandId) {
                 if (item.commandId == commandId && (item.flags & MF_SEPARATOR) == 0) return &item;
     return nullptr;
 }
-}  // namespace
+} // namespace
 
 int MenuItemCheck(Window* window, int commandId) {
     const Menu::Item* item = MenuItemOf(window, commandId);
@@ -719,13 +731,17 @@ uint32_t MenuItemFlags(Window* window, int commandId) {
     return item == nullptr ? 0 : item->flags;
 }
 
-void SetPaintHook(std::function<void(Window*)> hook) { Grid().paintHook = std::move(hook); }
+void SetPaintHook(std::function<void(Window*)> hook) {
+    Grid().paintHook = std::move(hook);
+}
 
 void PostKey(uint32_t virtualKey, int character) {
     Grid().queue.push_back({Message{nullptr, WM_KEYDOWN, virtualKey, 1}, character});
 }
 
-void PostCharacter(uint32_t character) { Grid().queue.push_back({Message{nullptr, WM_CHAR, character, 1}, -1}); }
+void PostCharacter(uint32_t character) {
+    Grid().queue.push_back({Message{nullptr, WM_CHAR, character, 1}, -1});
+}
 
 void PostCommand(int commandId) {
     Grid().queue.push_back({Message{nullptr, WM_COMMAND, static_cast<uintptr_t>(commandId & 0xFFFF), 0}, -1});
@@ -749,22 +765,31 @@ bool PumpUntilIdle() {
             DispatchMessageA(&message);
         }
     }
-    std::fprintf(stderr, "grid platform: the message loop never ran dry (a paint that is never validated?)\n");
+    std::fprintf(stderr,
+                 "grid platform: the message loop never ran dry (a paint that is never validated?)\n");
     std::abort();
 }
 
-int LastQuitCode() { return Grid().lastQuitCode; }
+int LastQuitCode() {
+    return Grid().lastQuitCode;
+}
 
-const std::vector<GridMessageBox>& MessageBoxes() { return Grid().messageBoxes; }
+const std::vector<GridMessageBox>& MessageBoxes() {
+    return Grid().messageBoxes;
+}
 
 void SetOpenFileAnswer(const char* path) {
     Grid().hasOpenFileAnswer = path != nullptr;
     Grid().openFileAnswer = path != nullptr ? path : "";
 }
 
-const std::vector<GridOpenFileCall>& OpenFileCalls() { return Grid().openFileCalls; }
+const std::vector<GridOpenFileCall>& OpenFileCalls() {
+    return Grid().openFileCalls;
+}
 
-void SetDialogScript(DialogScript script) { Grid().dialogScript = std::move(script); }
+void SetDialogScript(DialogScript script) {
+    Grid().dialogScript = std::move(script);
+}
 
 void TypeText(Window* dialog, int controlId, const char* text) {
     if (OpenDialog(dialog) == nullptr) return;
@@ -772,15 +797,17 @@ void TypeText(Window* dialog, int controlId, const char* text) {
     if (field == nullptr || field->control->controlClass != ControlClass::Edit) return;
     dialog->focusId = controlId;
     const uint32_t style = field->control->style;
-    const size_t fits = (style & ES_AUTOHSCROLL) != 0 ? SIZE_MAX
-                                                      : static_cast<size_t>(std::max(0, (field->control->width - 8) / 4));
+    const size_t fits = (style & ES_AUTOHSCROLL) != 0
+                            ? SIZE_MAX
+                            : static_cast<size_t>(std::max(0, (field->control->width - 8) / 4));
     if (!field->text.empty()) {
         field->text.clear();
         Notify(field, EN_CHANGE);
     }
     for (const char* c = text != nullptr ? text : ""; *c != '\0' && field->text.size() < fits; ++c) {
         char typed = *c;
-        if ((style & ES_UPPERCASE) != 0 && typed >= 'a' && typed <= 'z') typed = static_cast<char>(typed - 'a' + 'A');
+        if ((style & ES_UPPERCASE) != 0 && typed >= 'a' && typed <= 'z')
+            typed = static_cast<char>(typed - 'a' + 'A');
         field->text.push_back(typed);
         Notify(field, EN_CHANGE);
         if (OpenDialog(dialog) == nullptr) return;
@@ -812,7 +839,8 @@ void PressEnter(Window* dialog) {
         commandId = focused->control->id;
     } else {
         for (Window* control : dialog->controls)
-            if (control->control->controlClass == ControlClass::Button && ButtonType(control) == BS_DEFPUSHBUTTON) {
+            if (control->control->controlClass == ControlClass::Button &&
+                ButtonType(control) == BS_DEFPUSHBUTTON) {
                 commandId = control->control->id;
                 break;
             }
@@ -838,18 +866,24 @@ std::string ControlText(Window* dialog, int controlId) {
     return "";
 }
 
-bool ButtonChecked(Window* dialog, int controlId) { return IsDlgButtonChecked(dialog, controlId) == 1; }
+bool ButtonChecked(Window* dialog, int controlId) {
+    return IsDlgButtonChecked(dialog, controlId) == 1;
+}
 
 int FocusedControl(Window* dialog) {
     Window* open = LiveOfKind(dialog, WindowKind::Dialog);
     return open != nullptr ? open->focusId : 0;
 }
 
-bool DialogOpen(Window* dialog) { return OpenDialog(dialog) != nullptr; }
+bool DialogOpen(Window* dialog) {
+    return OpenDialog(dialog) != nullptr;
+}
 
 std::string DialogName(Window* dialog) {
     Window* open = LiveOfKind(dialog, WindowKind::Dialog);
     return open != nullptr ? open->templateName : "";
 }
 
-const std::vector<GridDialogRecord>& DialogRecords() { return Grid().dialogRecords; }
+const std::vector<GridDialogRecord>& DialogRecords() {
+    return Grid().dialogRecords;
+}

@@ -38,11 +38,11 @@ struct GridWindowState {
     bool alive = false;
     bool visible = false;
     int showCommand = 0;
-    int32_t x = 0, y = 0, width = 0, height = 0;  // the outer rectangle
-    bool invalid = false;                          // a paint is pending
-    bool eraseOnPaint = false;                     // the pending paint erases first
-    int paints = 0;                                // BeginPaint calls that succeeded
-    int erasingPaints = 0;                         // those of them that erased
+    int32_t x = 0, y = 0, width = 0, height = 0; // the outer rectangle
+    bool invalid = false;                        // a paint is pending
+    bool eraseOnPaint = false;                   // the pending paint erases first
+    int paints = 0;                              // BeginPaint calls that succeeded
+    int erasingPaints = 0;                       // those of them that erased
 };
 GridWindowState WindowState(Window* window);
 
@@ -63,7 +63,7 @@ void SetPaintHook(std::function<void(Window*)> hook);
 // WM_CHAR that the key types (Enter 13, Ctrl+L 12, Ctrl+Shift+L 12 as well).
 void PostKey(uint32_t virtualKey, int character = -1);
 void PostCharacter(uint32_t character);
-void PostCommand(int commandId);  // as a menu item is chosen
+void PostCommand(int commandId); // as a menu item is chosen
 void PostWindowMessage(uint32_t message, uintptr_t wParam = 0, intptr_t lParam = 0);
 // Runs the program's message loop steps (the accelerators of AppState.accelerators for
 // AppState.mainWindow first) until nothing is left to do: true when idle, false when the quit
@@ -74,7 +74,7 @@ int LastQuitCode();
 // ---- Message boxes and the open-file dialog ----------------------------------------------
 struct GridMessageBox {
     Window* owner = nullptr;
-    std::string text;  // textLength bytes, zero bytes included
+    std::string text; // textLength bytes, zero bytes included
     int textLength = 0;
     std::string caption;
     uint32_t style = 0;
@@ -86,7 +86,7 @@ const std::vector<GridMessageBox>& MessageBoxes();
 void SetOpenFileAnswer(const char* path);
 struct GridOpenFileCall {
     Window* owner = nullptr;
-    std::string filter;  // the pairs with their zero separators, up to the double zero
+    std::string filter; // the pairs with their zero separators, up to the double zero
     uint32_t filterIndex = 0;
     uint32_t maxFile = 0;
     uint32_t maxFileTitle = 0;
@@ -100,7 +100,8 @@ const std::vector<GridOpenFileCall>& OpenFileCalls();
 // The user's part in every later modal dialog: called once the dialog procedure has had
 // WM_INITDIALOG, while the dialog is open. When the script returns (or with no script) and the
 // dialog is still open, the grid presses Esc; a dialog that ignores that too is closed by the grid
-// with 0 and counted in DialogRecords().
+// with 0 and counted in DialogRecords(). A dialog's handle and those of its controls are good only
+// while DialogBoxParamA runs.
 using DialogScript = std::function<void(Window* dialog)>;
 void SetDialogScript(DialogScript script);
 
@@ -112,22 +113,22 @@ void TypeText(Window* dialog, int controlId, const char* text);
 // A push button sends its id; an auto radio button checks itself, unchecks the other radio buttons
 // of its group and notifies BN_CLICKED.
 void ClickButton(Window* dialog, int controlId);
-void PressEnter(Window* dialog);     // the default push button's command (IDOK when none)
-void PressEscape(Window* dialog);    // IDCANCEL
-void PressCloseBox(Window* dialog);  // WM_CLOSE, which the dialog turns into IDCANCEL
+void PressEnter(Window* dialog);    // the default push button's command (IDOK when none)
+void PressEscape(Window* dialog);   // IDCANCEL
+void PressCloseBox(Window* dialog); // WM_CLOSE, which the dialog turns into IDCANCEL
 std::string ControlText(Window* dialog, int controlId);
 bool ButtonChecked(Window* dialog, int controlId);
-int FocusedControl(Window* dialog);  // the control id with the keyboard focus, 0 when none
+int FocusedControl(Window* dialog); // the control id with the keyboard focus, 0 when none
 bool DialogOpen(Window* dialog);
-std::string DialogName(Window* dialog);  // the template name it was run with
+std::string DialogName(Window* dialog); // the template name it was run with
 
 struct GridDialogRecord {
     std::string templateName;
     std::string caption;
     Window* owner = nullptr;
     intptr_t initValue = 0;
-    intptr_t result = 0;   // what DialogBoxParamA gave
-    bool forced = false;   // closed by the grid: the procedure ended it neither on a script nor on Esc
+    intptr_t result = 0; // what DialogBoxParamA gave
+    bool forced = false; // closed by the grid: the procedure ended it neither on a script nor on Esc
 };
 const std::vector<GridDialogRecord>& DialogRecords();
 

@@ -1,0 +1,549 @@
+// quorlan64-dump end to end: its options, its errors, and the pages it prints, on files made here.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "dump_process.h"
+
+namespace {
+
+const std::string kPrefix = "quorlan64-dump: ";
+
+// File bytes 0, 1, 2, ... as stored: the cartridge bytes read 01 00 03 02 ..., with control bytes,
+// printable ASCII and bytes above 0x7F.
+std::string Ramp(size_t size) {
+    std::string bytes;
+    for (size_t i = 0; i < size; ++i) bytes.push_back(char(i & 0xFF));
+    return bytes;
+}
+
+std::string Repeat(char c, size_t n) { return std::string(n, c); }
+
+// The words of the page in golden/program_page_edge_words.txt, one a row.
+const std::vector<unsigned> kEdgeWords = {
+    0x27BDFFE8, 0x8FBF0014, 0x00000000, 0x0C000100, 0x40806800, 0x42000002, 0x45000010, 0x4D000010,
+    0x42000018, 0x42000010, 0x44486800, 0x40486800, 0x3C1A8000, 0x0000030C, 0x000000E0, 0x0008203C,
+    0xFFFFFFFF, 0x00A4102A, 0x00A41004, 0x0320F809, 0x03E00008, 0x00000012, 0x0000000F, 0x1000FFFF,
+};
+
+class DumpCli : public ::testing::Test {
+  protected:
+    ScratchDir dir;
+    std::string image;  // a 4 KiB image every view has whole pages of
+
+    void SetUp() override {
+        image = dir.File("image.v64");
+        WriteFileBytes(image, Ramp(4096));
+    }
+};
+
+// ---- Options ---------------------------------------------------------------------------------
+
+TEST_F(DumpCli, HelpPrintsTheUsageAndALinePerOption) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"--bad", "--help", image}}) {
+        DumpRun run = RunDump(args);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.err, "");
+        for (const char* usage : {"quorlan64-dump [--view=memory|program|text] [--offset=HEX] [--all] [--raw] FILE\n",
+                                  "quorlan64-dump --info [--raw] FILE\n",
+                                  "quorlan64-dump --find=STRING [--ascii] [--offset=HEX] FILE\n",
+                                  "quorlan64-dump --help | --version\n"})
+            EXPECT_NE(run.out.find(usage), std::string::npos) << usage;
+        for (const char* option : {"\n  --view=VIEW ", "\n  --offset=HEX ", "\n  --all ", "\n  --raw ", "\n  --info ",
+                                   "\n  --find=STRING ", "\n  --ascii ", "\n  --help ", "\n  --version "})
+            EXPECT_NE(run.out.find(option), std::string::npos) << option;
+    }
+}
+
+TEST_F(DumpCli, VersionPrintsNameAndVersion) {
+    DumpRun run = RunDump({"--version"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "quorlan64-dump 1.0.0\n");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST_F(DumpCli, RefusesAFaultyCommandLineWithOneLineAndExitCode2) {
+    const std::string second = dir.File("second.v64");
+    WriteFileBytes(second, Ramp(16));
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--bad", image}, "--bad: unknown option"},
+        {{"--bad=1", image}, "--bad: unknown option"},
+        {{"-x", image}, "-x: unknown option"},
+        {{"--View=text", image}, "--View: unknown option"},
+        {{"--view=foo", image}, "--view=foo: expected memory, program or text"},
+        {{"--view=", image}, "--view=: expected memory, program or text"},
+        {{"--view", image}, "--view: expected memory, program or text"},
+        {{"--offset", image}, "--offset: expected --offset=HEX"},
+        {{"--find", image}, "--find: expected --find=STRING"},
+        {{"--all=yes", image}, "--all=yes: takes no value"},
+        {{"--raw=", image}, "--raw=: takes no value"},
+        {{}, "missing FILE (try --help)"},
+        {{"--view=memory", "--all"}, "missing FILE (try --help)"},
+        {{image, second}, second + ": only one FILE can be given"},
+        {{"--find=" + Repeat('A', 64), image}, "--find: the search string is longer than 63 characters"},
+        {{"--info", "--find=41", image}, "--find: cannot be used with --info"},
+        {{"--info", "--all", image}, "--all: cannot be used with --info"},
+        {{"--info", "--view=text", image}, "--view: cannot be used with --info"},
+        {{"--info", "--offset=10", image}, "--offset: cannot be used with --info"},
+        {{"--find=41", "--raw", image}, "--raw: cannot be used with --find"},
+        {{"--find=41", "--all", image}, "--all: cannot be used with --find"},
+        {{"--ascii", image}, "--ascii: only with --find"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        DumpRun run = RunDump(c.args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.err, kPrefix + c.message + "\n");
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST_F(DumpCli, AFileNamedLikeAnOptionIsReadAfterTheDoubleDash) {
+    WriteFileBytes(dir.File("-x"), Ramp(200));
+    DumpRun run = RunDump({"--view=memory", "--", "-x"}, dir.path);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, ReadGolden("memory_page_200_bytes.txt"));
+    DumpRun refused = RunDump({"-x"}, dir.path);
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_EQ(refused.err, kPrefix + "-x: unknown option\n");
+}
+
+// ---- Files that cannot be shown ----------------------------------------------------------------
+
+TEST_F(DumpCli, RefusesFilesThatCannotBeShownWithTheFileAndTheReason) {
+    const std::string empty = dir.File("empty.v64");
+    WriteFileBytes(empty, "");
+    const std::string fifo = dir.File("pipe.v64");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // Sparse: the size is what matters, and no disk space is taken.
+    const std::string huge = dir.File("huge.v64");
+    FILE* file = fopen(huge.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(ftruncate(fileno(file), 0x80000000LL), 0);
+    fclose(file);
+
+    struct Case {
+        std::string path;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {dir.File("missing.v64"), "No such file or directory"},
+        {dir.path, "is a directory"},
+        {empty, "is empty"},
+        {fifo, "is not a regular file"},
+        {"/dev/null", "is not a regular file"},
+        {huge, "is 2 GiB or larger"},
+    };
+    for (const Case& c : cases) {
+        for (const std::vector<std::string>& mode :
+             {std::vector<std::string>{}, {"--view=text", "--all"}, {"--info"}, {"--find=00"}}) {
+            SCOPED_TRACE(c.path + " " + (mode.empty() ? "" : mode[0]));
+            std::vector<std::string> args = mode;
+            args.push_back(c.path);
+            DumpRun run = RunDump(args);
+            EXPECT_EQ(run.exitCode, 2);
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(run.err.rfind(kPrefix + c.path + ": " + c.reason, 0), 0u) << run.err;
+            EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+        }
+    }
+}
+
+TEST_F(DumpCli, RefusesAnUnreadableFile) {
+    if (geteuid() == 0) GTEST_SKIP() << "running as root, which reads a file of mode 000 all the same";
+    ASSERT_EQ(chmod(image.c_str(), 0), 0);
+    DumpRun run = RunDump({image});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, kPrefix + image + ": Permission denied\n");
+}
+
+TEST_F(DumpCli, ShowsAReadOnlyFile) {
+    ASSERT_EQ(chmod(image.c_str(), 0444), 0);
+    DumpRun run = RunDump({"--view=memory", image});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(Lines(run.out).size(), 25u);
+}
+
+TEST_F(DumpCli, ShowsTheLastPageOfAnImageJustBelowTheLimit) {
+    const std::string big = dir.File("big.v64");
+    FILE* file = fopen(big.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(ftruncate(fileno(file), 0x7FFFFFFFLL), 0);
+    fclose(file);
+    // An odd size: the file's last byte has no partner, so the last page ends at 0x7FFFFFFD.
+    DumpRun run = RunDump({"--offset=7FFFFFFF", big});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 25u);
+    EXPECT_EQ(lines[1], "7FFFFF9E  00000000  SLL     R0,R0,0");
+    EXPECT_EQ(lines[24], "7FFFFFFA  00000000  SLL     R0,R0,0");
+}
+
+// ---- Pages ---------------------------------------------------------------------------------------
+
+TEST_F(DumpCli, PrintsPagesAsTheWindowDrawsThem) {
+    const std::string ramp200 = dir.File("ramp200.v64");
+    WriteFileBytes(ramp200, Ramp(200));
+    const std::string ramp201 = dir.File("ramp201.v64");
+    WriteFileBytes(ramp201, Ramp(201));
+    const std::string edges = dir.File("edges.v64");
+    WriteImage(edges, Words(kEdgeWords));
+    struct Case {
+        std::vector<std::string> args;
+        std::string golden;
+    };
+    const Case cases[] = {
+        {{"--view=memory", ramp200}, "memory_page_200_bytes.txt"},
+        // The last byte of an odd-sized file has no partner: never shown.
+        {{"--view=memory", ramp201}, "memory_page_200_bytes.txt"},
+        {{"--view=memory", "--offset=40", ramp200}, "memory_page_200_bytes.txt"},
+        {{"--view=text", ramp200}, "text_page_200_bytes.txt"},
+        {{"--view=text", ramp201}, "text_page_200_bytes.txt"},
+        {{edges}, "program_page_edge_words.txt"},
+        {{"--view=program", "--offset=5C", edges}, "program_page_edge_words.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.golden + " " + c.args[0]);
+        DumpRun run = RunDump(c.args);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, ReadGolden(c.golden));
+    }
+}
+
+TEST_F(DumpCli, PlacesThePageWhereTheOffsetDialogAndTheClampWould) {
+    struct Case {
+        const char* view;
+        const char* offset;
+        unsigned firstRow;
+    };
+    // 4096 bytes: the last page starts at 0xFA0 (Program), 0xE80 (Memory), 0xA00 (Text).
+    const Case cases[] = {
+        {"program", "", 0x0},
+        {"program", "1F0", 0x1F0},
+        {"program", "1f0", 0x1F0},
+        {"program", "0x1F0", 0x1F0},
+        {"program", " 1F0", 0x1F0},
+        {"program", "+1F0", 0x1F0},
+        {"program", "1F0 xyz", 0x1F0},
+        {"program", "12G4", 0x12},
+        {"program", "G", 0x0},
+        {"program", "11", 0x10},
+        {"program", "-10", 0x0},
+        {"program", "FFFFFFFF", 0x0},
+        {"program", "80000000", 0x0},
+        {"program", "7FFFFFFF", 0xFA0},
+        {"program", "FA2", 0xFA0},
+        {"program", "0x0001F0", 0x1F0},   // eight characters: all read
+        {"program", "0x00001F0", 0x1E},   // nine: the field holds "0x00001F"
+        {"program", "00000001F", 0x0},    // nine: "00000001"
+        {"program", "12345678", 0xFA0},   // eight digits, past the end
+        {"memory", "180", 0x180},
+        {"memory", "E80", 0xE80},
+        {"memory", "F00", 0xE80},
+        {"text", "A00", 0xA00},
+        {"text", "FFF", 0xA00},
+        {"text", "3F", 0x3E},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.view) + " --offset=" + c.offset);
+        DumpRun run = RunDump({std::string("--view=") + c.view, std::string("--offset=") + c.offset, image});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        std::vector<std::string> lines = Lines(run.out);
+        ASSERT_EQ(lines.size(), 25u);
+        char first[16];
+        snprintf(first, sizeof first, "%.8X", c.firstRow);
+        EXPECT_EQ(lines[1].substr(0, 8), first);
+    }
+}
+
+TEST_F(DumpCli, DrawsShortImagesWithBlankRowsPastTheEnd) {
+    struct Case {
+        size_t size;
+        const char* view;
+        std::vector<std::string> firstRows;  // the rows after these are empty
+    };
+    const Case cases[] = {
+        {10, "program", {"00000000  01000302  ????", "00000004  05040706  ????", "00000008  0908"}},
+        {11, "program", {"00000000  01000302  ????", "00000004  05040706  ????", "00000008  0908"}},
+        {12, "program", {"00000000  01000302  ????", "00000004  05040706  ????", "00000008  09080B0A  J       0x04202C28"}},
+        {3, "program", {"00000000  0100"}},
+        {1, "program", {}},
+        {1, "memory", {}},
+        {4, "memory", {"00000000 01 00 03 02" + Repeat(' ', 37) + "...."}},
+        {5, "text", {"00000000 ...."}},
+        {66, "text", {"00000000 ................................! #\"%$'&)(+*-,/.1032547698;:=<?>", "00000040 A@"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.view) + " " + std::to_string(c.size));
+        const std::string path = dir.File("short.v64");
+        WriteFileBytes(path, Ramp(c.size));
+        DumpRun run = RunDump({std::string("--view=") + c.view, path});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        std::vector<std::string> lines = Lines(run.out);
+        ASSERT_EQ(lines.size(), 25u);
+        for (size_t row = 0; row < 24; ++row)
+            EXPECT_EQ(lines[1 + row], row < c.firstRows.size() ? c.firstRows[row] : "") << "row " << row;
+    }
+}
+
+// ---- Whole-image dumps ---------------------------------------------------------------------------
+
+TEST_F(DumpCli, AllPrintsEveryRowFromTheOffsetToTheEnd) {
+    struct Case {
+        size_t size;
+        const char* view;
+        const char* offset;
+        size_t rows;
+        unsigned firstRow;
+        std::string lastRow;
+    };
+    const std::string memoryLast = "000000C0 C1 C0 C3 C2-C5 C4 C7 C6" + Repeat(' ', 25) + "........";
+    const Case cases[] = {
+        {10, "program", "", 3, 0x0, "00000008  0908"},
+        {11, "program", "", 3, 0x0, "00000008  0908"},
+        {12, "program", "", 3, 0x0, "00000008  09080B0A  J       0x04202C28"},
+        {200, "program", "", 50, 0x0, "000000C4  C5C4C7C6  LWC1    R4,0xC7C6(R14)"},
+        {200, "memory", "", 13, 0x0, memoryLast},
+        {201, "memory", "", 13, 0x0, memoryLast},
+        {200, "memory", "11", 12, 0x10, memoryLast},
+        {200, "memory", "C1", 1, 0xC0, memoryLast},
+        {200, "memory", "C7", 1, 0xC6, "000000C6 C7 C6" + Repeat(' ', 43) + ".."},
+        {200, "memory", "C8", 0, 0, ""},
+        {200, "memory", "-10", 0, 0, ""},
+        {200, "text", "", 4, 0x0, "000000C0 ........"},
+        {200, "text", "3", 4, 0x2, "000000C2 ......"},
+        // Not clamped: an offset inside the last page starts the dump there.
+        {4096, "memory", "FF0", 1, 0xFF0, "00000FF0 F1 F0 F3 F2-F5 F4 F7 F6-F9 F8 FB FA-FD FC FF FE ................"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.view) + " " + std::to_string(c.size) + " --offset=" + c.offset);
+        const std::string path = dir.File("all.v64");
+        WriteFileBytes(path, Ramp(c.size));
+        DumpRun run = RunDump({"--all", std::string("--view=") + c.view, std::string("--offset=") + c.offset, path});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        std::vector<std::string> lines = Lines(run.out);
+        ASSERT_EQ(lines.size(), 1 + c.rows);
+        const unsigned stride = std::string(c.view) == "memory" ? 16 : std::string(c.view) == "text" ? 64 : 4;
+        for (size_t row = 0; row < c.rows; ++row) {
+            char offset[16];
+            snprintf(offset, sizeof offset, "%.8X", unsigned(c.firstRow + row * stride));
+            ASSERT_EQ(lines[1 + row].substr(0, 8), offset) << "row " << row;
+        }
+        if (c.rows > 0) {
+            EXPECT_EQ(lines.back(), c.lastRow);
+        }
+    }
+}
+
+TEST_F(DumpCli, AllRowsAreThePageRowsAndTheHeaderIsThePageHeader) {
+    for (const char* view : {"memory", "program", "text"}) {
+        SCOPED_TRACE(view);
+        DumpRun page = RunDump({std::string("--view=") + view, image});
+        DumpRun all = RunDump({"--all", std::string("--view=") + view, image});
+        ASSERT_EQ(page.exitCode, 0);
+        ASSERT_EQ(all.exitCode, 0);
+        std::vector<std::string> pageLines = Lines(page.out);
+        std::vector<std::string> allLines = Lines(all.out);
+        const size_t stride = std::string(view) == "memory" ? 16 : std::string(view) == "text" ? 64 : 4;
+        EXPECT_EQ(allLines.size(), 1 + 4096 / stride);
+        ASSERT_GE(allLines.size(), pageLines.size());
+        for (size_t line = 0; line < pageLines.size(); ++line) EXPECT_EQ(allLines[line], pageLines[line]);
+    }
+}
+
+// ---- Bytes that could reach a terminal -----------------------------------------------------------
+
+TEST_F(DumpCli, FiltersBytesOutsidePrintableAsciiUnlessRaw) {
+    const std::string bytes = std::string("A\x1B[0m\0\x7F\x80\xFF\n\r\tZ~ !", 16);
+    const std::string filtered = "A.[0m.......Z~ !";
+    const std::string path = dir.File("control.v64");
+    WriteImage(path, bytes + Repeat('b', 48));
+    struct Case {
+        const char* view;
+        size_t column;  // where the row's characters start
+    };
+    for (const Case& c : {Case{"memory", 57}, Case{"text", 9}}) {
+        SCOPED_TRACE(c.view);
+        DumpRun plain = RunDump({std::string("--view=") + c.view, path});
+        DumpRun raw = RunDump({std::string("--view=") + c.view, "--raw", path});
+        ASSERT_EQ(plain.exitCode, 0);
+        ASSERT_EQ(raw.exitCode, 0);
+        // Line 2 is the first row; the raw one holds a line feed of its own, so it is cut by place.
+        const size_t plainRow = plain.out.find('\n') + 1;
+        const size_t rawRow = raw.out.find('\n') + 1;
+        EXPECT_EQ(plain.out.substr(plainRow + c.column, 16), filtered);
+        EXPECT_EQ(raw.out.substr(rawRow + c.column, 16), bytes);
+        EXPECT_EQ(plain.out.substr(0, plainRow + c.column), raw.out.substr(0, rawRow + c.column));
+    }
+    DumpRun program = RunDump({path});
+    DumpRun programRaw = RunDump({"--raw", path});
+    EXPECT_EQ(program.out, programRaw.out);
+}
+
+TEST_F(DumpCli, PrintsOnlyPrintableAsciiAndLineFeedsWithoutRaw) {
+    const std::string path = dir.File("every.v64");
+    std::string bytes;
+    for (int i = 0; i < 4096; ++i) bytes.push_back(char((i * 37 + (i >> 8)) & 0xFF));
+    WriteFileBytes(path, bytes);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--all", "--view=memory"}, {"--all", "--view=text"}, {"--all"}, {"--info"}}) {
+        SCOPED_TRACE(args[0] + " " + (args.size() > 1 ? args[1] : ""));
+        std::vector<std::string> withFile = args;
+        withFile.push_back(path);
+        DumpRun run = RunDump(withFile);
+        ASSERT_EQ(run.exitCode, 0);
+        for (char c : run.out) {
+            ASSERT_TRUE(c == '\n' || (c >= 0x20 && c <= 0x7E)) << int(uint8_t(c));
+        }
+    }
+}
+
+// ---- File Info -----------------------------------------------------------------------------------
+
+std::string Header(const std::string& name, char maker, const std::string& id, char country) {
+    std::string header = Repeat('\0', 64);
+    header.replace(0x20, 20, name);
+    header[0x3B] = maker;
+    header.replace(0x3C, 2, id);
+    header[0x3E] = country;
+    return header;
+}
+
+TEST_F(DumpCli, InfoPrintsTheFileInfoText) {
+    const std::string path = dir.File("game.v64");
+    WriteImage(path, Header("SUPER EXAMPLE       ", 'N', "NX", 'P') + Repeat('\0', 64));
+    // The cartridge ID is stored swapped: X, N at file offsets 60 and 61.
+    ASSERT_EQ(ReadFileBytes(path).substr(60, 2), "XN");
+    DumpRun run = RunDump({"--info", path});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out,
+              "File Name: game.v64\n\nCartridge Name: SUPER EXAMPLE       \n\nCountry Code: P\n\n"
+              "Cartridge ID: NX\n\nManufacturer Code: N\n");
+}
+
+TEST_F(DumpCli, InfoFiltersHeaderBytesAndKeepsItsOwnLines) {
+    const std::string path = dir.File("odd\x1B" "name.v64");
+    const std::string name = std::string("A\0B\nC\x1B[2J", 9) + Repeat(' ', 11);
+    WriteImage(path, Header(name, '\x07', std::string("\xFF\x0A", 2), '\0'));
+    DumpRun plain = RunDump({"--info", path});
+    EXPECT_EQ(plain.exitCode, 0);
+    EXPECT_EQ(plain.out,
+              "File Name: odd.name.v64\n\nCartridge Name: A.B.C.[2J           \n\nCountry Code: .\n\n"
+              "Cartridge ID: ..\n\nManufacturer Code: .\n");
+    DumpRun raw = RunDump({"--info", "--raw", path});
+    EXPECT_EQ(raw.exitCode, 0);
+    EXPECT_EQ(raw.out, "File Name: odd\x1Bname.v64\n\nCartridge Name: " + name + "\n\nCountry Code: " +
+                           std::string(1, '\0') + "\n\nCartridge ID: \xFF\x0A\n\nManufacturer Code: \x07\n");
+}
+
+TEST_F(DumpCli, InfoLeavesOutTheFieldsAShortImageDoesNotHold) {
+    const std::string header = Header("SHORT NAME HERE 1234", 'N', "QS", 'E');
+    struct Case {
+        size_t size;
+        std::string text;
+    };
+    const Case cases[] = {
+        {10, "File Name: short.v64\n\nCartridge Name: \n\nCountry Code: \n\nCartridge ID: \n\nManufacturer Code: \n"},
+        {34, "File Name: short.v64\n\nCartridge Name: SH\n\nCountry Code: \n\nCartridge ID: \n\nManufacturer Code: \n"},
+        // An odd size: the file's last byte has no partner, so logical 60 and up are missing.
+        {61, "File Name: short.v64\n\nCartridge Name: SHORT NAME HERE 1234\n\nCountry Code: \n\nCartridge ID: \n\n"
+             "Manufacturer Code: N\n"},
+        {62, "File Name: short.v64\n\nCartridge Name: SHORT NAME HERE 1234\n\nCountry Code: \n\nCartridge ID: QS\n\n"
+             "Manufacturer Code: N\n"},
+        {64, "File Name: short.v64\n\nCartridge Name: SHORT NAME HERE 1234\n\nCountry Code: E\n\nCartridge ID: QS\n\n"
+             "Manufacturer Code: N\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        const std::string path = dir.File("short.v64");
+        WriteImage(path, header.substr(0, c.size));
+        DumpRun run = RunDump({"--info", path});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, c.text);
+    }
+}
+
+// ---- Search --------------------------------------------------------------------------------------
+
+TEST_F(DumpCli, FindPrintsTheFirstMatchFromTwoBytesPastThePage) {
+    // 512 bytes: one Program page fits 0x1A0 times over, one Memory page 0x80; Text not once.
+    std::string cartridge = Repeat('.', 512);
+    cartridge.replace(0x00, 4, "ABCD");
+    cartridge.replace(0x10, 4, "ABCD");
+    cartridge.replace(0x21, 4, "ABCD");
+    cartridge.replace(0x1FC, 4, "WXYZ");
+    const std::string path = dir.File("find.v64");
+    WriteImage(path, cartridge + "Q");  // the odd last byte is never searched
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string out;
+    };
+    const Case cases[] = {
+        {{"--find=ABCD", "--ascii"}, 0, "00000010\n"},  // never the match at the page start itself
+        {{"--find=41424344"}, 0, "00000010\n"},
+        {{"--find=41 42 43 44"}, 0, "00000010\n"},
+        {{"--find=ABCD", "--ascii", "--offset=10"}, 0, "00000021\n"},
+        {{"--find=ABCD", "--ascii", "--offset=11"}, 0, "00000021\n"},
+        {{"--find=ABCD", "--ascii", "--offset=20"}, 1, ""},
+        {{"--find=abcd", "--ascii"}, 1, ""},
+        {{"--find=BADC", "--ascii"}, 1, ""},  // the stored order is not what is searched
+        {{"--find=WXYZ", "--ascii"}, 0, "000001FC\n"},
+        {{"--find=WXYZ", "--ascii", "--offset=1FC"}, 0, "000001FC\n"},
+        {{"--find=WXYZ", "--ascii", "--offset=1FC", "--view=memory"}, 0, "000001FC\n"},
+        {{"--find=ABCD", "--ascii", "--offset=10", "--view=text"}, 0, "00000010\n"},  // the Text page starts at 0
+        {{"--find=WXYZ.", "--ascii"}, 1, ""},
+        {{"--find=Q", "--ascii"}, 1, ""},
+        {{"--find=zz"}, 0, "00000002\n"},  // no hexadecimal digit: an empty pattern matches where it starts
+        {{"--find=zz", "--offset=7FFFFFFF"}, 0, "000001A2\n"},
+        {{"--find=zz", "--view=memory", "--offset=7FFFFFFF"}, 0, "00000082\n"},
+        {{"--find="}, 1, ""},
+        {{"--find=0x41"}, 1, ""},  // the bytes 00 41
+        {{"--find=" + Repeat('.', 63), "--ascii"}, 0, "00000025\n"},
+        {{"--find=" + Repeat('.', 63), "--ascii", "--offset=1A0"}, 0, "000001A2\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.push_back(path);
+        SCOPED_TRACE(args[0] + (args.size() > 2 ? " " + args[1] : "") + (args.size() > 3 ? " " + args[2] : ""));
+        DumpRun run = RunDump(args);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+// ---- The file is only read -----------------------------------------------------------------------
+
+TEST_F(DumpCli, LeavesTheFileAsItWas) {
+    const std::string before = ReadFileBytes(image);
+    struct stat statusBefore {};
+    ASSERT_EQ(stat(image.c_str(), &statusBefore), 0);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{}, {"--view=memory"}, {"--view=text", "--raw"}, {"--all"}, {"--info"},
+          {"--info", "--raw"}, {"--find=zz"}, {"--find=0001", "--ascii"}}) {
+        std::vector<std::string> withFile = args;
+        withFile.push_back(image);
+        EXPECT_LE(RunDump(withFile).exitCode, 1);
+    }
+    struct stat statusAfter {};
+    ASSERT_EQ(stat(image.c_str(), &statusAfter), 0);
+    EXPECT_EQ(ReadFileBytes(image), before);
+    EXPECT_EQ(statusAfter.st_size, statusBefore.st_size);
+    EXPECT_EQ(statusAfter.st_mtim.tv_sec, statusBefore.st_mtim.tv_sec);
+    EXPECT_EQ(statusAfter.st_mtim.tv_nsec, statusBefore.st_mtim.tv_nsec);
+}
+
+}  // namespace

@@ -1,0 +1,364 @@
+// The menu, the accelerator table and the command dispatch, driven through the main window on the
+// grid as a user does: menu choices, Ctrl keys and Enter.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/commands.h"
+#include "platform/resource_types.h"
+#include "resources/resource_ids.h"
+#include "tests/grid_app_fixture.h"
+
+namespace {
+
+// ---- The resources -----------------------------------------------------------------------
+
+struct MenuRow {
+    const char* popup;
+    const char* text; // null for a separator
+    int commandId;
+    uint32_t flags;
+};
+
+// clang-format off
+const MenuRow kExpectedMenu[] = {
+    { "&File",   "Load\tCtrl+L",           101, 0          },
+    { "&File",   nullptr,                  0,   0          },
+    { "&File",   "Upload",                 102, MF_GRAYED  },
+    { "&File",   "Download",               103, MF_GRAYED  },
+    { "&File",   nullptr,                  0,   0          },
+    { "&File",   "Exit",                   104, 0          },
+    { "&View",   "Memory\tCtrl+M",         201, 0          },
+    { "&View",   "Program\tCtrl+P",        202, MF_CHECKED },
+    { "&View",   "Text\tCtrl+T",           203, 0          },
+    { "&View",   nullptr,                  0,   0          },
+    { "&View",   "Address Offset\tCtrl+A", 204, 0          },
+    { "&Search", "Search\tCtrl+S",         301, 0          },
+    { "&Search", "Search Next\tCtrl+N",    302, 0          },
+    { "&About",  "File Info",              401, 0          },
+    { "&About",  nullptr,                  0,   0          },
+    { "&About",  "About",                  402, 0          },
+};
+// clang-format on
+
+TEST(Resources, TheMenuHasItsPopupsAndItemsInOrderWithTheirStates) {
+    const MenuTemplate* menu = FindMenuTemplate(&ProgramResources, "Quorlan64Menu");
+    ASSERT_NE(menu, nullptr);
+    std::vector<MenuRow> rows;
+    for (size_t p = 0; p < menu->popupCount; ++p)
+        for (size_t i = 0; i < menu->popups[p].itemCount; ++i) {
+            const MenuItemTemplate& item = menu->popups[p].items[i];
+            const bool separator = (item.flags & MF_SEPARATOR) != 0;
+            rows.push_back({menu->popups[p].text, separator ? nullptr : item.text, item.commandId,
+                            item.flags & ~MF_SEPARATOR});
+            if (separator) {
+                EXPECT_EQ(item.commandId, 0);
+            }
+        }
+    ASSERT_EQ(rows.size(), std::size(kExpectedMenu));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_STREQ(rows[i].popup, kExpectedMenu[i].popup);
+        if (kExpectedMenu[i].text == nullptr) {
+            EXPECT_EQ(rows[i].text, nullptr);
+        } else {
+            EXPECT_STREQ(rows[i].text, kExpectedMenu[i].text);
+        }
+        EXPECT_EQ(rows[i].commandId, kExpectedMenu[i].commandId);
+        EXPECT_EQ(rows[i].flags, kExpectedMenu[i].flags);
+    }
+}
+
+TEST(Resources, TheAcceleratorTableHasSevenCharacterCodesInOrder) {
+    const AcceleratorTemplate* table = FindAcceleratorTemplate(&ProgramResources, "Quorlan64Accelerators");
+    ASSERT_NE(table, nullptr);
+    const AcceleratorEntry expected[] = {{1, 204},  {13, 201}, {16, 202}, {20, 203},
+                                         {12, 101}, {19, 301}, {14, 302}};
+    ASSERT_EQ(table->entryCount, std::size(expected));
+    for (size_t i = 0; i < table->entryCount; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(table->entries[i].characterCode, expected[i].characterCode);
+        EXPECT_EQ(table->entries[i].commandId, expected[i].commandId);
+    }
+}
+
+TEST(Resources, NamesAreFoundWithoutRegardToCase) {
+    EXPECT_NE(FindMenuTemplate(&ProgramResources, "QUORLAN64MENU"), nullptr);
+    EXPECT_NE(FindAcceleratorTemplate(&ProgramResources, "quorlan64accelerators"), nullptr);
+    EXPECT_EQ(FindMenuTemplate(&ProgramResources, "Quorlan64Accelerators"), nullptr);
+    EXPECT_EQ(FindMenuTemplate(&ProgramResources, "Quorlan64Men"), nullptr);
+    EXPECT_EQ(FindMenuTemplate(&ProgramResources, "Quorlan64MenuX"), nullptr);
+    EXPECT_EQ(FindMenuTemplate(nullptr, "Quorlan64Menu"), nullptr);
+    EXPECT_EQ(FindAcceleratorTemplate(&ProgramResources, nullptr), nullptr);
+}
+
+// ---- The accelerators on the grid --------------------------------------------------------
+
+std::vector<Message> recorded;
+
+intptr_t RecordingProc(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    if (message == WM_COMMAND) recorded.push_back(Message{window, message, wParam, lParam});
+    return 0;
+}
+
+TEST(Accelerators, ExactlyTheSevenCharacterCodesSendTheirCommands) {
+    ResetGridPlatform();
+    WindowClass recorder;
+    recorder.windowProc = RecordingProc;
+    recorder.className = "Recorder";
+    ASSERT_NE(RegisterClassExA(&recorder), 0);
+    Window* window = CreateWindowExA("Recorder", "", 0, 0, 10, 10, &ProgramResources);
+    ASSERT_NE(window, nullptr);
+    AcceleratorTable* table = LoadAcceleratorsA(&ProgramResources, "Quorlan64Accelerators");
+    ASSERT_NE(table, nullptr);
+
+    const struct {
+        uint32_t code;
+        int command;
+    } expected[] = {{1, 204}, {12, 101}, {13, 201}, {14, 302}, {16, 202}, {19, 301}, {20, 203}};
+    size_t next = 0;
+    for (uint32_t code = 0; code < 256; ++code) {
+        SCOPED_TRACE(code);
+        recorded.clear();
+        const Message character{window, WM_CHAR, code, 1};
+        const bool isAccelerator = next < std::size(expected) && expected[next].code == code;
+        EXPECT_EQ(TranslateAcceleratorA(window, table, &character), isAccelerator ? 1 : 0);
+        if (!isAccelerator) {
+            EXPECT_TRUE(recorded.empty());
+            continue;
+        }
+        ASSERT_EQ(recorded.size(), 1u);
+        EXPECT_EQ(LowWord(recorded[0].wParam), static_cast<uint32_t>(expected[next].command));
+        ++next;
+    }
+    // A key-down with the same number is no character: only character messages match.
+    recorded.clear();
+    const Message keyDown{window, WM_KEYDOWN, 13, 1};
+    EXPECT_EQ(TranslateAcceleratorA(window, table, &keyDown), 0);
+    EXPECT_TRUE(recorded.empty());
+    ResetGridPlatform();
+}
+
+class CommandsTest : public GridAppTest {
+  protected:
+    void ExpectView(uint32_t viewMode, uint32_t rowStride) {
+        EXPECT_EQ(AppState.viewMode, viewMode);
+        EXPECT_EQ(AppState.rowStride, rowStride);
+        for (int item : {201, 202, 203})
+            EXPECT_EQ(MenuItemCheck(window, item),
+                      static_cast<int>(static_cast<uint32_t>(item) == viewMode ? MF_CHECKED : MF_UNCHECKED))
+                << "item " << item;
+    }
+};
+
+struct KeyCase {
+    const char* name;
+    uint32_t virtualKey;
+    int character;
+    uint32_t viewMode;
+    uint32_t rowStride;
+};
+
+TEST_F(CommandsTest, TheViewKeysSwitchTheViewLikeTheMenu) {
+    // clang-format off
+    const KeyCase keys[] = {
+        { "Ctrl+M",       VkLetter('M'), CtrlCharacter('M'), kViewMemory,  kStrideMemory  },
+        { "Ctrl+P",       VkLetter('P'), CtrlCharacter('P'), kViewProgram, kStrideProgram },
+        { "Ctrl+T",       VkLetter('T'), CtrlCharacter('T'), kViewText,    kStrideText    },
+        { "Enter",        kVkReturn,     13,                 kViewMemory,  kStrideMemory  },
+        { "Ctrl+Shift+T", VkLetter('T'), CtrlCharacter('T'), kViewText,    kStrideText    },
+        { "T",            VkLetter('T'), 't',                kViewText,    kStrideText    },  // no accelerator
+        { "Ctrl+Shift+P", VkLetter('P'), CtrlCharacter('P'), kViewProgram, kStrideProgram },
+        { "M",            VkLetter('M'), 'm',                kViewProgram, kStrideProgram },  // no accelerator
+    };
+    // clang-format on
+    for (const KeyCase& key : keys) {
+        SCOPED_TRACE(key.name);
+        const GridWindowState before = State();
+        Press(key.virtualKey, key.character);
+        ExpectView(key.viewMode, key.rowStride);
+        EXPECT_EQ(State().paints, before.paints + 1); // the key's repaint and the command's are one
+    }
+}
+
+TEST_F(CommandsTest, SwitchingTheViewWithoutAnImageKeepsTheWindowBlank) {
+    for (int command : {201, 203, 202, 202}) {
+        SCOPED_TRACE(command);
+        const GridWindowState before = State();
+        Command(command);
+        EXPECT_EQ(State().erasingPaints, before.erasingPaints + 1);
+        EXPECT_EQ(Line(1), "");
+        EXPECT_EQ(Line(2), "");
+    }
+    ExpectView(kViewProgram, kStrideProgram);
+}
+
+TEST_F(CommandsTest, TheViewSwitchKeepsTheOffsetUntilThePaintClampsIt) {
+    InstallPatternedImage(0x800);
+    AppState.topOffset = 0x700;
+    HandleCommand(window, 203);
+    EXPECT_EQ(AppState.topOffset, 0x700);
+    EXPECT_TRUE(State().eraseOnPaint);
+    Pump();
+    EXPECT_EQ(AppState.topOffset, 0x200);
+}
+
+TEST_F(CommandsTest, TheViewSwitchFetchesTheMenuForEachCheckMark) {
+    FailCalls("GetMenu", 1, 1); // the menu can't be fetched for the second item
+    Command(201);
+    EXPECT_EQ(MenuItemCheck(window, 201), static_cast<int>(MF_CHECKED));
+    EXPECT_EQ(MenuItemCheck(window, 202), static_cast<int>(MF_CHECKED));
+    EXPECT_EQ(MenuItemCheck(window, 203), static_cast<int>(MF_UNCHECKED));
+    EXPECT_EQ(AppState.viewMode, kViewMemory);
+    EXPECT_EQ(FirstFailedCall(), nullptr); // its result is not checked
+}
+
+TEST_F(CommandsTest, AFailedRepaintRequestQuitsAfterTheSwitchTookEffect) {
+    FailCalls("InvalidateRect");
+    HandleCommand(window, 203);
+    ExpectView(kViewText, kStrideText);
+    ASSERT_NE(FirstFailedCall(), nullptr);
+    EXPECT_STREQ(FirstFailedCall(), "InvalidateRect");
+}
+
+TEST_F(CommandsTest, OnlyTheLowWordOfTheCommandCounts) {
+    PostWindowMessage(WM_COMMAND, (1u << 16) | 203, 0x1234);
+    Pump();
+    ExpectView(kViewText, kStrideText);
+    PostWindowMessage(WM_COMMAND, (uintptr_t{0xABCD} << 16) | 201, 0);
+    Pump();
+    ExpectView(kViewMemory, kStrideMemory);
+}
+
+TEST_F(CommandsTest, CommandsThatNeedAnImageDoNothingWithoutOne) {
+    // clang-format off
+    const KeyCase keys[] = {
+        { "Ctrl+A",    VkLetter('A'), CtrlCharacter('A'), 0, 0 },
+        { "Ctrl+S",    VkLetter('S'), CtrlCharacter('S'), 0, 0 },
+        { "Ctrl+N",    VkLetter('N'), CtrlCharacter('N'), 0, 0 },
+    };
+    // clang-format on
+    AppState.searchText[0] = 'z';
+    AppState.searchText[1] = '\0';
+    for (const KeyCase& key : keys) {
+        SCOPED_TRACE(key.name);
+        PostKey(key.virtualKey, key.character);
+        Pump();
+    }
+    for (int command : {204, 301, 302, 401}) {
+        SCOPED_TRACE(command);
+        HandleCommand(window, command);
+        EXPECT_FALSE(State().invalid);
+    }
+    EXPECT_TRUE(DialogRecords().empty());
+    EXPECT_TRUE(MessageBoxes().empty());
+    EXPECT_EQ(AppState.topOffset, 0);
+    ExpectView(kViewProgram, kStrideProgram);
+}
+
+TEST_F(CommandsTest, UploadDownloadAndUnknownIdsAreIgnored) {
+    InstallPatternedImage(0x800);
+    Pump();
+    AppState.topOffset = 0x102;
+    for (int command : {102, 103, 0, 100, 105, 200, 205, 300, 303, 400, 403, 2001, 0xFFFF}) {
+        SCOPED_TRACE(command);
+        EXPECT_EQ(MainWindowProc(window, WM_COMMAND, static_cast<uintptr_t>(command), 0), 0);
+        EXPECT_FALSE(State().invalid);
+    }
+    EXPECT_TRUE(State().alive);
+    EXPECT_TRUE(DialogRecords().empty());
+    EXPECT_TRUE(MessageBoxes().empty());
+    EXPECT_TRUE(OpenFileCalls().empty());
+    EXPECT_EQ(AppState.topOffset, 0x102);
+    EXPECT_EQ(MenuItemFlags(window, 102), MF_GRAYED);
+    EXPECT_EQ(MenuItemFlags(window, 103), MF_GRAYED);
+}
+
+TEST_F(CommandsTest, AboutShowsOneLineInAnInformationBoxWithoutRepainting) {
+    Command(402);
+    ASSERT_EQ(MessageBoxes().size(), 1u);
+    const GridMessageBox& box = MessageBoxes()[0];
+    EXPECT_EQ(box.owner, window);
+    EXPECT_EQ(box.caption, "About");
+    EXPECT_EQ(box.style, MB_OK | MB_ICONINFORMATION);
+    EXPECT_EQ(box.text, kAboutText);
+    EXPECT_NE(box.text.find("Quorlan 64"), std::string::npos);
+    EXPECT_EQ(box.text.find('\n'), std::string::npos);
+    EXPECT_EQ(State().paints, 1);
+}
+
+TEST_F(CommandsTest, ExitClosesTheWindowAndTheLoopEndsWithZero) {
+    InstallPatternedImage(0x800);
+    PostCommand(104);
+    EXPECT_FALSE(PumpUntilIdle());
+    EXPECT_EQ(LastQuitCode(), 0);
+    EXPECT_FALSE(State().alive);
+    EXPECT_EQ(FirstFailedCall(), nullptr);
+}
+
+TEST_F(CommandsTest, SearchNextSearchesAndRepaintsWithErasing) {
+    InstallPatternedImage(0x800);
+    Pump();
+    // An empty HEXA pattern matches two bytes past the page start.
+    std::snprintf(AppState.searchText, sizeof AppState.searchText, "zz");
+    const GridWindowState before = State();
+    Press(VkLetter('N'), CtrlCharacter('N'));
+    EXPECT_EQ(AppState.topOffset, 2);
+    EXPECT_EQ(State().erasingPaints, before.erasingPaints + 1);
+    Command(302);
+    EXPECT_EQ(AppState.topOffset, 4);
+}
+
+TEST_F(CommandsTest, FileInfoShowsABoxOwnedByTheWindow) {
+    InstallPatternedImage(0x800);
+    Pump();
+    Command(401);
+    ASSERT_EQ(MessageBoxes().size(), 1u);
+    EXPECT_EQ(MessageBoxes()[0].owner, window);
+    EXPECT_EQ(MessageBoxes()[0].caption, "File Info");
+    EXPECT_FALSE(State().invalid);
+}
+
+TEST_F(CommandsTest, LoadThroughCtrlLAndCtrlShiftLOpensTheFileAndShowsItsFirstPage) {
+    const std::string first = WriteFile("first.v64", ToFileOrder(PatternedLogicalBytes(0x400)));
+    const std::string second = WriteFile("second.v64", ToFileOrder(PatternedLogicalBytes(0x800)));
+    SetOpenFileAnswer(first.c_str());
+    Press(VkLetter('L'), CtrlCharacter('L'));
+    ASSERT_NE(AppState.imageBase, nullptr);
+    EXPECT_EQ(AppState.imageSize, 0x400u);
+    EXPECT_EQ(WindowTitle(window), "Quorlan 64 - first.v64");
+    EXPECT_EQ(Line(2).substr(0, 8), "00000000");
+
+    Press(VK_NEXT);
+    EXPECT_EQ(AppState.topOffset, 96);
+    SetOpenFileAnswer(second.c_str());
+    const GridWindowState before = State();
+    Press(VkLetter('L'), CtrlCharacter('L')); // Shift adds nothing to the character
+    EXPECT_EQ(AppState.imageSize, 0x800u);
+    EXPECT_EQ(AppState.topOffset, 0);
+    EXPECT_EQ(WindowTitle(window), "Quorlan 64 - second.v64");
+    EXPECT_EQ(State().erasingPaints, before.erasingPaints + 1);
+    ASSERT_EQ(OpenFileCalls().size(), 2u);
+    EXPECT_EQ(OpenFileCalls()[1].owner, window);
+}
+
+TEST_F(CommandsTest, CancellingLoadChangesNothing) {
+    InstallPatternedImage(0x800);
+    Pump();
+    AppState.topOffset = 0x40;
+    SetOpenFileAnswer(nullptr);
+    const GridWindowState before = State();
+    HandleCommand(window, 101);
+    EXPECT_EQ(OpenFileCalls().size(), 1u);
+    EXPECT_EQ(AppState.topOffset, 0x40);
+    EXPECT_EQ(AppState.imageSize, 0x800u);
+    EXPECT_EQ(WindowTitle(window), "Quorlan 64 - The Nintendo 64 Hackers Tool");
+    EXPECT_FALSE(State().invalid);
+    EXPECT_EQ(State().paints, before.paints);
+}
+
+} // namespace

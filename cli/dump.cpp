@@ -77,7 +77,8 @@ bool DrawnWithoutFailure() {
 
 uint32_t BytesPresent(uint32_t first, uint32_t count) {
     uint32_t n = 0;
-    for (uint32_t L = first; L < first + count; ++L) n += HasLogicalByte(L) ? 1 : 0;
+    for (uint32_t L = first; L < first + count; ++L)
+        n += HasLogicalByte(L) ? 1 : 0;
     return n;
 }
 
@@ -89,13 +90,15 @@ void PutInfoFiltered(const char* text, size_t length) {
         const char* words;
         size_t insertedBytes;
     };
+    // clang-format off
     const Piece pieces[] = {
-        {"File Name: ", strlen(AppState.fileTitle)},
-        {"\n\nCartridge Name: ", BytesPresent(32, 20)},
-        {"\n\nCountry Code: ", BytesPresent(62, 1)},
-        {"\n\nCartridge ID: ", BytesPresent(60, 2)},
-        {"\n\nManufacturer Code: ", BytesPresent(59, 1)},
+        {"File Name: ",              strlen(AppState.fileTitle)},
+        {"\n\nCartridge Name: ",     BytesPresent(32, 20)},
+        {"\n\nCountry Code: ",       BytesPresent(62, 1)},
+        {"\n\nCartridge ID: ",       BytesPresent(60, 2)},
+        {"\n\nManufacturer Code: ",  BytesPresent(59, 1)},
     };
+    // clang-format on
     size_t at = 0;
     bool known = true;
     for (const Piece& piece : pieces) {
@@ -106,8 +109,10 @@ void PutInfoFiltered(const char* text, size_t length) {
     if (!known || at != length) {
         // Not the layout above: keep every line feed and filter everything else.
         for (size_t i = 0; i < length; ++i) {
-            if (text[i] == '\n') PutBytes("\n", 1);
-            else PutFiltered(text + i, 1, false);
+            if (text[i] == '\n')
+                PutBytes("\n", 1);
+            else
+                PutFiltered(text + i, 1, false);
         }
         return;
     }
@@ -126,12 +131,13 @@ int Finish(int exitCode) {
     return exitCode;
 }
 
-}  // namespace
+} // namespace
 
 int ReportError(const char* what, const char* reason) {
     fflush(stdout);
     fputs("quorlan64-dump: ", stderr);
-    for (const char* p = what; *p != '\0'; ++p) fputc(Printed(uint8_t(*p), false), stderr);
+    for (const char* p = what; *p != '\0'; ++p)
+        fputc(Printed(uint8_t(*p), false), stderr);
     fprintf(stderr, ": %s\n", reason);
     return 2;
 }
@@ -170,7 +176,8 @@ int DumpAll(const DumpOptions& options) {
     int extent = 0;
     for (uint32_t a = OffsetOf(options) & ~1u; a < end; a += AppState.rowStride) {
         PaintRow(&dc, kFirstRowLine, a);
-        if (extent + 1 < kGridColumns && cells[extent + 1].drawn) extent = LastDrawnColumn(grid, kFirstRowLine);
+        if (extent + 1 < kGridColumns && cells[extent + 1].drawn)
+            extent = LastDrawnColumn(grid, kFirstRowLine);
         PutGridLine(grid, kFirstRowLine, extent, options.raw);
     }
     if (!DrawnWithoutFailure()) return Finish(2);
@@ -183,8 +190,10 @@ int DumpInfo(const DumpOptions& options) {
     int length = FormatFileInfo(text, sizeof text);
     if (length < 0) length = 0;
     if (size_t(length) >= sizeof text) length = int(sizeof text) - 1;
-    if (options.raw) PutBytes(text, size_t(length));
-    else PutInfoFiltered(text, size_t(length));
+    if (options.raw)
+        PutBytes(text, size_t(length));
+    else
+        PutInfoFiltered(text, size_t(length));
     PutBytes("\n", 1);
     return Finish(0);
 }

@@ -38,7 +38,7 @@ struct OptionSpec {
     const char* name;
     OptionId id;
     bool takesValue;
-    const char* valueHint;  // the message for a missing value
+    const char* valueHint; // the message for a missing value
     unsigned usedIn;
 };
 
@@ -72,7 +72,9 @@ bool Fail(char* error, size_t capacity, const char* what, const char* reason) {
     return Fail(error, capacity, what, strlen(what), reason);
 }
 
-bool IsOption(const char* arg) { return arg[0] == '-' && arg[1] != '\0'; }
+bool IsOption(const char* arg) {
+    return arg[0] == '-' && arg[1] != '\0';
+}
 
 // --help and --version answer whatever else the line holds, so a confused user always gets help.
 DumpMode AskedForHelp(int argc, char** argv) {
@@ -85,14 +87,18 @@ DumpMode AskedForHelp(int argc, char** argv) {
 }
 
 bool SetView(const char* value, DumpOptions* options) {
-    if (strcmp(value, "memory") == 0) options->viewMode = kViewMemory;
-    else if (strcmp(value, "program") == 0) options->viewMode = kViewProgram;
-    else if (strcmp(value, "text") == 0) options->viewMode = kViewText;
-    else return false;
+    if (strcmp(value, "memory") == 0)
+        options->viewMode = kViewMemory;
+    else if (strcmp(value, "program") == 0)
+        options->viewMode = kViewProgram;
+    else if (strcmp(value, "text") == 0)
+        options->viewMode = kViewText;
+    else
+        return false;
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool ParseDumpOptions(int argc, char** argv, DumpOptions* options, char* error, size_t capacity) {
     *options = DumpOptions{};
@@ -122,7 +128,8 @@ bool ParseDumpOptions(int argc, char** argv, DumpOptions* options, char* error, 
         given[spec - kOptions] = arg;
         switch (spec->id) {
         case OptionId::View:
-            if (!SetView(value, options)) return Fail(error, capacity, arg, "expected memory, program or text");
+            if (!SetView(value, options))
+                return Fail(error, capacity, arg, "expected memory, program or text");
             break;
         case OptionId::Offset: options->offsetText = value; break;
         case OptionId::All: options->all = true; break;
@@ -142,15 +149,18 @@ bool ParseDumpOptions(int argc, char** argv, DumpOptions* options, char* error, 
 
     const char* info = given[size_t(OptionId::Info)];
     const char* find = given[size_t(OptionId::Find)];
-    if (info != nullptr && find != nullptr) return Fail(error, capacity, "--find", "cannot be used with --info");
+    if (info != nullptr && find != nullptr)
+        return Fail(error, capacity, "--find", "cannot be used with --info");
     if (find != nullptr) options->mode = DumpMode::Find;
     const unsigned mode = info != nullptr ? kInInfo : find != nullptr ? kInFind : kInPage;
     const char* modeName = info != nullptr ? "--info" : find != nullptr ? "--find" : nullptr;
     for (size_t k = 0; k < sizeof kOptions / sizeof kOptions[0]; ++k) {
         if (given[k] == nullptr || (kOptions[k].usedIn & mode) != 0) continue;
         char reason[64];
-        if (modeName != nullptr) snprintf(reason, sizeof reason, "cannot be used with %s", modeName);
-        else snprintf(reason, sizeof reason, "only with --find");
+        if (modeName != nullptr)
+            snprintf(reason, sizeof reason, "cannot be used with %s", modeName);
+        else
+            snprintf(reason, sizeof reason, "only with --find");
         return Fail(error, capacity, kOptions[k].name, reason);
     }
     if (options->file == nullptr) {

@@ -10,8 +10,8 @@ enum class DumpMode { Page, Info, Find, Help, Version };
 
 struct DumpOptions {
     DumpMode mode = DumpMode::Page;
-    uint32_t viewMode = kViewProgram;  // as the window starts
-    const char* offsetText = "";  // --offset's text as typed; the offset dialog's rules convert it
+    uint32_t viewMode = kViewProgram; // as the window starts
+    const char* offsetText = "";      // --offset's text as typed; the offset dialog's rules convert it
     bool all = false;
     bool raw = false;
     bool ascii = false;

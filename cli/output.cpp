@@ -10,7 +10,8 @@ namespace {
 struct ByteTable {
     char bytes[256];
     constexpr explicit ByteTable(bool raw) : bytes() {
-        for (int c = 0; c < 256; ++c) bytes[c] = Printed(uint8_t(c), raw);
+        for (int c = 0; c < 256; ++c)
+            bytes[c] = Printed(uint8_t(c), raw);
     }
 };
 constexpr ByteTable kAsItIsTable(true);
@@ -33,7 +34,7 @@ void Reserve(size_t count) {
     if (sizeof buffer - used < count) Drain();
 }
 
-}  // namespace
+} // namespace
 
 void PutBytes(const char* bytes, size_t count) {
     while (count > 0) {
@@ -46,7 +47,9 @@ void PutBytes(const char* bytes, size_t count) {
     }
 }
 
-void PutText(const char* text) { PutBytes(text, strlen(text)); }
+void PutText(const char* text) {
+    PutBytes(text, strlen(text));
+}
 
 void PutFiltered(const char* bytes, size_t count, bool raw) {
     for (size_t i = 0; i < count; ++i) {
@@ -76,7 +79,8 @@ void PutGridLine(const CharGrid& grid, int line, int lastColumn, bool raw) {
 
 int LastDrawnColumn(const CharGrid& grid, int line) {
     int column = kGridColumns - 1;
-    while (column > 0 && !grid.cells[line][column].drawn) --column;
+    while (column > 0 && !grid.cells[line][column].drawn)
+        --column;
     return column;
 }
 

@@ -9,7 +9,9 @@
 
 // A byte as the dump prints it: itself when raw, or when it is a printable ASCII character;
 // otherwise '.'.
-constexpr char Printed(uint8_t c, bool raw) { return raw || (c >= 0x20 && c <= 0x7E) ? char(c) : '.'; }
+constexpr char Printed(uint8_t c, bool raw) {
+    return raw || (c >= 0x20 && c <= 0x7E) ? char(c) : '.';
+}
 
 void PutBytes(const char* bytes, size_t count);
 void PutText(const char* text);

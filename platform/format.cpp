@@ -145,8 +145,18 @@ int wsprintfA(char* buffer, size_t capacity, const char* format, ...) {
             ++f;
             continue;
         }
-        if (f[0] == '.' && f[1] >= '1' && f[1] <= '8' && (f[2] == 'X' || (f[2] == 'l' && f[3] == 'X'))) {
-            PutHex(out, va_arg(args, uint32_t), true, f[1] - '0', 0);
+        if (f[0] == '.' && (f[1] == '8' || f[1] == '4') && (f[2] == 'X' || (f[2] == 'l' && f[3] == 'X'))) {
+            const uint32_t v = va_arg(args, uint32_t);
+            const size_t digits = size_t(f[1] - '0');
+            if (out.room >= 8 && (digits == 8 || v <= 0xFFFF)) {
+                char text[8];
+                EightHexDigits(v, true, text);
+                std::memcpy(out.next, text + 8 - digits, digits == 8 ? 8 : 4);
+                out.next += digits;
+                out.room -= digits;
+            } else {
+                PutHex(out, v, true, int(digits), 0);
+            }
             f += f[2] == 'X' ? 3 : 4;
             continue;
         }

@@ -18,11 +18,14 @@ const std::string kPrefix = "quorlan64-dump: ";
 // printable ASCII and bytes above 0x7F.
 std::string Ramp(size_t size) {
     std::string bytes;
-    for (size_t i = 0; i < size; ++i) bytes.push_back(char(i & 0xFF));
+    for (size_t i = 0; i < size; ++i)
+        bytes.push_back(char(i & 0xFF));
     return bytes;
 }
 
-std::string Repeat(char c, size_t n) { return std::string(n, c); }
+std::string Repeat(char c, size_t n) {
+    return std::string(n, c);
+}
 
 // The words of the page in golden/program_page_edge_words.txt, one a row.
 const std::vector<unsigned> kEdgeWords = {
@@ -34,7 +37,7 @@ const std::vector<unsigned> kEdgeWords = {
 class DumpCli : public ::testing::Test {
   protected:
     ScratchDir dir;
-    std::string image;  // a 4 KiB image every view has whole pages of
+    std::string image; // a 4 KiB image every view has whole pages of
 
     void SetUp() override {
         image = dir.File("image.v64");
@@ -45,17 +48,20 @@ class DumpCli : public ::testing::Test {
 // ---- Options ---------------------------------------------------------------------------------
 
 TEST_F(DumpCli, HelpPrintsTheUsageAndALinePerOption) {
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"--bad", "--help", image}}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--help"}, {"--bad", "--help", image}}) {
         DumpRun run = RunDump(args);
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(run.err, "");
-        for (const char* usage : {"quorlan64-dump [--view=memory|program|text] [--offset=HEX] [--all] [--raw] FILE\n",
-                                  "quorlan64-dump --info [--raw] FILE\n",
-                                  "quorlan64-dump --find=STRING [--ascii] [--offset=HEX] FILE\n",
-                                  "quorlan64-dump --help | --version\n"})
+        for (const char* usage :
+             {"quorlan64-dump [--view=memory|program|text] [--offset=HEX] [--all] [--raw] FILE\n",
+              "quorlan64-dump --info [--raw] FILE\n",
+              "quorlan64-dump --find=STRING [--ascii] [--offset=HEX] FILE\n",
+              "quorlan64-dump --help | --version\n"})
             EXPECT_NE(run.out.find(usage), std::string::npos) << usage;
-        for (const char* option : {"\n  --view=VIEW ", "\n  --offset=HEX ", "\n  --all ", "\n  --raw ", "\n  --info ",
-                                   "\n  --find=STRING ", "\n  --ascii ", "\n  --help ", "\n  --version "})
+        for (const char* option :
+             {"\n  --view=VIEW ", "\n  --offset=HEX ", "\n  --all ", "\n  --raw ", "\n  --info ",
+              "\n  --find=STRING ", "\n  --ascii ", "\n  --help ", "\n  --version "})
             EXPECT_NE(run.out.find(option), std::string::npos) << option;
     }
 }
@@ -229,31 +235,17 @@ TEST_F(DumpCli, PlacesThePageWhereTheOffsetDialogAndTheClampWould) {
     };
     // 4096 bytes: the last page starts at 0xFA0 (Program), 0xE80 (Memory), 0xA00 (Text).
     const Case cases[] = {
-        {"program", "", 0x0},
-        {"program", "1F0", 0x1F0},
-        {"program", "1f0", 0x1F0},
-        {"program", "0x1F0", 0x1F0},
-        {"program", " 1F0", 0x1F0},
-        {"program", "+1F0", 0x1F0},
-        {"program", "1F0 xyz", 0x1F0},
-        {"program", "12G4", 0x12},
-        {"program", "G", 0x0},
-        {"program", "11", 0x10},
-        {"program", "-10", 0x0},
-        {"program", "FFFFFFFF", 0x0},
-        {"program", "80000000", 0x0},
-        {"program", "7FFFFFFF", 0xFA0},
-        {"program", "FA2", 0xFA0},
-        {"program", "0x0001F0", 0x1F0},   // eight characters: all read
-        {"program", "0x00001F0", 0x1E},   // nine: the field holds "0x00001F"
-        {"program", "00000001F", 0x0},    // nine: "00000001"
-        {"program", "12345678", 0xFA0},   // eight digits, past the end
-        {"memory", "180", 0x180},
-        {"memory", "E80", 0xE80},
-        {"memory", "F00", 0xE80},
-        {"text", "A00", 0xA00},
-        {"text", "FFF", 0xA00},
-        {"text", "3F", 0x3E},
+        {"program", "", 0x0},           {"program", "1F0", 0x1F0},      {"program", "1f0", 0x1F0},
+        {"program", "0x1F0", 0x1F0},    {"program", " 1F0", 0x1F0},     {"program", "+1F0", 0x1F0},
+        {"program", "1F0 xyz", 0x1F0},  {"program", "12G4", 0x12},      {"program", "G", 0x0},
+        {"program", "11", 0x10},        {"program", "-10", 0x0},        {"program", "FFFFFFFF", 0x0},
+        {"program", "80000000", 0x0},   {"program", "7FFFFFFF", 0xFA0}, {"program", "FA2", 0xFA0},
+        {"program", "0x0001F0", 0x1F0}, // eight characters: all read
+        {"program", "0x00001F0", 0x1E}, // nine: the field holds "0x00001F"
+        {"program", "00000001F", 0x0},  // nine: "00000001"
+        {"program", "12345678", 0xFA0}, // eight digits, past the end
+        {"memory", "180", 0x180},       {"memory", "E80", 0xE80},       {"memory", "F00", 0xE80},
+        {"text", "A00", 0xA00},         {"text", "FFF", 0xA00},         {"text", "3F", 0x3E},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.view) + " --offset=" + c.offset);
@@ -271,18 +263,22 @@ TEST_F(DumpCli, DrawsShortImagesWithBlankRowsPastTheEnd) {
     struct Case {
         size_t size;
         const char* view;
-        std::vector<std::string> firstRows;  // the rows after these are empty
+        std::vector<std::string> firstRows; // the rows after these are empty
     };
     const Case cases[] = {
         {10, "program", {"00000000  01000302  ????", "00000004  05040706  ????", "00000008  0908"}},
         {11, "program", {"00000000  01000302  ????", "00000004  05040706  ????", "00000008  0908"}},
-        {12, "program", {"00000000  01000302  ????", "00000004  05040706  ????", "00000008  09080B0A  J       0x04202C28"}},
+        {12,
+         "program",
+         {"00000000  01000302  ????", "00000004  05040706  ????", "00000008  09080B0A  J       0x04202C28"}},
         {3, "program", {"00000000  0100"}},
         {1, "program", {}},
         {1, "memory", {}},
         {4, "memory", {"00000000 01 00 03 02" + Repeat(' ', 37) + "...."}},
         {5, "text", {"00000000 ...."}},
-        {66, "text", {"00000000 ................................! #\"%$'&)(+*-,/.1032547698;:=<?>", "00000040 A@"}},
+        {66,
+         "text",
+         {"00000000 ................................! #\"%$'&)(+*-,/.1032547698;:=<?>", "00000040 A@"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.view) + " " + std::to_string(c.size));
@@ -324,13 +320,15 @@ TEST_F(DumpCli, AllPrintsEveryRowFromTheOffsetToTheEnd) {
         {200, "text", "", 4, 0x0, "000000C0 ........"},
         {200, "text", "3", 4, 0x2, "000000C2 ......"},
         // Not clamped: an offset inside the last page starts the dump there.
-        {4096, "memory", "FF0", 1, 0xFF0, "00000FF0 F1 F0 F3 F2-F5 F4 F7 F6-F9 F8 FB FA-FD FC FF FE ................"},
+        {4096, "memory", "FF0", 1, 0xFF0,
+         "00000FF0 F1 F0 F3 F2-F5 F4 F7 F6-F9 F8 FB FA-FD FC FF FE ................"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.view) + " " + std::to_string(c.size) + " --offset=" + c.offset);
         const std::string path = dir.File("all.v64");
         WriteFileBytes(path, Ramp(c.size));
-        DumpRun run = RunDump({"--all", std::string("--view=") + c.view, std::string("--offset=") + c.offset, path});
+        DumpRun run =
+            RunDump({"--all", std::string("--view=") + c.view, std::string("--offset=") + c.offset, path});
         ASSERT_EQ(run.exitCode, 0) << run.err;
         std::vector<std::string> lines = Lines(run.out);
         ASSERT_EQ(lines.size(), 1 + c.rows);
@@ -358,7 +356,8 @@ TEST_F(DumpCli, AllRowsAreThePageRowsAndTheHeaderIsThePageHeader) {
         const size_t stride = std::string(view) == "memory" ? 16 : std::string(view) == "text" ? 64 : 4;
         EXPECT_EQ(allLines.size(), 1 + 4096 / stride);
         ASSERT_GE(allLines.size(), pageLines.size());
-        for (size_t line = 0; line < pageLines.size(); ++line) EXPECT_EQ(allLines[line], pageLines[line]);
+        for (size_t line = 0; line < pageLines.size(); ++line)
+            EXPECT_EQ(allLines[line], pageLines[line]);
     }
 }
 
@@ -371,7 +370,7 @@ TEST_F(DumpCli, FiltersBytesOutsidePrintableAsciiUnlessRaw) {
     WriteImage(path, bytes + Repeat('b', 48));
     struct Case {
         const char* view;
-        size_t column;  // where the row's characters start
+        size_t column; // where the row's characters start
     };
     for (const Case& c : {Case{"memory", 57}, Case{"text", 9}}) {
         SCOPED_TRACE(c.view);
@@ -394,10 +393,13 @@ TEST_F(DumpCli, FiltersBytesOutsidePrintableAsciiUnlessRaw) {
 TEST_F(DumpCli, PrintsOnlyPrintableAsciiAndLineFeedsWithoutRaw) {
     const std::string path = dir.File("every.v64");
     std::string bytes;
-    for (int i = 0; i < 4096; ++i) bytes.push_back(char((i * 37 + (i >> 8)) & 0xFF));
+    for (int i = 0; i < 4096; ++i)
+        bytes.push_back(char((i * 37 + (i >> 8)) & 0xFF));
     WriteFileBytes(path, bytes);
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--all", "--view=memory"}, {"--all", "--view=text"}, {"--all"}, {"--info"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--all", "--view=memory"},
+                                                 {"--all", "--view=text"},
+                                                 {"--all"},
+                                                 {"--info"}}) {
         SCOPED_TRACE(args[0] + " " + (args.size() > 1 ? args[1] : ""));
         std::vector<std::string> withFile = args;
         withFile.push_back(path);
@@ -428,13 +430,13 @@ TEST_F(DumpCli, InfoPrintsTheFileInfoText) {
     DumpRun run = RunDump({"--info", path});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.out,
-              "File Name: game.v64\n\nCartridge Name: SUPER EXAMPLE       \n\nCountry Code: P\n\n"
-              "Cartridge ID: NX\n\nManufacturer Code: N\n");
+    EXPECT_EQ(run.out, "File Name: game.v64\n\nCartridge Name: SUPER EXAMPLE       \n\nCountry Code: P\n\n"
+                       "Cartridge ID: NX\n\nManufacturer Code: N\n");
 }
 
 TEST_F(DumpCli, InfoFiltersHeaderBytesAndKeepsItsOwnLines) {
-    const std::string path = dir.File("odd\x1B" "name.v64");
+    const std::string path = dir.File("odd\x1B"
+                                      "name.v64");
     const std::string name = std::string("A\0B\nC\x1B[2J", 9) + Repeat(' ', 11);
     WriteImage(path, Header(name, '\x07', std::string("\xFF\x0A", 2), '\0'));
     DumpRun plain = RunDump({"--info", path});
@@ -455,14 +457,19 @@ TEST_F(DumpCli, InfoLeavesOutTheFieldsAShortImageDoesNotHold) {
         std::string text;
     };
     const Case cases[] = {
-        {10, "File Name: short.v64\n\nCartridge Name: \n\nCountry Code: \n\nCartridge ID: \n\nManufacturer Code: \n"},
-        {34, "File Name: short.v64\n\nCartridge Name: SH\n\nCountry Code: \n\nCartridge ID: \n\nManufacturer Code: \n"},
+        {10, "File Name: short.v64\n\nCartridge Name: \n\nCountry Code: \n\nCartridge ID: \n\nManufacturer "
+             "Code: \n"},
+        {34, "File Name: short.v64\n\nCartridge Name: SH\n\nCountry Code: \n\nCartridge ID: \n\nManufacturer "
+             "Code: \n"},
         // An odd size: the file's last byte has no partner, so logical 60 and up are missing.
-        {61, "File Name: short.v64\n\nCartridge Name: SHORT NAME HERE 1234\n\nCountry Code: \n\nCartridge ID: \n\n"
+        {61, "File Name: short.v64\n\nCartridge Name: SHORT NAME HERE 1234\n\nCountry Code: \n\nCartridge "
+             "ID: \n\n"
              "Manufacturer Code: N\n"},
-        {62, "File Name: short.v64\n\nCartridge Name: SHORT NAME HERE 1234\n\nCountry Code: \n\nCartridge ID: QS\n\n"
+        {62, "File Name: short.v64\n\nCartridge Name: SHORT NAME HERE 1234\n\nCountry Code: \n\nCartridge "
+             "ID: QS\n\n"
              "Manufacturer Code: N\n"},
-        {64, "File Name: short.v64\n\nCartridge Name: SHORT NAME HERE 1234\n\nCountry Code: E\n\nCartridge ID: QS\n\n"
+        {64, "File Name: short.v64\n\nCartridge Name: SHORT NAME HERE 1234\n\nCountry Code: E\n\nCartridge "
+             "ID: QS\n\n"
              "Manufacturer Code: N\n"},
     };
     for (const Case& c : cases) {
@@ -485,39 +492,42 @@ TEST_F(DumpCli, FindPrintsTheFirstMatchFromTwoBytesPastThePage) {
     cartridge.replace(0x21, 4, "ABCD");
     cartridge.replace(0x1FC, 4, "WXYZ");
     const std::string path = dir.File("find.v64");
-    WriteImage(path, cartridge + "Q");  // the odd last byte is never searched
+    WriteImage(path, cartridge + "Q"); // the odd last byte is never searched
     struct Case {
         std::vector<std::string> args;
         int exitCode;
         std::string out;
     };
     const Case cases[] = {
-        {{"--find=ABCD", "--ascii"}, 0, "00000010\n"},  // never the match at the page start itself
+        {{"--find=ABCD", "--ascii"}, 0, "00000010\n"}, // never the match at the page start itself
         {{"--find=41424344"}, 0, "00000010\n"},
         {{"--find=41 42 43 44"}, 0, "00000010\n"},
         {{"--find=ABCD", "--ascii", "--offset=10"}, 0, "00000021\n"},
         {{"--find=ABCD", "--ascii", "--offset=11"}, 0, "00000021\n"},
         {{"--find=ABCD", "--ascii", "--offset=20"}, 1, ""},
         {{"--find=abcd", "--ascii"}, 1, ""},
-        {{"--find=BADC", "--ascii"}, 1, ""},  // the stored order is not what is searched
+        {{"--find=BADC", "--ascii"}, 1, ""}, // the stored order is not what is searched
         {{"--find=WXYZ", "--ascii"}, 0, "000001FC\n"},
         {{"--find=WXYZ", "--ascii", "--offset=1FC"}, 0, "000001FC\n"},
         {{"--find=WXYZ", "--ascii", "--offset=1FC", "--view=memory"}, 0, "000001FC\n"},
-        {{"--find=ABCD", "--ascii", "--offset=10", "--view=text"}, 0, "00000010\n"},  // the Text page starts at 0
+        {{"--find=ABCD", "--ascii", "--offset=10", "--view=text"},
+         0,
+         "00000010\n"}, // the Text page starts at 0
         {{"--find=WXYZ.", "--ascii"}, 1, ""},
         {{"--find=Q", "--ascii"}, 1, ""},
-        {{"--find=zz"}, 0, "00000002\n"},  // no hexadecimal digit: an empty pattern matches where it starts
+        {{"--find=zz"}, 0, "00000002\n"}, // no hexadecimal digit: an empty pattern matches where it starts
         {{"--find=zz", "--offset=7FFFFFFF"}, 0, "000001A2\n"},
         {{"--find=zz", "--view=memory", "--offset=7FFFFFFF"}, 0, "00000082\n"},
         {{"--find="}, 1, ""},
-        {{"--find=0x41"}, 1, ""},  // the bytes 00 41
+        {{"--find=0x41"}, 1, ""}, // the bytes 00 41
         {{"--find=" + Repeat('.', 63), "--ascii"}, 0, "00000025\n"},
         {{"--find=" + Repeat('.', 63), "--ascii", "--offset=1A0"}, 0, "000001A2\n"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;
         args.push_back(path);
-        SCOPED_TRACE(args[0] + (args.size() > 2 ? " " + args[1] : "") + (args.size() > 3 ? " " + args[2] : ""));
+        SCOPED_TRACE(args[0] + (args.size() > 2 ? " " + args[1] : "") +
+                     (args.size() > 3 ? " " + args[2] : ""));
         DumpRun run = RunDump(args);
         EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_EQ(run.out, c.out);
@@ -531,9 +541,14 @@ TEST_F(DumpCli, LeavesTheFileAsItWas) {
     const std::string before = ReadFileBytes(image);
     struct stat statusBefore {};
     ASSERT_EQ(stat(image.c_str(), &statusBefore), 0);
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{}, {"--view=memory"}, {"--view=text", "--raw"}, {"--all"}, {"--info"},
-          {"--info", "--raw"}, {"--find=zz"}, {"--find=0001", "--ascii"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{},
+                                                 {"--view=memory"},
+                                                 {"--view=text", "--raw"},
+                                                 {"--all"},
+                                                 {"--info"},
+                                                 {"--info", "--raw"},
+                                                 {"--find=zz"},
+                                                 {"--find=0001", "--ascii"}}) {
         std::vector<std::string> withFile = args;
         withFile.push_back(image);
         EXPECT_LE(RunDump(withFile).exitCode, 1);
@@ -546,4 +561,4 @@ TEST_F(DumpCli, LeavesTheFileAsItWas) {
     EXPECT_EQ(statusAfter.st_mtim.tv_nsec, statusBefore.st_mtim.tv_nsec);
 }
 
-}  // namespace
+} // namespace

@@ -361,4 +361,16 @@ TEST_F(CommandsTest, CancellingLoadChangesNothing) {
     EXPECT_EQ(State().paints, before.paints);
 }
 
+TEST_F(CommandsTest, APathTooLongForTheDialogsBufferCountsAsCancel) {
+    InstallPatternedImage(0x800);
+    Pump();
+    const std::string longPath = "/tmp/" + std::string(300, 'x') + ".v64";
+    SetOpenFileAnswer(longPath.c_str());
+    HandleCommand(window, ID_FILE_LOAD);
+    EXPECT_EQ(OpenFileCalls().size(), 1u);
+    EXPECT_EQ(AppState.imageSize, 0x800u);
+    EXPECT_TRUE(MessageBoxes().empty());
+    EXPECT_FALSE(State().invalid);
+}
+
 } // namespace

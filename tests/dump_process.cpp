@@ -26,11 +26,13 @@ constexpr auto kHangGuard = std::chrono::seconds(120);
 void Drain(int fd, std::string* into, bool* open) {
     char chunk[65536];
     ssize_t n = read(fd, chunk, sizeof chunk);
-    if (n > 0) into->append(chunk, size_t(n));
-    else if (n == 0 || errno != EINTR) *open = false;
+    if (n > 0)
+        into->append(chunk, size_t(n));
+    else if (n == 0 || errno != EINTR)
+        *open = false;
 }
 
-}  // namespace
+} // namespace
 
 DumpRun RunDump(const std::vector<std::string>& args, const std::string& cwd) {
     DumpRun run;
@@ -51,7 +53,8 @@ DumpRun RunDump(const std::vector<std::string>& args, const std::string& cwd) {
     std::string program = Q64_DUMP_PATH;
     argv.push_back(program.data());
     std::vector<std::string> copies = args;
-    for (std::string& arg : copies) argv.push_back(arg.data());
+    for (std::string& arg : copies)
+        argv.push_back(arg.data());
     argv.push_back(nullptr);
 
     pid_t pid = -1;
@@ -116,14 +119,16 @@ std::string ReadFileBytes(const std::string& path) {
 
 void WriteImage(const std::string& path, const std::string& cartridge) {
     std::string stored = cartridge;
-    for (size_t i = 0; i + 1 < stored.size(); i += 2) std::swap(stored[i], stored[i + 1]);
+    for (size_t i = 0; i + 1 < stored.size(); i += 2)
+        std::swap(stored[i], stored[i + 1]);
     WriteFileBytes(path, stored);
 }
 
 std::string Words(const std::vector<unsigned>& words) {
     std::string bytes;
     for (unsigned w : words)
-        for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(char((w >> shift) & 0xFF));
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes.push_back(char((w >> shift) & 0xFF));
     return bytes;
 }
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 struct DumpRun {
-    int exitCode = -1;  // 128 + the signal's number when a signal ended it
+    int exitCode = -1; // 128 + the signal's number when a signal ended it
     std::string out;
     std::string err;
 };
@@ -31,4 +31,4 @@ void WriteImage(const std::string& path, const std::string& cartridge);
 std::string Words(const std::vector<unsigned>& words);
 
 std::vector<std::string> Lines(const std::string& text);
-std::string ReadGolden(const std::string& name);  // a file of tests/golden/
+std::string ReadGolden(const std::string& name); // a file of tests/golden/

@@ -49,15 +49,15 @@ TEST(SampleImage, RowsOutsideTheGoldenPages) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     std::vector<std::string> lines = Lines(run.out);
     ASSERT_EQ(lines.size(), 1u + 0x2000 / 4);
-    for (const Case& c : cases) EXPECT_EQ(lines[1 + c.offset / 4], c.row);
+    for (const Case& c : cases)
+        EXPECT_EQ(lines[1 + c.offset / 4], c.row);
 }
 
 TEST(SampleImage, InfoShowsTheHeader) {
     DumpRun run = RunDump({"--info", kSample});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out,
-              "File Name: sample.v64\n\nCartridge Name: QUORLAN SAMPLE      \n\nCountry Code: E\n\n"
-              "Cartridge ID: QS\n\nManufacturer Code: N\n");
+    EXPECT_EQ(run.out, "File Name: sample.v64\n\nCartridge Name: QUORLAN SAMPLE      \n\nCountry Code: E\n\n"
+                       "Cartridge ID: QS\n\nManufacturer Code: N\n");
 }
 
 TEST(SampleImage, TextsAndTheirControlBytes) {
@@ -94,4 +94,4 @@ TEST(SampleImage, SearchesFindTheSamplesTextsAndWords) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -23,7 +23,7 @@ namespace {
 constexpr uint32_t kSampleSize = 0x2000;
 
 struct Word {
-    uint32_t offset;  // logical offset in the cartridge
+    uint32_t offset; // logical offset in the cartridge
     uint32_t word;
 };
 
@@ -121,7 +121,8 @@ constexpr Text kTexts[] = {
 };
 
 void PutWord(std::vector<uint8_t>& cart, const Word& w) {
-    for (int k = 0; k < 4; ++k) cart[w.offset + k] = uint8_t(w.word >> (24 - 8 * k));
+    for (int k = 0; k < 4; ++k)
+        cart[w.offset + k] = uint8_t(w.word >> (24 - 8 * k));
 }
 
 void PutBytes(std::vector<uint8_t>& cart, uint32_t offset, std::string_view bytes) {
@@ -129,15 +130,19 @@ void PutBytes(std::vector<uint8_t>& cart, uint32_t offset, std::string_view byte
 }
 
 void BuildSample(std::vector<uint8_t>& cart) {
-    for (const Word& w : kHeaderWords) PutWord(cart, w);
-    PutBytes(cart, 0x20, "QUORLAN SAMPLE      "sv);  // internal name, 20 characters, blank-padded
-    cart[0x3B] = 'N';                                  // category: a cartridge
-    PutBytes(cart, 0x3C, "QS"sv);                 // cartridge ID
-    cart[0x3E] = 'E';                                  // country code: North America
-    cart[0x3F] = 0;                                    // version
-    for (const Word& w : kBootWords) PutWord(cart, w);
-    for (const Word& w : kProgramWords) PutWord(cart, w);
-    for (const Text& t : kTexts) PutBytes(cart, t.offset, t.bytes);
+    for (const Word& w : kHeaderWords)
+        PutWord(cart, w);
+    PutBytes(cart, 0x20, "QUORLAN SAMPLE      "sv); // internal name, 20 characters, blank-padded
+    cart[0x3B] = 'N';                               // category: a cartridge
+    PutBytes(cart, 0x3C, "QS"sv);                   // cartridge ID
+    cart[0x3E] = 'E';                               // country code: North America
+    cart[0x3F] = 0;                                 // version
+    for (const Word& w : kBootWords)
+        PutWord(cart, w);
+    for (const Word& w : kProgramWords)
+        PutWord(cart, w);
+    for (const Text& t : kTexts)
+        PutBytes(cart, t.offset, t.bytes);
 }
 
 // xorshift64*: fixed seeds give the same image on every machine.
@@ -148,7 +153,8 @@ void BuildRandom(std::vector<uint8_t>& cart, uint64_t seed) {
         x ^= x << 25;
         x ^= x >> 27;
         const uint64_t r = x * 0x2545F4914F6CDD1Du;
-        for (size_t k = 0; k < 8 && i + k < cart.size(); ++k) cart[i + k] = uint8_t(r >> (8 * k));
+        for (size_t k = 0; k < 8 && i + k < cart.size(); ++k)
+            cart[i + k] = uint8_t(r >> (8 * k));
     }
 }
 
@@ -164,7 +170,7 @@ int Usage() {
     return 2;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     uint64_t size = kSampleSize;
@@ -192,8 +198,10 @@ int main(int argc, char** argv) {
     // Whole half-words, so that the swap below has a partner for every byte it moves.
     const uint64_t built = random || size > kSampleSize ? size : kSampleSize;
     std::vector<uint8_t> cart((built + 1) & ~uint64_t(1));
-    if (random) BuildRandom(cart, seed);
-    else BuildSample(cart);
+    if (random)
+        BuildRandom(cart, seed);
+    else
+        BuildSample(cart);
     if (!z64)
         for (size_t i = 0; i + 1 < cart.size(); i += 2) {
             const uint8_t first = cart[i];

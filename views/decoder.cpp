@@ -15,8 +15,9 @@ constexpr char kUnknownInstruction[] = "????                                    
 static_assert(kPrefixWidth + sizeof(kUnknownInstruction) - 1 == kRowWidth);
 
 // Each group is looked up, not scanned: a multiplicative hash of f AND the group's mask picks one
-// slot, which names the only row of the group that can match. The multipliers are searched for
-// when the table compiles, so the table stays the one source of the decoder.
+// slot, which names the only row of the group that can match. And only the groups that have a
+// row for the word's opcode are looked at: the opcode alone rules out most of the 16. Both are
+// derived from the table when it compiles, so the table stays the one source of the decoder.
 struct GroupIndex {
     uint32_t mask;
     uint32_t multiplier;
@@ -26,6 +27,14 @@ struct GroupIndex {
 
 constexpr int kSlotCapacity = 1024;
 constexpr uint8_t kNoRow = kPatternRowCount;  // an empty slot: a row that matches nothing
+constexpr int kOpcodes = 64;
+constexpr int kMaxCandidates = 8;  // opcode 0 has the most groups: 1, 5, 8, 10, 11, 12, 15 and 16
+
+// The groups, in group order, that have a row an instruction with this opcode can match.
+struct Candidates {
+    uint8_t count;
+    uint8_t groups[kMaxCandidates];  // indices into DecodeIndex::groups
+};
 
 struct DecodeIndex {
     GroupIndex groups[kPatternGroupCount];
@@ -33,7 +42,9 @@ struct DecodeIndex {
     // Per row and for kNoRow: its value, and the values of z its condition admits, one bit each.
     uint32_t values[kPatternRowCount + 1];
     uint8_t admittedZ[kPatternRowCount + 1];
+    Candidates byOpcode[kOpcodes];
     int slotsUsed;
+    int mostCandidates;
 };
 
 constexpr uint32_t Slot(uint32_t key, uint32_t multiplier, uint32_t shift) { return (key * multiplier) >> shift; }
@@ -47,6 +58,12 @@ constexpr uint8_t AdmittedZ(PatternCondition condition) {
     return 0;
 }
 
+// z is the low two bits of the opcode.
+constexpr bool RowAdmitsOpcode(const PatternRow& row, uint32_t opcode) {
+    const uint32_t opcodeBits = GroupMask(row.group) & 0xFC000000u;
+    return ((row.value ^ (opcode << 26)) & opcodeBits) == 0 && ((AdmittedZ(row.condition) >> (opcode & 3)) & 1);
+}
+
 // True when the rows [first, end) land in distinct slots among 2^bits.
 consteval bool Distinct(int first, int end, uint32_t multiplier, int bits) {
     bool taken[256] = {};
@@ -56,6 +73,13 @@ consteval bool Distinct(int first, int end, uint32_t multiplier, int bits) {
         taken[slot] = true;
     }
     return true;
+}
+
+consteval uint32_t FindMultiplier(int first, int end, int bits) {
+    uint32_t candidate = 0x9E3779B1u;
+    for (int attempt = 0; attempt < 4096; ++attempt, candidate = candidate * 1664525u + 1013904223u)
+        if (Distinct(first, end, candidate | 1u, bits)) return candidate | 1u;
+    return 0;
 }
 
 consteval DecodeIndex BuildIndex() {
@@ -74,33 +98,43 @@ consteval DecodeIndex BuildIndex() {
         while (end < kPatternRowCount && kPatternRows[end].group == kPatternGroups[g].id) ++end;
         int bits = 1;
         while ((1 << bits) < end - first) ++bits;
-        uint32_t multiplier = 0;
-        for (; bits <= 8 && multiplier == 0; ++bits) {
-            uint32_t candidate = 0x9E3779B1u;
-            for (int attempt = 0; attempt < 4096; ++attempt, candidate = candidate * 1664525u + 1013904223u) {
-                if (Distinct(first, end, candidate | 1u, bits)) {
-                    multiplier = candidate | 1u;
-                    break;
-                }
-            }
-            if (multiplier != 0) break;
-        }
+        uint32_t multiplier = FindMultiplier(first, end, bits);
+        while (multiplier == 0 && bits < 8) multiplier = FindMultiplier(first, end, ++bits);
         GroupIndex& group = index.groups[g];
         group.mask = kPatternGroups[g].mask;
         group.multiplier = multiplier;
-        group.shift = 32 - bits;
+        group.shift = uint32_t(32 - bits);
         group.firstSlot = nextSlot;
-        for (int r = first; r < end; ++r)
+        for (int r = first; r < end; ++r) {
             index.slots[nextSlot + Slot(kPatternRows[r].value, multiplier, group.shift)] = uint8_t(r);
+            for (uint32_t opcode = 0; opcode < kOpcodes; ++opcode) {
+                Candidates& candidates = index.byOpcode[opcode];
+                const bool listed = candidates.count > 0 && candidates.groups[candidates.count - 1] == g;
+                if (RowAdmitsOpcode(kPatternRows[r], opcode) && !listed && candidates.count < kMaxCandidates)
+                    candidates.groups[candidates.count++] = uint8_t(g);
+            }
+        }
         nextSlot += 1u << bits;
         first = end;
     }
     index.slotsUsed = int(nextSlot);
+    // Counted without the cap, so that a table with more candidates fails the check below.
+    for (uint32_t opcode = 0; opcode < kOpcodes; ++opcode) {
+        int count = 0;
+        for (int g = 0; g < kPatternGroupCount; ++g) {
+            bool any = false;
+            for (const PatternRow& row : kPatternRows)
+                any = any || (row.group == kPatternGroups[g].id && RowAdmitsOpcode(row, opcode));
+            count += any ? 1 : 0;
+        }
+        if (count > index.mostCandidates) index.mostCandidates = count;
+    }
     return index;
 }
 
 constexpr DecodeIndex kIndex = BuildIndex();
 static_assert(kIndex.slotsUsed <= kSlotCapacity);
+static_assert(kIndex.mostCandidates <= kMaxCandidates);
 
 consteval bool EveryGroupHashed() {
     for (const GroupIndex& group : kIndex.groups)
@@ -151,12 +185,15 @@ OperandValues ValuesOf(uint32_t a, uint32_t f) {
 
 uint32_t OperandValue(Operand operand, uint32_t a, uint32_t f) { return ValuesOf(a, f).of[size_t(operand)]; }
 
-// Without branches on the word: which groups match a word is as good as random, and a mispredicted
-// branch per group would cost more than the whole lookup.
 int MatchPatternRows(uint32_t f, const PatternRow* matches[kPatternGroupCount]) {
-    const uint32_t z = (f >> 26) & 3;
+    const uint32_t opcode = f >> 26;
+    const uint32_t z = opcode & 3;
+    const Candidates& candidates = kIndex.byOpcode[opcode];
     int count = 0;
-    for (const GroupIndex& group : kIndex.groups) {
+    // Without a branch on the outcome: whether a group matches is as good as random, and a
+    // mispredicted branch costs more than the lookup.
+    for (int i = 0; i < candidates.count; ++i) {
+        const GroupIndex& group = kIndex.groups[candidates.groups[i]];
         const uint32_t key = f & group.mask;
         const uint8_t r = kIndex.slots[group.firstSlot + Slot(key, group.multiplier, group.shift)];
         const bool hit = (kIndex.values[r] == key) & ((kIndex.admittedZ[r] >> z) & 1);

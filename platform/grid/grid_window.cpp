@@ -132,8 +132,8 @@ bool SameName(const char* a, const char* b) {
     }
 }
 
-// Handles given back by the platform stay valid memory until the next reset; a handle is usable
-// when it is one of ours and its window has not been destroyed.
+// A destroyed top-level window stays in memory until the next reset, a dialog until it ends, so a
+// handle is usable only when it is still one of ours and its window has not been destroyed.
 Window* Live(Window* window) {
     if (window == nullptr) return nullptr;
     for (auto& owned : Grid().windows)

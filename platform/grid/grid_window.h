@@ -3,7 +3,7 @@
 // answer, dialog scripts and failures made on purpose.
 //
 // The grid has no user and never waits: GetMessageA gives -1 when no message is queued, no quit
-// request is pending and no window needs painting, instead of blocking. A program's message loop
+// request is pending and no shown window needs painting, instead of blocking. A program's message loop
 // therefore ends when it runs out of work.
 #pragma once
 

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that building, running and testing Quorlan 64 need; does nothing
+# when they are all installed already.
+set -euo pipefail
+
+packages=(
+    cmake ninja-build g++            # the build
+    libgtest-dev libbenchmark-dev    # the tests and the benchmarks
+    qt6-base-dev                     # the window (Qt 6 Widgets)
+    fonts-dejavu-core                # a fixed-pitch font for the window, also under Qt's offscreen platform
+    xvfb xauth xdotool x11-utils imagemagick  # the window driven on a virtual X display, and its screenshot
+    binutils-mips-linux-gnu          # the MIPS objdump the whole-image dump is compared with
+    clang libclang-rt-14-dev         # the fuzz targets (libFuzzer)
+    clang-format                     # the formatting check
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$package")
+    fi
+done
+if ((${#missing[@]} == 0)); then
+    exit 0
+fi
+
+sudo=()
+if [[ $(id -u) -ne 0 ]]; then
+    sudo=(sudo)
+fi
+echo "install-deps: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update
+"${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Installs what is needed, checks the formatting, builds the Release configuration (build/) and an
+# AddressSanitizer + UndefinedBehaviorSanitizer one (build-asan/), and runs every test in both.
+# Stops at the first failure. Needs no display: the window's tests use Qt's offscreen platform and
+# the X tests their own virtual display.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+jobs=$(nproc)
+
+bash scripts/install-deps.sh
+
+echo "== formatting"
+mapfile -t sources < <(find app image views search resources platform cli tools tests bench fuzz \
+    -type f \( -name '*.cpp' -o -name '*.h' \) 2>/dev/null | sort)
+if ((${#sources[@]} > 0)); then
+    clang-format --dry-run --Werror "${sources[@]}"
+fi
+
+echo "== Release build"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build build -j"$jobs"
+
+echo "== sanitizer build"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQ64_SANITIZE=ON -DQ64_BUILD_BENCH=OFF
+cmake --build build-asan -j"$jobs"
+
+runtime=$(mktemp -d)
+trap 'rm -rf "$runtime"' EXIT
+chmod 0700 "$runtime"
+export XDG_RUNTIME_DIR=$runtime
+export QT_QPA_PLATFORM=offscreen
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
+
+echo "== tests (Release)"
+ctest --test-dir build --output-on-failure -j"$jobs"
+echo "== tests (sanitizers)"
+ctest --test-dir build-asan --output-on-failure -j"$jobs"
+
+if [[ -f scripts/xvfb-test.sh ]]; then
+    echo "== window on a virtual X display"
+    bash scripts/xvfb-test.sh
+fi
+echo "== all passed"

@@ -34,6 +34,17 @@ void Fail(uint32_t a, uint32_t f, const char* what) {
     std::printf("FAIL a=%08X f=%08X: %s\n", a, f, what);
 }
 
+// The offset and the word as every text of the row must begin, written without the formatter
+// under test.
+void ExpectedPrefix(uint32_t a, uint32_t f, char* prefix) {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    for (int i = 0; i < 8; ++i) {
+        prefix[i] = kDigits[(a >> (28 - 4 * i)) & 15];
+        prefix[10 + i] = kDigits[(f >> (28 - 4 * i)) & 15];
+    }
+    prefix[8] = prefix[9] = prefix[18] = prefix[19] = ' ';
+}
+
 // The table scanned row by row, as its definition reads: no index, no shortcut.
 int ScanTable(uint32_t f, const PatternRow* found[kPatternGroupCount]) {
     const uint32_t z = (f >> 26) & 3;
@@ -62,15 +73,16 @@ void CheckWord(uint32_t f) {
         std::memset(buffer, kGuardByte, sizeof buffer);
         char overlay[kRowWidth + 1];
         std::memset(overlay, '\0', sizeof overlay);
-        char prefix[kPrefixWidth + 1];
-        std::snprintf(prefix, sizeof prefix, "%08X  %08X  ", a, f);
+        char prefix[kPrefixWidth];
+        ExpectedPrefix(a, f, prefix);
         int texts = 0;
         const int reported = ForEachRowText(a, f, buffer, [&](const char* text, int count) {
             if (text != buffer) Fail(a, f, "a text is not in the buffer it was given");
             if (count > kRowWidth) Fail(a, f, "a text is longer than the unknown text");
             if (count < kPrefixWidth || std::memcmp(text, prefix, kPrefixWidth) != 0)
                 Fail(a, f, "a text does not begin with the offset and the word");
-            if (count < kTextCapacity && text[count] != '\0') Fail(a, f, "a text does not end where its count says");
+            if (count < kTextCapacity && text[count] != '\0')
+                Fail(a, f, "a text does not end where its count says");
             if (std::memchr(text, '\0', size_t(count < kTextCapacity ? count : kTextCapacity)) != nullptr)
                 Fail(a, f, "a text holds a zero within its count");
             if (texts == 0) {
@@ -82,7 +94,8 @@ void CheckWord(uint32_t f) {
             std::memcpy(overlay, text, size_t(count < kRowWidth ? count : kRowWidth));
             ++texts;
         });
-        if (reported != texts || texts != 1 + matchCount) Fail(a, f, "not one text per matching group after the first");
+        if (reported != texts || texts != 1 + matchCount)
+            Fail(a, f, "not one text per matching group after the first");
         for (int i = kTextCapacity; i < kTextCapacity + kGuard; ++i)
             if (buffer[i] != kGuardByte) Fail(a, f, "the text buffer was overrun");
 
@@ -96,10 +109,11 @@ void CheckWord(uint32_t f) {
     }
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
-    unsigned threads = argc > 1 ? unsigned(std::strtoul(argv[1], nullptr, 10)) : std::thread::hardware_concurrency();
+    unsigned threads =
+        argc > 1 ? unsigned(std::strtoul(argv[1], nullptr, 10)) : std::thread::hardware_concurrency();
     if (threads == 0) threads = 1;
     const auto start = std::chrono::steady_clock::now();
     const uint64_t words = argc > 2 ? std::strtoull(argv[2], nullptr, 0) : uint64_t(1) << 32;
@@ -109,13 +123,16 @@ int main(int argc, char** argv) {
     for (unsigned t = 0; t < threads; ++t) {
         workers.emplace_back([&] {
             for (uint64_t chunk; (chunk = nextChunk.fetch_add(kChunk)) < words;)
-                for (uint64_t f = chunk; f < chunk + kChunk && f < words; ++f) CheckWord(uint32_t(f));
+                for (uint64_t f = chunk; f < chunk + kChunk && f < words; ++f)
+                    CheckWord(uint32_t(f));
         });
     }
-    for (std::thread& worker : workers) worker.join();
+    for (std::thread& worker : workers)
+        worker.join();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%s: %llu words at offsets %08X and %08X, %u threads, %.1f s\n", failures == 0 ? "PASS" : "FAIL",
-                (unsigned long long)words, kOffsets[0], kOffsets[1], threads, seconds);
+    std::printf("%s: %llu words at offsets %08X and %08X, %u threads, %.1f s\n",
+                failures == 0 ? "PASS" : "FAIL", (unsigned long long)words, kOffsets[0], kOffsets[1], threads,
+                seconds);
     std::printf("words matching 0 groups: %llu, 1 group: %llu, 2 groups: %llu, more: %llu; failures: %llu\n",
                 (unsigned long long)rowsByGroups[0], (unsigned long long)rowsByGroups[1],
                 (unsigned long long)rowsByGroups[2], (unsigned long long)rowsByGroups[3],

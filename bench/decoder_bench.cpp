@@ -23,7 +23,8 @@ constexpr size_t kWords = 1u << 18;
 std::vector<uint32_t> RandomWords() {
     std::mt19937 random(64);
     std::vector<uint32_t> words(kWords);
-    for (uint32_t& w : words) w = random();
+    for (uint32_t& w : words)
+        w = random();
     return words;
 }
 
@@ -84,10 +85,18 @@ void PaintRows(benchmark::State& state, const std::vector<uint32_t>& words) {
     ResetAppState();
 }
 
-void BM_DecodeRow_RandomWords(benchmark::State& state) { DecodeRows(state, RandomWords()); }
-void BM_DecodeRow_InstructionWords(benchmark::State& state) { DecodeRows(state, InstructionWords()); }
-void BM_PaintProgramRow_RandomWords(benchmark::State& state) { PaintRows(state, RandomWords()); }
-void BM_PaintProgramRow_InstructionWords(benchmark::State& state) { PaintRows(state, InstructionWords()); }
+void BM_DecodeRow_RandomWords(benchmark::State& state) {
+    DecodeRows(state, RandomWords());
+}
+void BM_DecodeRow_InstructionWords(benchmark::State& state) {
+    DecodeRows(state, InstructionWords());
+}
+void BM_PaintProgramRow_RandomWords(benchmark::State& state) {
+    PaintRows(state, RandomWords());
+}
+void BM_PaintProgramRow_InstructionWords(benchmark::State& state) {
+    PaintRows(state, InstructionWords());
+}
 
 // The general MIPS disassembler of the toolchain over the same random words, output discarded:
 // the figure the row painter's rows per second are compared with.
@@ -123,6 +132,6 @@ BENCHMARK(BM_PaintProgramRow_RandomWords);
 BENCHMARK(BM_PaintProgramRow_InstructionWords);
 BENCHMARK(BM_ObjdumpBaseline_RandomWords)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

@@ -16,8 +16,9 @@ namespace {
 
 constexpr size_t kImageSize = size_t(64) << 20;
 
-// Pseudo-random bytes stand in for code and data; one byte value throughout is the input that
-// costs a scan with restart the most.
+// Pseudo-random bytes stand in for code and data, without the value 0xFF so that short patterns
+// can be absent too; one byte value throughout is the input that costs a scan with restart the
+// most.
 enum ImageKind { kRandomBytes, kOneValue };
 
 const std::vector<uint8_t>& Image(ImageKind kind) {
@@ -32,6 +33,8 @@ const std::vector<uint8_t>& Image(ImageKind kind) {
             for (size_t i = 0; i < kImageSize; i += 8) {
                 const uint64_t word = random();
                 std::memcpy(&image[i], &word, 8);
+                for (size_t k = i; k < i + 8; ++k)
+                    image[k] = image[k] == 0xFF ? 0xFE : image[k];
             }
         }
     }

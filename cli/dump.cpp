@@ -2,7 +2,6 @@
 // character grid.
 #include "cli/dump.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -125,10 +124,15 @@ void PutInfoFiltered(const char* text, size_t length) {
     }
 }
 
+int Flushed(int exitCode) {
+    const int error = FlushOutput();
+    if (error != 0) return ReportError("standard output", strerror(error));
+    return exitCode;
+}
+
 int Finish(int exitCode) {
     ReleaseImage();
-    if (!FlushOutput()) return ReportError("standard output", strerror(errno));
-    return exitCode;
+    return Flushed(exitCode);
 }
 
 } // namespace
@@ -209,4 +213,9 @@ int DumpFind(const DumpOptions& options) {
     snprintf(line, sizeof line, "%.8X\n", uint32_t(AppState.topOffset));
     PutText(line);
     return Finish(0);
+}
+
+int DumpText(const char* text) {
+    PutText(text);
+    return Flushed(0);
 }

@@ -8,6 +8,8 @@ int DumpPage(const DumpOptions& options);
 int DumpAll(const DumpOptions& options);
 int DumpInfo(const DumpOptions& options);
 int DumpFind(const DumpOptions& options);
+// Prints a text of the program's own (the usage, the version).
+int DumpText(const char* text);
 
 // Prints "quorlan64-dump: what: reason" on standard error; gives 2, the exit code of every error.
 int ReportError(const char* what, const char* reason);

@@ -12,8 +12,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     switch (options.mode) {
-    case DumpMode::Help: fputs(kDumpUsage, stdout); return 0;
-    case DumpMode::Version: fputs(kDumpVersion, stdout); return 0;
+    case DumpMode::Help: return DumpText(kDumpUsage);
+    case DumpMode::Version: return DumpText(kDumpVersion);
     case DumpMode::Info: return DumpInfo(options);
     case DumpMode::Find: return DumpFind(options);
     case DumpMode::Page: return options.all ? DumpAll(options) : DumpPage(options);

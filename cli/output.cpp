@@ -1,6 +1,7 @@
 // Buffered standard output of the dump.
 #include "cli/output.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -22,10 +23,11 @@ const char* const kFiltered = kFilteredTable.bytes;
 // Large enough that a whole-image dump makes few write calls.
 char buffer[1 << 20];
 size_t used = 0;
-bool failed = false;
+int writeError = 0; // the errno of the first failed write
 
 void Drain() {
-    if (used != 0 && fwrite(buffer, 1, used, stdout) != used) failed = true;
+    if (used != 0 && fwrite(buffer, 1, used, stdout) != used && writeError == 0)
+        writeError = errno != 0 ? errno : EIO;
     used = 0;
 }
 
@@ -84,8 +86,8 @@ int LastDrawnColumn(const CharGrid& grid, int line) {
     return column;
 }
 
-bool FlushOutput() {
+int FlushOutput() {
     Drain();
-    if (fflush(stdout) != 0) failed = true;
-    return !failed;
+    if (fflush(stdout) != 0 && writeError == 0) writeError = errno != 0 ? errno : EIO;
+    return writeError;
 }

@@ -23,5 +23,5 @@ void PutFiltered(const char* bytes, size_t count, bool raw);
 void PutGridLine(const CharGrid& grid, int line, int lastColumn, bool raw);
 // The column of the last cell that a run has covered since the grid was erased (0: none).
 int LastDrawnColumn(const CharGrid& grid, int line);
-// Writes what is buffered; false when standard output failed.
-bool FlushOutput();
+// Writes what is buffered; gives 0, or the errno of the first write to standard output that failed.
+int FlushOutput();

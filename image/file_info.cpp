@@ -3,6 +3,7 @@
 
 #include "app/app_state.h"
 #include "image/byte_order.h"
+#include "image/image_guard.h"
 #include "platform/platform.h"
 
 namespace {
@@ -50,10 +51,7 @@ int FormatShortHeader(char* buffer, size_t capacity) {
     return static_cast<int>(text.length);
 }
 
-} // namespace
-
-int FormatFileInfo(char* buffer, size_t capacity) {
-    if (!HasLogicalByte(kHeaderEnd - 1)) return FormatShortHeader(buffer, capacity);
+int FormatFullHeader(char* buffer, size_t capacity) {
     const auto b = [](uint32_t L) { return static_cast<int>(LogicalByte(L)); };
     return wsprintfA(buffer, capacity,
                      "File Name: %s\n\nCartridge Name: %c%c%c%c%c%c%c%c%c%c%c%c%c%c%c%c%c%c%c%c\n\n"
@@ -61,6 +59,30 @@ int FormatFileInfo(char* buffer, size_t capacity) {
                      AppState.fileTitle, b(32), b(33), b(34), b(35), b(36), b(37), b(38), b(39), b(40), b(41),
                      b(42), b(43), b(44), b(45), b(46), b(47), b(48), b(49), b(50), b(51), b(62), b(60),
                      b(61), b(59));
+}
+
+struct InfoText {
+    char* buffer;
+    size_t capacity;
+    int length;
+};
+
+// Formatted whole at each run, so a run cut off by a file that shrank leaves nothing behind.
+void FormatInfoText(void* context) {
+    InfoText* text = static_cast<InfoText*>(context);
+    text->length = HasLogicalByte(kHeaderEnd - 1) ? FormatFullHeader(text->buffer, text->capacity)
+                                                  : FormatShortHeader(text->buffer, text->capacity);
+}
+
+} // namespace
+
+int FormatFileInfo(char* buffer, size_t capacity) {
+    InfoText text{buffer, capacity, 0};
+    if (!RunImageOperation(FormatInfoText, &text)) {
+        if (capacity > 0) buffer[0] = '\0';
+        return 0;
+    }
+    return text.length;
 }
 
 void ShowFileInfo(Window* window) {

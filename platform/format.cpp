@@ -69,9 +69,10 @@ inline void EightHexDigits(uint32_t value, bool upper, char* text) {
     std::memcpy(text, &v, 8);
 }
 
-constexpr char kTwoDigits[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                              "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                              "8081828384858687888990919293949596979899";
+constexpr char kTwoDigits[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
 
 // The decimal digits of value, ending at end; zero has none. Gives their count.
 int DecimalDigits(uint32_t value, char* end) {
@@ -105,17 +106,13 @@ void PutHex(Out& out, uint32_t value, bool upper, int precision, int width) {
     char text[8];
     EightHexDigits(value, upper, text);
     const int count = value == 0 ? 0 : 8 - std::countl_zero(value) / 4;
-    // Up to eight digits the leading zeros are already in the text.
-    if (width == 0 && precision <= 8) {
-        const int shown = precision > count ? precision : count > 0 ? count : precision < 0 ? 1 : 0;
-        out.Append(text + 8 - shown, size_t(shown));
-        return;
-    }
-    const int shown = precision > count ? (precision <= 8 ? precision : count) : count;
+    // Up to eight digits, the leading zeros a precision asks for are already in the text.
+    const int least = precision < 0 ? 1 : precision;
+    const int shown = count >= least ? count : least <= 8 ? least : count;
     PutNumber(out, text + 8 - shown, shown, precision, width, false);
 }
 
-}  // namespace
+} // namespace
 
 int wsprintfA(char* buffer, size_t capacity, const char* format, ...) {
     va_list args;
@@ -124,7 +121,8 @@ int wsprintfA(char* buffer, size_t capacity, const char* format, ...) {
     const char* f = format;
     for (;;) {
         const char* literal = f;
-        while (*f != '\0' && *f != '%') ++f;
+        while (*f != '\0' && *f != '%')
+            ++f;
         out.Append(literal, size_t(f - literal));
         if (*f == '\0') break;
         ++f;
@@ -161,14 +159,17 @@ int wsprintfA(char* buffer, size_t capacity, const char* format, ...) {
             continue;
         }
         int width = 0;
-        while (*f >= '0' && *f <= '9') width = width * 10 + (*f++ - '0');
+        while (*f >= '0' && *f <= '9')
+            width = width * 10 + (*f++ - '0');
         int precision = -1;
         if (*f == '.') {
             precision = 0;
             ++f;
-            while (*f >= '0' && *f <= '9') precision = precision * 10 + (*f++ - '0');
+            while (*f >= '0' && *f <= '9')
+                precision = precision * 10 + (*f++ - '0');
         }
-        while (*f == 'l' || *f == 'h') ++f;
+        while (*f == 'l' || *f == 'h')
+            ++f;
         char digits[16];
         char* const end = digits + sizeof digits;
         switch (*f) {

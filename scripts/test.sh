@@ -7,6 +7,9 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 jobs=$(nproc)
+# The build folders; other names only for running beside an existing build.
+release_dir=${Q64_RELEASE_DIR:-build}
+asan_dir=${Q64_ASAN_DIR:-build-asan}
 
 bash scripts/install-deps.sh
 
@@ -18,12 +21,12 @@ if ((${#sources[@]} > 0)); then
 fi
 
 echo "== Release build"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build build -j"$jobs"
+cmake -S . -B "$release_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build "$release_dir" -j"$jobs"
 
 echo "== sanitizer build"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQ64_SANITIZE=ON -DQ64_BUILD_BENCH=OFF
-cmake --build build-asan -j"$jobs"
+cmake -S . -B "$asan_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQ64_SANITIZE=ON -DQ64_BUILD_BENCH=OFF
+cmake --build "$asan_dir" -j"$jobs"
 
 runtime=$(mktemp -d)
 trap 'rm -rf "$runtime"' EXIT
@@ -33,9 +36,9 @@ export QT_QPA_PLATFORM=offscreen
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 
 echo "== tests (Release)"
-ctest --test-dir build --output-on-failure -j"$jobs"
+ctest --test-dir "$release_dir" --output-on-failure -j"$jobs"
 echo "== tests (sanitizers)"
-ctest --test-dir build-asan --output-on-failure -j"$jobs"
+ctest --test-dir "$asan_dir" --output-on-failure -j"$jobs"
 
 if [[ -f scripts/xvfb-test.sh ]]; then
     echo "== window on a virtual X display"

@@ -108,41 +108,49 @@ inline size_t PairHash(uint8_t first, uint8_t second) {
     return ((size_t(first) << 4) ^ second) & (kPairHashSize - 1);
 }
 
-// Horspool on the last two bytes of the window, read through the half-word swap. Verifications
-// that fail often (patterns full of repeats over images full of repeats) would make it quadratic,
-// so once they cost more than a few bytes per byte advanced the rest of the image goes to the
-// linear scan.
+// Horspool on the last two bytes of the window, read through the half-word swap. A pair that the
+// pattern does not hold moves the window by a fixed amount, so runs of such pairs do not wait on
+// the table lookups. Verifications that fail often (patterns full of repeats over images full of
+// repeats) would make it quadratic, so once they cost more than a few bytes per byte advanced the
+// rest of the image goes to the linear scan.
 bool ScanSkipping(const uint8_t* base, size_t start, size_t logicalSize, const uint8_t* pattern, size_t m,
                   uint32_t* match) {
-    const size_t last = logicalSize - m;
     const size_t m1 = m - 1;
-    uint8_t skip[kPairHashSize];
-    std::memset(skip, int(m1), sizeof skip);
+    // The last place in the pattern where a pair of each hash ends; 0 for none.
+    uint8_t lastEnd[kPairHashSize];
+    std::memset(lastEnd, 0, sizeof lastEnd);
     for (size_t i = 1; i < m1; ++i)
-        skip[PairHash(pattern[i - 1], pattern[i])] = uint8_t(m1 - i);
+        lastEnd[PairHash(pattern[i - 1], pattern[i])] = uint8_t(i);
     const size_t endHash = PairHash(pattern[m1 - 1], pattern[m1]);
-    const size_t shiftAfterMiss = skip[endHash];
-    skip[endHash] = 0;
+    const size_t shiftAfterMiss = m1 - lastEnd[endHash];
+    lastEnd[endHash] = uint8_t(m1);
 
     StoredForms forms;
     BuildStoredForms(pattern, m, &forms);
 
-    size_t a = start;
+    // p is the position of the window's last byte.
+    const size_t lastP = logicalSize - 1;
+    size_t p = start + m1;
     size_t verified = 0;
-    while (a <= last) {
-        const size_t e = a + m1;
-        const size_t s = skip[PairHash(At(base, e - 1), At(base, e))];
-        if (s != 0) {
-            a += s;
+    while (p <= lastP) {
+        size_t t = lastEnd[PairHash(At(base, p - 1), At(base, p))];
+        while (t == 0) {
+            p += m1;
+            if (p > lastP) return false;
+            t = lastEnd[PairHash(At(base, p - 1), At(base, p))];
+        }
+        if (t < m1) {
+            p += m1 - t;
             continue;
         }
+        const size_t a = p - m1;
         if (MatchesAt(base, a, pattern, m, forms)) {
             *match = uint32_t(a);
             return true;
         }
         verified += m;
         if (verified > 8 * (a - start) + 4096) return ScanLinear(base, a + 1, logicalSize, pattern, m, match);
-        a += shiftAfterMiss;
+        p += shiftAfterMiss;
     }
     return false;
 }

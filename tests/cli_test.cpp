@@ -123,6 +123,19 @@ TEST_F(DumpCli, AFileNamedLikeAnOptionIsReadAfterTheDoubleDash) {
     EXPECT_EQ(refused.err, kPrefix + "-x: unknown option\n");
 }
 
+TEST_F(DumpCli, ReportsAFailedWriteOfStandardOutput) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"},
+                                                 {image},
+                                                 {"--all", image},
+                                                 {"--info", image},
+                                                 {"--find=zz", image}}) {
+        SCOPED_TRACE(args[0]);
+        DumpRun run = RunDump(args, "", "/dev/full");
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.err, kPrefix + "standard output: No space left on device\n");
+    }
+}
+
 // ---- Files that cannot be shown ----------------------------------------------------------------
 
 TEST_F(DumpCli, RefusesFilesThatCannotBeShownWithTheFileAndTheReason) {

@@ -338,6 +338,41 @@ TEST(MatchPatternRows, ReachesEveryRowOfTheTable) {
     }
 }
 
+// The lookup must find what reading the table row by row finds: over words near every row's
+// value (each free bit flipped, z set to each of 0..3) and over random words.
+TEST(MatchPatternRows, AgreesWithAScanOfTheTable) {
+    auto scan = [](uint32_t f, const PatternRow* found[kPatternGroupCount]) {
+        const uint32_t z = (f >> 26) & 3;
+        int count = 0;
+        for (const PatternRow& row : kPatternRows) {
+            const bool holds = row.condition == kAlways || (row.condition == kZNot3 && z != 3) ||
+                               (row.condition == kZ1or2 && (z == 1 || z == 2));
+            if ((f & GroupMask(row.group)) == row.value && holds) found[count++] = &row;
+        }
+        return count;
+    };
+    std::vector<uint32_t> words;
+    for (const PatternRow& row : kPatternRows) {
+        for (uint32_t z = 0; z < 4; ++z) {
+            const uint32_t base = (row.value & ~0x0C000000u) | (z << 26);
+            words.push_back(base);
+            for (int bit = 0; bit < 32; ++bit)
+                words.push_back(base ^ (1u << bit));
+        }
+    }
+    uint32_t x = 0x2545F491;
+    for (int i = 0; i < 200000; ++i)
+        words.push_back(x = x * 1664525u + 1013904223u);
+    for (uint32_t f : words) {
+        const PatternRow* matches[kPatternGroupCount];
+        const PatternRow* scanned[kPatternGroupCount];
+        const int count = MatchPatternRows(f, matches);
+        ASSERT_EQ(count, scan(f, scanned)) << std::hex << f;
+        for (int i = 0; i < count; ++i)
+            ASSERT_EQ(matches[i], scanned[i]) << std::hex << f;
+    }
+}
+
 TEST(OperandValue, ReadsEachFieldOfTheWord) {
     const uint32_t f = 0b101010'10001'10010'10011'10100'111111u; // opcode 42, rs 17, rt 18, rd 19, sa 20
     struct Case {

@@ -34,7 +34,7 @@ void Drain(int fd, std::string* into, bool* open) {
 
 } // namespace
 
-DumpRun RunDump(const std::vector<std::string>& args, const std::string& cwd) {
+DumpRun RunDump(const std::vector<std::string>& args, const std::string& cwd, const std::string& stdoutPath) {
     DumpRun run;
     int outPipe[2];
     int errPipe[2];
@@ -45,7 +45,10 @@ DumpRun RunDump(const std::vector<std::string>& args, const std::string& cwd) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+    if (stdoutPath.empty())
+        posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+    else
+        posix_spawn_file_actions_addopen(&actions, 1, stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
     if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
 

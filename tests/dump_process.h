@@ -11,8 +11,9 @@ struct DumpRun {
 };
 
 // Runs the built quorlan64-dump with args (in folder cwd when given) and standard input closed,
-// and collects everything it writes.
-DumpRun RunDump(const std::vector<std::string>& args, const std::string& cwd = "");
+// and collects everything it writes; with stdoutPath, standard output goes to that file instead.
+DumpRun RunDump(const std::vector<std::string>& args, const std::string& cwd = "",
+                const std::string& stdoutPath = "");
 
 // A fresh folder under the system's temporary folder, removed with everything in it at the end.
 struct ScratchDir {

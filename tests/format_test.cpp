@@ -42,6 +42,13 @@ const NumberCase kNumberCases[] = {
     { "%8.4X",                 0xAB,       0,    0, "    00AB" },
     { "%2X",                   0x12345,    0,    0, "12345" },
     { "%.0d",                  0,          0,    0, "" },
+    { "%.0X",                  0,          0,    0, "" },
+    { "%.3X",                  0,          0,    0, "000" },
+    { "%.10X",                 0xAB,       0,    0, "00000000AB" },
+    { "%.4X",                  0xFFFF,     0,    0, "FFFF" },
+    { "%.8X",                  0,          0,    0, "00000000" },
+    { "%12.8lX",               0x0FFFFFFC, 0,    0, "    0FFFFFFC" },
+    { "%d%d",                  99,         100,  0, "99100" },
     { "R%d,R%d,0x%.4X",        29,         29,   0xFFE8, "R29,R29,0xFFE8" },
     { "LW      R%d,0x%.4X(R%d)", 31,       0x14, 29, "LW      R31,0x0014(R29)" },
     { "BC%dF    0x%.8lX",      1,          0x5C, 0, "BC1F    0x0000005C" },
@@ -95,15 +102,17 @@ TEST(Format, CutsTheTextToTheBuffer) {
         const char* format;
         const char* expected;
     };
+    // clang-format off
     const Case cases[] = {
-        {5, "%.8X", "1234"},
-        {9, "%.8X", "12345678"},
-        {1, "%.8X", ""},
+        {5, "%.8X",   "1234"},
+        {9, "%.8X",   "12345678"},
+        {1, "%.8X",   ""},
         {4, "ab%.8X", "ab1"},
         {3, "abcdef", "ab"},
-        {6, "%10X", "  123"},
-        {2, "%d", "-"},
+        {6, "%10X",   "  123"},
+        {2, "%d",     "-"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.format << " into " << c.capacity);
         char buffer[16];
@@ -122,4 +131,4 @@ TEST(Format, NothingIsWrittenIntoAnEmptyBuffer) {
     EXPECT_EQ(buffer[0], '#');
 }
 
-}  // namespace
+} // namespace

@@ -21,24 +21,24 @@ static_assert(kPrefixWidth + sizeof(kUnknownInstruction) - 1 == kRowWidth);
 struct GroupIndex {
     uint32_t mask;
     uint32_t multiplier;
-    uint32_t shift;      // 32 minus the slot count's bit count
-    uint32_t firstSlot;  // into DecodeIndex::slots
+    uint32_t shift;     // 32 minus the slot count's bit count
+    uint32_t firstSlot; // into DecodeIndex::slots
 };
 
 constexpr int kSlotCapacity = 1024;
-constexpr uint8_t kNoRow = kPatternRowCount;  // an empty slot: a row that matches nothing
+constexpr uint8_t kNoRow = kPatternRowCount; // an empty slot: a row that matches nothing
 constexpr int kOpcodes = 64;
-constexpr int kMaxCandidates = 8;  // opcode 0 has the most groups: 1, 5, 8, 10, 11, 12, 15 and 16
+constexpr int kMaxCandidates = 8; // opcode 0 has the most groups: 1, 5, 8, 10, 11, 12, 15 and 16
 
 // The groups, in group order, that have a row an instruction with this opcode can match.
 struct Candidates {
     uint8_t count;
-    uint8_t groups[kMaxCandidates];  // indices into DecodeIndex::groups
+    uint8_t groups[kMaxCandidates]; // indices into DecodeIndex::groups
 };
 
 struct DecodeIndex {
     GroupIndex groups[kPatternGroupCount];
-    uint8_t slots[kSlotCapacity];  // a row's index, or kNoRow
+    uint8_t slots[kSlotCapacity]; // a row's index, or kNoRow
     // Per row and for kNoRow: its value, and the values of z its condition admits, one bit each.
     uint32_t values[kPatternRowCount + 1];
     uint8_t admittedZ[kPatternRowCount + 1];
@@ -47,7 +47,9 @@ struct DecodeIndex {
     int mostCandidates;
 };
 
-constexpr uint32_t Slot(uint32_t key, uint32_t multiplier, uint32_t shift) { return (key * multiplier) >> shift; }
+constexpr uint32_t Slot(uint32_t key, uint32_t multiplier, uint32_t shift) {
+    return (key * multiplier) >> shift;
+}
 
 constexpr uint8_t AdmittedZ(PatternCondition condition) {
     switch (condition) {
@@ -61,7 +63,8 @@ constexpr uint8_t AdmittedZ(PatternCondition condition) {
 // z is the low two bits of the opcode.
 constexpr bool RowAdmitsOpcode(const PatternRow& row, uint32_t opcode) {
     const uint32_t opcodeBits = GroupMask(row.group) & 0xFC000000u;
-    return ((row.value ^ (opcode << 26)) & opcodeBits) == 0 && ((AdmittedZ(row.condition) >> (opcode & 3)) & 1);
+    return ((row.value ^ (opcode << 26)) & opcodeBits) == 0 &&
+           ((AdmittedZ(row.condition) >> (opcode & 3)) & 1);
 }
 
 // True when the rows [first, end) land in distinct slots among 2^bits.
@@ -84,7 +87,8 @@ consteval uint32_t FindMultiplier(int first, int end, int bits) {
 
 consteval DecodeIndex BuildIndex() {
     DecodeIndex index{};
-    for (uint8_t& slot : index.slots) slot = kNoRow;
+    for (uint8_t& slot : index.slots)
+        slot = kNoRow;
     for (int r = 0; r < kPatternRowCount; ++r) {
         index.values[r] = kPatternRows[r].value;
         index.admittedZ[r] = AdmittedZ(kPatternRows[r].condition);
@@ -95,11 +99,14 @@ consteval DecodeIndex BuildIndex() {
     uint32_t nextSlot = 0;
     for (int g = 0; g < kPatternGroupCount; ++g) {
         int end = first;
-        while (end < kPatternRowCount && kPatternRows[end].group == kPatternGroups[g].id) ++end;
+        while (end < kPatternRowCount && kPatternRows[end].group == kPatternGroups[g].id)
+            ++end;
         int bits = 1;
-        while ((1 << bits) < end - first) ++bits;
+        while ((1 << bits) < end - first)
+            ++bits;
         uint32_t multiplier = FindMultiplier(first, end, bits);
-        while (multiplier == 0 && bits < 8) multiplier = FindMultiplier(first, end, ++bits);
+        while (multiplier == 0 && bits < 8)
+            multiplier = FindMultiplier(first, end, ++bits);
         GroupIndex& group = index.groups[g];
         group.mask = kPatternGroups[g].mask;
         group.multiplier = multiplier;
@@ -154,10 +161,6 @@ consteval bool EveryRowFound() {
 }
 static_assert(EveryRowFound());
 
-}  // namespace
-
-namespace {
-
 // The value of every operand kind at once, indexed by Operand: cheaper than choosing, since a row
 // takes up to four of them.
 struct OperandValues {
@@ -181,9 +184,11 @@ OperandValues ValuesOf(uint32_t a, uint32_t f) {
     return v;
 }
 
-}  // namespace
+} // namespace
 
-uint32_t OperandValue(Operand operand, uint32_t a, uint32_t f) { return ValuesOf(a, f).of[size_t(operand)]; }
+uint32_t OperandValue(Operand operand, uint32_t a, uint32_t f) {
+    return ValuesOf(a, f).of[size_t(operand)];
+}
 
 int MatchPatternRows(uint32_t f, const PatternRow* matches[kPatternGroupCount]) {
     const uint32_t opcode = f >> 26;

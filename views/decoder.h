@@ -7,9 +7,9 @@
 
 #include "views/pattern_table.h"
 
-constexpr int kTextCapacity = 128;  // every text of a row is formatted into one buffer of this size
-constexpr int kRowWidth = 74;       // the unknown text; no other text is longer
-constexpr int kPrefixWidth = 20;    // the offset, two spaces, the word, two spaces
+constexpr int kTextCapacity = 128; // every text of a row is formatted into one buffer of this size
+constexpr int kRowWidth = 74;      // the unknown text; no other text is longer
+constexpr int kPrefixWidth = 20;   // the offset, two spaces, the word, two spaces
 
 // The value an operand takes in the word f at offset a; targets are computed as if the image
 // began at address 0.
@@ -36,7 +36,8 @@ template <typename Draw> int ForEachRowText(uint32_t a, uint32_t f, char* buffer
     draw(static_cast<const char*>(buffer), FormatUnknownText(a, f, buffer));
     // Every text of a row begins with the same offset and word, left in the buffer by the first.
     for (int i = 0; i < matchCount; ++i) {
-        const int length = FormatInstruction(*matches[i], a, f, buffer + kPrefixWidth, kTextCapacity - kPrefixWidth);
+        const int length =
+            FormatInstruction(*matches[i], a, f, buffer + kPrefixWidth, kTextCapacity - kPrefixWidth);
         draw(static_cast<const char*>(buffer), kPrefixWidth + length);
     }
     return 1 + matchCount;

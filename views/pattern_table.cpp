@@ -13,7 +13,8 @@ consteval bool EveryRowFilled() {
 consteval bool GroupsRunInOrder() {
     for (int g = 0; g < kPatternGroupCount; ++g)
         if (kPatternGroups[g].id != g + 1) return false;
-    if (kPatternRows.front().group != kRegisterForms || kPatternRows.back().group != kWholeWords) return false;
+    if (kPatternRows.front().group != kRegisterForms || kPatternRows.back().group != kWholeWords)
+        return false;
     for (int i = 1; i < kPatternRowCount; ++i)
         if (kPatternRows[i].group != kPatternRows[i - 1].group &&
             kPatternRows[i].group != kPatternRows[i - 1].group + 1)
@@ -31,7 +32,8 @@ consteval bool ValuesInsideMasks() {
 consteval bool ValuesDistinctInGroup() {
     for (int i = 0; i < kPatternRowCount; ++i)
         for (int j = i + 1; j < kPatternRowCount; ++j)
-            if (kPatternRows[i].group == kPatternRows[j].group && kPatternRows[i].value == kPatternRows[j].value)
+            if (kPatternRows[i].group == kPatternRows[j].group &&
+                kPatternRows[i].value == kPatternRows[j].value)
                 return false;
     return true;
 }
@@ -39,7 +41,8 @@ consteval bool ValuesDistinctInGroup() {
 consteval bool RowCountsPerGroup() {
     constexpr int kExpected[kPatternGroupCount] = {20, 39, 4, 18, 8, 4, 1, 8, 4, 9, 1, 3, 4, 1, 2, 6};
     int counts[kPatternGroupCount] = {};
-    for (const PatternRow& row : kPatternRows) ++counts[row.group - 1];
+    for (const PatternRow& row : kPatternRows)
+        ++counts[row.group - 1];
     for (int g = 0; g < kPatternGroupCount; ++g)
         if (counts[g] != kExpected[g]) return false;
     return true;
@@ -52,4 +55,4 @@ static_assert(ValuesInsideMasks(), "a value has a bit outside its group's mask")
 static_assert(ValuesDistinctInGroup(), "two rows of one group share a value");
 static_assert(RowCountsPerGroup(), "a group has the wrong number of rows");
 
-}  // namespace
+} // namespace

@@ -241,4 +241,6 @@ inline constexpr std::array<PatternRow, kPatternRowCount> kPatternRows = {{
 
 using pattern_operands::kPatternRows;
 
-constexpr uint32_t GroupMask(PatternGroupId group) { return kPatternGroups[group - 1].mask; }
+constexpr uint32_t GroupMask(PatternGroupId group) {
+    return kPatternGroups[group - 1].mask;
+}

@@ -27,7 +27,7 @@ int FormatShortRow(uint32_t a, char* buffer) {
     return kRowWidth;
 }
 
-}  // namespace
+} // namespace
 
 void PaintProgramRow(DeviceContext* dc, int32_t line, uint32_t a) {
     char buffer[kTextCapacity];

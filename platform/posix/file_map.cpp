@@ -32,14 +32,26 @@ const char* RefusalOf(const struct stat& status) {
 
 bool MapFileReadOnly(const char* path, FileHandle* file, FileMapping* mapping, char* reason,
                      size_t reasonSize) {
-    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
-    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // What is not a regular file is refused before it is opened: opening a device can act on it, a
+    // socket cannot be opened at all (which would name the wrong reason), a FIFO waits for a writer.
+    struct stat status;
+    if (stat(path, &status) != 0) {
+        CopyReason(reason, reasonSize, strerror(errno));
+        return false;
+    }
+    const char* refusal = RefusalOf(status);
+    if (refusal != nullptr) {
+        CopyReason(reason, reasonSize, refusal);
+        return false;
+    }
+    // The path may name something else by the time it is opened, so the descriptor is checked
+    // again: O_NONBLOCK keeps a FIFO put there from waiting, O_NOCTTY keeps a terminal from becoming
+    // the process's own.
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         CopyReason(reason, reasonSize, strerror(errno));
         return false;
     }
-    struct stat status;
-    const char* refusal = nullptr;
     if (fstat(fd, &status) != 0) refusal = strerror(errno);
     if (refusal == nullptr) refusal = RefusalOf(status);
     void* bytes = MAP_FAILED;

@@ -1,3 +1,9 @@
-// The desktop entry point (to be written).
+// The desktop program's entry: Qt's application object first, then the program itself.
+#include <QApplication>
+
 #include "platform/platform.h"
-int main() { return ProgramMain(&ProgramResources, SW_SHOWDEFAULT); }
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    return ProgramMain(&ProgramResources, SW_SHOWDEFAULT);
+}

@@ -1,0 +1,136 @@
+// Reads of the mapped image that survive another program cutting the file short meanwhile.
+#include "image/image_guard.h"
+
+#include <csetjmp>
+#include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app/app_state.h"
+#include "platform/posix/file_map.h"
+
+namespace {
+
+// One guarded run of an operation. A run inside another one gets its own frame, the newest first.
+struct GuardFrame {
+    sigjmp_buf resume;
+    uintptr_t begin = 0; // the pages mapped for the image when the run began
+    uintptr_t end = 0;
+    volatile uintptr_t faultAddress = 0; // set by the handler before it jumps back
+    GuardFrame* outer = nullptr;
+};
+
+// Per thread: a fault jumps back only into the thread whose read it was.
+thread_local GuardFrame* currentFrame = nullptr;
+
+struct sigaction previousAction;
+bool handlerInstalled = false;
+uintptr_t pageBytes = 4096;
+
+// Each fault lowers imageSize below the faulting page, so faults end by themselves; the bound is
+// for a file that keeps shrinking under a long operation.
+constexpr int kMaxFaults = 8;
+
+// Only async-signal-safe work here: no heap, no lock, nothing but the frame that was set up for it.
+void OnBusError(int signal, siginfo_t* info, void*) {
+    GuardFrame* frame = currentFrame;
+    const uintptr_t address = reinterpret_cast<uintptr_t>(info->si_addr);
+    // si_code > 0: the kernel's report of a failed access. A SIGBUS sent by a program has no address.
+    if (frame != nullptr && info->si_code > 0 && address >= frame->begin && address < frame->end) {
+        frame->faultAddress = address;
+        siglongjmp(frame->resume, 1);
+    }
+    sigaction(SIGBUS, &previousAction, nullptr);
+    // A fault of the hardware repeats when the access runs again, now under the earlier action,
+    // which then sees its true address; a sent signal does not, so it is sent again.
+    if (info->si_code <= 0) raise(signal);
+}
+
+void InstallHandlerOnce() {
+    if (handlerInstalled) return;
+    handlerInstalled = true;
+    const long page = sysconf(_SC_PAGESIZE);
+    if (page > 0) pageBytes = static_cast<uintptr_t>(page);
+    struct sigaction action = {};
+    action.sa_sigaction = OnBusError;
+    // SA_NODEFER: the handler leaves by siglongjmp, which here keeps the signal mask as it is (no
+    // system call per guarded run); without it SIGBUS would stay blocked after the first fault, and
+    // a blocked SIGBUS from a fault ends the process.
+    action.sa_flags = SA_SIGINFO | SA_NODEFER;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGBUS, &action, &previousAction);
+}
+
+uintptr_t PageStart(uintptr_t x) {
+    return x & ~(pageBytes - 1);
+}
+
+// Runs the operation once; false when a fault cut it off. Kept out of line so that no variable of
+// the caller lives across the sigsetjmp.
+[[gnu::noinline]] bool RunOnce(GuardFrame* frame, void (*operation)(void*), void* context) {
+    frame->outer = currentFrame;
+    currentFrame = frame;
+    // 0: the mask need not be saved, the handler runs with the mask of the read that faulted.
+    if (sigsetjmp(frame->resume, 0) != 0) {
+        currentFrame = frame->outer;
+        return false;
+    }
+    operation(context);
+    currentFrame = frame->outer;
+    return true;
+}
+
+// The file's size now, as a bound on imageSize; a size that cannot be read leaves nothing to show.
+void LowerImageSizeToFile() {
+    if (AppState.imageBase == nullptr || AppState.imageFile == kNoFile) return;
+    struct stat status;
+    uint64_t size = 0;
+    if (fstat(AppState.imageFile, &status) == 0 && status.st_size > 0) size = uint64_t(status.st_size);
+    if (size < AppState.imageSize) AppState.imageSize = uint32_t(size);
+}
+
+void LowerImageSizeAfterFault(uintptr_t address) {
+    LowerImageSizeToFile();
+    // A page the file still covers may fail to read as well (the device failed); the image then ends
+    // before it, so that every fault lowers the size and the retries come to an end.
+    const uintptr_t base = reinterpret_cast<uintptr_t>(AppState.imageBase);
+    if (address < base) return;
+    const uintptr_t offset = PageStart(address - base);
+    if (offset < AppState.imageSize) AppState.imageSize = uint32_t(offset);
+}
+
+bool RunGuarded(void (*operation)(void*), void* context) {
+    InstallHandlerOnce();
+    GuardFrame frame;
+    for (int faults = 0;; ++faults) {
+        const uintptr_t base = reinterpret_cast<uintptr_t>(AppState.imageBase);
+        const size_t mapped =
+            AppState.imageMapping != nullptr ? AppState.imageMapping->length : AppState.imageSize;
+        frame.begin = base;
+        frame.end = base == 0 ? 0 : PageStart(base + mapped + pageBytes - 1);
+        if (RunOnce(&frame, operation, context)) return true;
+        if (AppState.imageSize == 0) return false;
+        LowerImageSizeAfterFault(frame.faultAddress);
+        if (faults + 1 >= kMaxFaults) AppState.imageSize = 0;
+    }
+}
+
+} // namespace
+
+bool RunImageOperation(void (*operation)(void*), void* context) {
+    LowerImageSizeToFile();
+    return RunGuarded(operation, context);
+}
+
+bool RunImageStep(ImagePass* pass, uint32_t offset, uint32_t count, void (*operation)(void*), void* context) {
+    if (count > 0) {
+        InstallHandlerOnce();
+        const uint64_t last = uint64_t(offset) + count - 1;
+        const uint32_t page = uint32_t(last / pageBytes);
+        if (page != pass->checkedPage) {
+            LowerImageSizeToFile();
+            pass->checkedPage = page;
+        }
+    }
+    return RunGuarded(operation, context);
+}

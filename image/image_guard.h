@@ -1,0 +1,59 @@
+// Reads of the mapped image that survive another program cutting the file short meanwhile.
+//
+// The image stays mapped while it is shown and other programs may write the file. When one of them
+// truncates it, the pages past the new end are no longer backed, and the next read of one raises
+// SIGBUS, which would end the process. Checking the size before each read cannot close that gap (the
+// file can shrink between the check and the read), and remapping cannot either, so the read that
+// faults is recovered instead: a SIGBUS handler abandons the operation at that read, the image is
+// made as short as the file now is, and the operation runs again from its start. Every view, the
+// search and File Info bound their reads by LogicalSize(), so a vanished byte then shows exactly as a
+// byte past the end of a short image does. A file that grew shows no new byte: imageSize is only ever
+// lowered, never raised, until the file is loaded again.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <type_traits>
+
+// Runs operation(context) with the image's reads guarded; gives true when it ran to its end.
+//
+// Before it runs, the file's size is read again and imageSize lowered to it: a file cut short in the
+// middle of a page leaves the rest of that page readable as zero bytes, which no fault reveals.
+// When a read hits a page the file no longer backs, the operation is cut off at that read, imageSize
+// is lowered to what the file still holds (0 when its size cannot be read), and the operation runs
+// again from its start. So an operation must be one that may be cut at any read of the image and
+// begun again, nothing it did before mattering: a clamp and a page painted whole, a search, a text
+// formatted into a buffer. Each fault lowers the size, and after a few the image counts as empty;
+// false means the operation faulted even then (it read outside the image) and was abandoned.
+//
+// A SIGBUS that is not a read of the current image inside a guarded operation is a real fault: the
+// action that was there before (the default ends the process) takes it. Operations may nest.
+bool RunImageOperation(void (*operation)(void*), void* context);
+
+// A pass through the image in steps whose output leaves as it goes (a whole-image dump, a row a
+// step), so that one step's fault cannot take back what earlier steps printed.
+struct ImagePass {
+    uint32_t checkedPage = UINT32_MAX; // the file page up to which the size was last read again
+};
+
+// One step of a pass that reads the logical bytes offset .. offset + count - 1: guarded as
+// RunImageOperation is, but the size is read again only when the step reaches another page of the
+// file than the step before it, so that a pass costs one size check per page instead of one per row.
+// A step whose rows the file has lost shows them as past the end: check offset against LogicalSize()
+// after it.
+bool RunImageStep(ImagePass* pass, uint32_t offset, uint32_t count, void (*operation)(void*), void* context);
+
+// The same for any callable, e.g. RunImageOperation([dc] { ClampTopOffset(); PaintMemoryView(dc); }).
+template <typename Operation> bool RunImageOperation(Operation&& operation) {
+    using Callable = std::remove_reference_t<Operation>;
+    return RunImageOperation([](void* context) { (*static_cast<Callable*>(context))(); },
+                             const_cast<void*>(static_cast<const void*>(std::addressof(operation))));
+}
+
+template <typename Operation>
+bool RunImageStep(ImagePass* pass, uint32_t offset, uint32_t count, Operation&& operation) {
+    using Callable = std::remove_reference_t<Operation>;
+    return RunImageStep(
+        pass, offset, count, [](void* context) { (*static_cast<Callable*>(context))(); },
+        const_cast<void*>(static_cast<const void*>(std::addressof(operation))));
+}

@@ -1,0 +1,177 @@
+// The desktop backend's records behind the platform's opaque handles, shared by its files.
+#pragma once
+
+#include <QDialog>
+#include <QImage>
+#include <QMainWindow>
+#include <QMargins>
+#include <QRect>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/grid/char_grid.h"
+#include "platform/platform.h"
+#include "platform/resource_types.h"
+
+class QAction;
+class QButtonGroup;
+class QFont;
+class QMenuBar;
+
+struct FontFace;
+
+struct Font {
+    FontFace* face = nullptr;
+};
+
+struct Menu {
+    QMenuBar* bar = nullptr;
+    struct Item {
+        int commandId;
+        QAction* action;
+        bool checked;
+    };
+    std::vector<Item> items;
+};
+
+struct AcceleratorTable {
+    const AcceleratorTemplate* source = nullptr;
+};
+
+struct RegisteredClass {
+    WindowClass spec;
+    std::string name;
+    std::string menuName;
+};
+
+// A device context of the desktop backend: the shared record first, so that the DeviceContext
+// handed out converts back to the whole.
+struct QtDeviceContext {
+    DeviceContext base;
+    Window* window = nullptr;
+};
+
+class MainFrame;
+class Canvas;
+
+enum class WindowKind { Main, Dialog, Control };
+
+struct Window {
+    WindowKind kind = WindowKind::Main;
+    bool alive = true;
+
+    // The main window: its frame with the menu bar and the canvas that is its client area. The
+    // canvas shows `content`, which keeps what was drawn until it is drawn over or erased, and
+    // `grid` keeps the same cells as characters.
+    const RegisteredClass* windowClass = nullptr;
+    MainFrame* frame = nullptr;
+    Canvas* canvas = nullptr;
+    Menu menu;
+    bool hasMenu = false;
+    QImage content;
+    std::unique_ptr<CharGrid> grid;
+    bool invalid = true;
+    bool eraseOnPaint = true;
+    bool inPaintEvent = false;
+    bool blitPending = false;
+    int paints = 0;
+    QRect requestedOuter;
+    QMargins marginsUsed;
+    bool outerPending = false;
+    QtDeviceContext clientDc;
+    QtDeviceContext paintDc;
+
+    // A dialog: its procedure, its controls in template order and how it ended.
+    QDialog* dialog = nullptr;
+    DialogProc dialogProc = nullptr;
+    std::vector<Window*> controls;
+    std::vector<QButtonGroup*> radioGroups;
+    intptr_t result = 0;
+    bool ended = false;
+    bool running = false;
+
+    // A dialog control.
+    Window* parent = nullptr;
+    QWidget* widget = nullptr;
+    int controlId = 0;
+    ControlClass controlClass = ControlClass::Static;
+    uint32_t style = 0;
+};
+
+// ---- Shared within the backend ----------------------------------------------------------------
+// Windows: every record the backend made, alive or destroyed, until the platform is reset.
+Window* NewWindow(WindowKind kind);
+void ForgetWindow(Window* window);
+bool IsMainWindow(const Window* window);
+// Widgets of destroyed windows, deleted when the loop next asks for a message (never from inside
+// one of their own event handlers).
+void BuryWidget(QWidget* widget);
+void DeleteBuriedWidgets();
+
+// Messages queued for the system's loop.
+void PostToQueue(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+void ResetMessageQueue();
+
+// Painting. A blit shows the content on the screen; a paint first asks the procedure to draw.
+void ScheduleBlit(Window* window);
+bool AnyPaintPending();
+void DeliverPaint(Window* window);
+void EnsureContentSize(Window* window);
+void EraseContent(Window* window);
+FontFace* FixedFace();
+QColor ColorOf(ColorRef color);
+int32_t FaceCharWidth(const FontFace* face);
+int32_t FaceLineHeight(const FontFace* face);
+const QFont& FaceFont(const FontFace* face);
+DeviceContext* PrepareDeviceContext(Window* window, QtDeviceContext* dc);
+
+// Menus.
+void BuildMenu(Window* window, const MenuTemplate* menu);
+
+// The hooks tests and benchmarks set.
+extern std::function<bool()> idleHandler;
+extern std::function<void(Window*)> paintObserver;
+
+// Destroys the main window as the platform's default processing of WM_CLOSE does.
+void DestroyMainWindow(Window* window);
+// Forgets every window and class, for a program run again in the same process.
+void ResetWindowsAndClasses();
+
+// The client area's top-left corner on the screen.
+QPoint ClientOrigin(const Window* window);
+QWidget* OwnerWidget(Window* window);
+// A modal window that closes gives the activation back to its owner, as the platform does.
+void ReactivateOwner(Window* owner);
+
+// ---- The Qt classes ---------------------------------------------------------------------------
+class MainFrame : public QMainWindow {
+  public:
+    explicit MainFrame(Window* window) : window_(window) {}
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    Window* window_;
+};
+
+class Canvas : public QWidget {
+  public:
+    explicit Canvas(Window* window);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool) override { return false; }
+
+  private:
+    Window* window_;
+};

@@ -1,0 +1,131 @@
+// The message box and the open-file dialog.
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QStringList>
+#include <cstring>
+
+#include "platform/qt/qt_backend.h"
+#include "platform/qt/qt_glyphs.h"
+
+namespace {
+
+// Message box styles: the low four bits choose the buttons, the next four the icon. The results
+// are the ids of the buttons.
+constexpr uint32_t kButtonsMask = 0x000F;
+constexpr uint32_t kOkCancel = 0x0001;
+constexpr uint32_t kYesNoCancel = 0x0003;
+constexpr uint32_t kYesNo = 0x0004;
+constexpr uint32_t kIconMask = 0x00F0;
+constexpr uint32_t kIconError = 0x0010;
+constexpr uint32_t kIconQuestion = 0x0020;
+constexpr uint32_t kIconWarning = 0x0030;
+constexpr int kIdOk = 1;
+constexpr int kIdCancel = 2;
+constexpr int kIdYes = 6;
+constexpr int kIdNo = 7;
+
+QMessageBox::Icon IconOf(uint32_t style) {
+    switch (style & kIconMask) {
+    case kIconError: return QMessageBox::Critical;
+    case kIconQuestion: return QMessageBox::Question;
+    case kIconWarning: return QMessageBox::Warning;
+    case MB_ICONINFORMATION: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+// A pattern of the platform's filters: "*.*" means every file there, names without a dot too.
+QString QtPattern(const char* pattern) {
+    QStringList patterns;
+    for (const QString& part : QString::fromUtf8(pattern).split(u';', Qt::SkipEmptyParts)) {
+        const QString trimmed = part.trimmed();
+        patterns.append(trimmed == QLatin1String("*.*") ? QStringLiteral("*") : trimmed);
+    }
+    return patterns.join(u' ');
+}
+
+bool CopyOut(const QByteArray& bytes, char* buffer, uint32_t capacity) {
+    if (buffer == nullptr || capacity == 0 || static_cast<uint32_t>(bytes.size()) > capacity - 1)
+        return false;
+    std::memcpy(buffer, bytes.constData(), static_cast<size_t>(bytes.size()));
+    buffer[bytes.size()] = '\0';
+    return true;
+}
+
+} // namespace
+
+int MessageBoxA(Window* owner, const char* text, int textLength, const char* caption, uint32_t style) {
+    if (qApp == nullptr) return 0;
+    const char* body = text != nullptr ? text : "";
+    const size_t length = textLength < 0 ? std::strlen(body) : static_cast<size_t>(textLength);
+    QMessageBox box(OwnerWidget(owner));
+    box.setWindowTitle(QString::fromUtf8(caption != nullptr ? caption : "Error"));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(MessageText(body, length));
+    box.setIcon(IconOf(style));
+    switch (style & kButtonsMask) {
+    case kOkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case kYesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        break;
+    case kYesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    default: box.setStandardButtons(QMessageBox::Ok); break;
+    }
+    const int answer = box.exec();
+    ReactivateOwner(owner);
+    switch (answer) {
+    case QMessageBox::Cancel: return kIdCancel;
+    case QMessageBox::Yes: return kIdYes;
+    case QMessageBox::No: return kIdNo;
+    default: return kIdOk;
+    }
+}
+
+// Qt's own dialog on every machine, so that it looks and behaves the same everywhere. Each filter
+// is shown under its own text ("All Files (*.*)") and matches as the platform's pattern does.
+int GetOpenFileNameA(OpenFileName* settings) {
+    if (settings == nullptr || settings->file == nullptr || settings->maxFile == 0 || qApp == nullptr)
+        return 0;
+    QFileDialog dialog(OwnerWidget(settings->owner),
+                       QString::fromUtf8(settings->title != nullptr ? settings->title : "Open"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode((settings->flags & OFN_FILEMUSTEXIST) != 0 ? QFileDialog::ExistingFile
+                                                                  : QFileDialog::AnyFile);
+    QStringList filters;
+    QStringList shownFilters;
+    for (const char* entry = settings->filter; entry != nullptr && *entry != '\0';) {
+        const char* description = entry;
+        const char* pattern = description + std::strlen(description) + 1;
+        if (*pattern == '\0') break;
+        const QString shown = QString::fromUtf8(description);
+        filters.append(shown + QStringLiteral(" (") + QtPattern(pattern) + u')');
+        shownFilters.append(shown + QStringLiteral(" (") + QString::fromUtf8(pattern) + u')');
+        entry = pattern + std::strlen(pattern) + 1;
+    }
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        const qsizetype index = settings->filterIndex >= 1 ? settings->filterIndex - 1 : 0;
+        if (index < filters.size()) dialog.selectNameFilter(filters.at(index));
+        if (auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+            for (int i = 0; i < types->count() && i < shownFilters.size(); ++i)
+                types->setItemText(i, shownFilters.at(i));
+    }
+    const int answer = dialog.exec();
+    ReactivateOwner(settings->owner);
+    if (answer != QDialog::Accepted) return 0;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty()) return 0;
+    // The path must fit the caller's buffer with its terminating zero, or the choice is refused.
+    if (!CopyOut(QFile::encodeName(chosen.first()), settings->file, settings->maxFile)) return 0;
+    if (settings->fileTitle != nullptr && settings->maxFileTitle > 0) {
+        QByteArray title = QFile::encodeName(QFileInfo(chosen.first()).fileName());
+        title.truncate(static_cast<qsizetype>(settings->maxFileTitle - 1));
+        CopyOut(title, settings->fileTitle, settings->maxFileTitle);
+    }
+    return 1;
+}

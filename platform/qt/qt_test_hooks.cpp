@@ -1,0 +1,63 @@
+// The test and benchmark view of the desktop window.
+#include "platform/qt/qt_test_hooks.h"
+
+#include "platform/qt/qt_backend.h"
+
+QMainWindow* QtFrameOf(Window* window) {
+    return IsMainWindow(window) ? window->frame : nullptr;
+}
+
+QWidget* QtCanvasOf(Window* window) {
+    return IsMainWindow(window) ? window->canvas : nullptr;
+}
+
+QAction* QtMenuActionOf(Window* window, int commandId) {
+    if (!IsMainWindow(window)) return nullptr;
+    for (const Menu::Item& item : window->menu.items)
+        if (item.commandId == commandId) return item.action;
+    return nullptr;
+}
+
+const QImage& QtContentOf(Window* window) {
+    static const QImage none;
+    return window != nullptr && window->kind == WindowKind::Main ? window->content : none;
+}
+
+const CharGrid& QtGridOf(Window* window) {
+    static const CharGrid none;
+    return window != nullptr && window->grid != nullptr ? *window->grid : none;
+}
+
+std::string QtGridLine(Window* window, int line, int firstColumn) {
+    const CharGrid& grid = QtGridOf(window);
+    std::string text;
+    if (line < 0 || line >= kGridLines) return text;
+    for (int column = firstColumn; column < kGridColumns; ++column)
+        text.push_back(static_cast<char>(grid.cells[line][column].ch));
+    const size_t end = text.find_last_not_of(' ');
+    text.resize(end == std::string::npos ? 0 : end + 1);
+    return text;
+}
+
+int QtPaintCount(Window* window) {
+    return window != nullptr ? window->paints : 0;
+}
+
+void QtSetIdleHandler(std::function<bool()> handler) {
+    idleHandler = std::move(handler);
+}
+
+void QtSetPaintObserver(std::function<void(Window*)> observer) {
+    paintObserver = std::move(observer);
+}
+
+const QFont& QtFixedFont() {
+    return FaceFont(FixedFace());
+}
+
+void QtResetPlatform() {
+    ResetWindowsAndClasses();
+    ResetMessageQueue();
+    idleHandler = nullptr;
+    paintObserver = nullptr;
+}

@@ -63,19 +63,24 @@ void PutFiltered(const char* bytes, size_t count, bool raw) {
 
 void PutGridLine(const CharGrid& grid, int line, int lastColumn, bool raw) {
     const GridCell* cells = grid.cells[line];
-    if (lastColumn > kGridColumns - 1) lastColumn = kGridColumns - 1;
+    int last = lastColumn < kGridColumns - 1 ? lastColumn : kGridColumns - 1;
+    while (last > 0 && cells[last].ch == ' ')
+        --last;
     Reserve(kGridColumns + 1);
-    // One pass that copies every cell and remembers the last one that is not blank; a local cursor,
-    // since stores through a char pointer may alias any global, `used` included.
-    char* const start = buffer + used;
+    // A local cursor, since stores through a char pointer may alias any global, `used` included;
+    // four cells a step, as the whole-image dump copies every row through here.
+    char* const out = buffer + used;
     const char* const shown = raw ? kAsItIs : kFiltered;
-    int last = 0;
-    for (int column = 1; column <= lastColumn; ++column) {
-        const uint8_t c = cells[column].ch;
-        start[column - 1] = shown[c];
-        last = c != ' ' ? column : last;
+    int column = 1;
+    for (; column + 3 <= last; column += 4) {
+        out[column - 1] = shown[cells[column].ch];
+        out[column] = shown[cells[column + 1].ch];
+        out[column + 1] = shown[cells[column + 2].ch];
+        out[column + 2] = shown[cells[column + 3].ch];
     }
-    start[last] = '\n';
+    for (; column <= last; ++column)
+        out[column - 1] = shown[cells[column].ch];
+    out[last] = '\n';
     used += size_t(last) + 1;
 }
 

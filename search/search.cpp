@@ -4,14 +4,17 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "app/app_state.h"
 #include "image/byte_order.h"
 
 namespace {
 
-// The hexadecimal value of a search-text character, or -1. Folding with 0x20 turns "A".."F" into
-// "a".."f"; it also lets a few other codes through (such as 0x10..0x19), which count as the digits
-// they fold onto.
+// The hexadecimal value of a search-text character, or -1. The fold with 0x20 that joins "A".."F"
+// to "a".."f" also lets 0x10..0x19 count as the digits they fold onto.
 int HexDigitValue(uint8_t code) {
     const uint8_t folded = code | 0x20;
     if (folded >= 0x30 && folded <= 0x39) return folded - 0x30;
@@ -19,17 +22,97 @@ int HexDigitValue(uint8_t code) {
     return -1;
 }
 
-// The stored file keeps every half-word swapped, so logical byte x sits at file offset x ^ 1.
+// The file keeps every half-word with its bytes exchanged, so logical byte x sits at file offset
+// x ^ 1. The scans below read the stored bytes in place; nothing is copied out of the image.
 inline uint8_t At(const uint8_t* base, size_t x) {
     return base[x ^ 1];
 }
 
+// One search: the image, its logical bytes [0, size), and the pattern as it lies in the stored
+// bytes for each parity of a match. At an even start a the pattern's pairs lie swapped from file
+// offset a, and with an odd length its last byte stands alone at file offset a + m. At an odd
+// start a the first byte stands alone at a - 1, the swapped pairs follow from a + 1, and with an
+// even length the last byte stands alone at a + m.
+struct Scan {
+    const uint8_t* base;
+    size_t size;
+    const uint8_t* pattern;
+    size_t m;
+    uint8_t even[kPatternCapacity];
+    size_t evenLength;
+    uint8_t odd[kPatternCapacity];
+    size_t oddLength;
+};
+
+void PrepareScan(const uint8_t* base, size_t size, const uint8_t* pattern, size_t m, Scan* scan) {
+    scan->base = base;
+    scan->size = size;
+    scan->pattern = pattern;
+    scan->m = m;
+    scan->evenLength = m & ~size_t(1);
+    for (size_t j = 0; j < scan->evenLength; ++j)
+        scan->even[j] = pattern[j ^ 1];
+    scan->oddLength = (m - 1) & ~size_t(1);
+    for (size_t j = 0; j < scan->oddLength; ++j)
+        scan->odd[j] = pattern[(j ^ 1) + 1];
+}
+
+// Requires a + m <= size.
+bool MatchesAt(const Scan& scan, size_t a) {
+    const uint8_t* base = scan.base;
+    const size_t m = scan.m;
+    if ((a & 1) == 0) {
+        if ((m & 1) != 0 && base[a + m] != scan.pattern[m - 1]) return false;
+        return std::memcmp(base + a, scan.even, scan.evenLength) == 0;
+    }
+    if (base[a - 1] != scan.pattern[0]) return false;
+    if ((m & 1) == 0 && base[a + m] != scan.pattern[m - 1]) return false;
+    return std::memcmp(base + a + 1, scan.odd, scan.oddLength) == 0;
+}
+
+// Failed verifications may cost this many pattern bytes per image byte passed (plus a start-up
+// allowance) before a scan hands over to one with a firmer bound; without the limit, patterns full
+// of repeats over images full of repeats would make verifying quadratic.
+constexpr size_t kVerifiedPerByte = 8;
+constexpr size_t kVerifiedAllowance = 4096;
+
+inline bool OverBudget(size_t verified, size_t passed) {
+    return verified > kVerifiedPerByte * passed + kVerifiedAllowance;
+}
+
+// Knuth-Morris-Pratt over the logical bytes from a: at most two comparisons per image byte whatever
+// the input, the floor under the faster scans.
+bool ScanLinear(const Scan& scan, size_t a, uint32_t* match) {
+    const uint8_t* pattern = scan.pattern;
+    const size_t m = scan.m;
+    uint8_t border[kPatternCapacity];
+    border[0] = 0;
+    for (size_t q = 1, k = 0; q < m; ++q) {
+        while (k > 0 && pattern[q] != pattern[k])
+            k = border[k - 1];
+        if (pattern[q] == pattern[k]) ++k;
+        border[q] = uint8_t(k);
+    }
+    size_t q = 0;
+    for (size_t p = a; p < scan.size; ++p) {
+        const uint8_t c = At(scan.base, p);
+        while (q > 0 && pattern[q] != c)
+            q = border[q - 1];
+        if (pattern[q] == c) ++q;
+        if (q == m) {
+            *match = uint32_t(p + 1 - m);
+            return true;
+        }
+    }
+    return false;
+}
+
 // A single byte: memchr over the stored bytes finds the first pair holding it; the two logical
 // bytes of that pair are then taken in their logical order.
-bool FindByte(const uint8_t* base, size_t start, size_t logicalSize, uint8_t value, uint32_t* match) {
+bool FindByte(const uint8_t* base, size_t start, size_t size, uint8_t value, uint32_t* match) {
     size_t from = start & ~size_t(1);
-    while (from < logicalSize) {
-        const void* hit = std::memchr(base + from, value, logicalSize - from);
+    while (from < size) {
+        const void* hit = std::memchr(base + from, value, size - from);
         if (hit == nullptr) return false;
         const size_t pair = size_t(static_cast<const uint8_t*>(hit) - base) & ~size_t(1);
         if (pair >= start && base[pair + 1] == value) {
@@ -45,62 +128,75 @@ bool FindByte(const uint8_t* base, size_t start, size_t logicalSize, uint8_t val
     return false;
 }
 
-// The pattern as it lies in the stored bytes for each parity of the match. For an even match a the
-// pairs of the pattern are swapped and start at file offset a; with an odd length its last byte
-// stands alone at file offset a + m. For an odd match a the first pattern byte stands alone at
-// file offset a - 1, the swapped pairs start at a + 1, and with an even length the last byte stands
-// alone at a + m.
-struct StoredForms {
-    uint8_t even[kPatternCapacity];
-    size_t evenLength;
-    uint8_t odd[kPatternCapacity];
-    size_t oddLength;
-};
+#if defined(__SSE2__)
 
-void BuildStoredForms(const uint8_t* pattern, size_t m, StoredForms* forms) {
-    forms->evenLength = m & ~size_t(1);
-    for (size_t j = 0; j < forms->evenLength; ++j)
-        forms->even[j] = pattern[j ^ 1];
-    forms->oddLength = (m - 1) & ~size_t(1);
-    for (size_t j = 0; j < forms->oddLength; ++j)
-        forms->odd[j] = pattern[(j ^ 1) + 1];
+// The two bits of each stored pair exchanged: a mask over stored bytes becomes one over the logical
+// bytes of the same positions.
+inline uint64_t SwapPairBits(uint64_t mask) {
+    return ((mask & 0x5555555555555555u) << 1) | ((mask >> 1) & 0x5555555555555555u);
 }
 
-bool MatchesAt(const uint8_t* base, size_t a, const uint8_t* pattern, size_t m, const StoredForms& forms) {
-    if ((a & 1) == 0) {
-        if ((m & 1) != 0 && base[a + m] != pattern[m - 1]) return false;
-        return std::memcmp(base + a, forms.even, forms.evenLength) == 0;
-    }
-    if (base[a - 1] != pattern[0]) return false;
-    if ((m & 1) == 0 && base[a + m] != pattern[m - 1]) return false;
-    return std::memcmp(base + a + 1, forms.odd, forms.oddLength) == 0;
+// Bit k: the stored byte at s + k equals the byte in value.
+inline uint64_t StoredMask(const uint8_t* base, size_t s, __m128i value) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + s));
+    return uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, value))));
 }
 
-// Knuth-Morris-Pratt over the logical bytes: at most two comparisons per image byte whatever the
-// input, the floor under the skipping scan below.
-bool ScanLinear(const uint8_t* base, size_t a, size_t logicalSize, const uint8_t* pattern, size_t m,
-                uint32_t* match) {
-    uint8_t border[kPatternCapacity];
-    border[0] = 0;
-    for (size_t q = 1, k = 0; q < m; ++q) {
-        while (k > 0 && pattern[q] != pattern[k])
-            k = border[k - 1];
-        if (pattern[q] == pattern[k]) ++k;
-        border[q] = uint8_t(k);
-    }
-    size_t q = 0;
-    for (size_t p = a; p < logicalSize; ++p) {
-        const uint8_t c = At(base, p);
-        while (q > 0 && pattern[q] != c)
-            q = border[q - 1];
-        if (pattern[q] == c) ++q;
-        if (q == m) {
-            *match = uint32_t(p + 1 - m);
-            return true;
+// Bit k, for an even s: the logical byte at s + k + offset equals the byte in value. Reads the
+// stored bytes up to s + (offset & ~1) + 48.
+inline uint32_t AnchorMask(const uint8_t* base, size_t s, size_t offset, __m128i value) {
+    const size_t at = s + (offset & ~size_t(1));
+    uint64_t stored = StoredMask(base, at, value) | StoredMask(base, at + 16, value) << 16;
+    if ((offset & 1) != 0) stored |= StoredMask(base, at + 32, value) << 32;
+    return uint32_t(SwapPairBits(stored) >> (offset & 1));
+}
+
+// Thirty-two starts at a time: a start is a candidate only when its logical bytes at two anchor
+// places equal the pattern's there, and only candidates are verified. The anchors are the last byte
+// and the last one before it that differs from it, so that runs of one value, common in images,
+// hold no candidates unless the whole pattern is that value.
+bool ScanFiltered(const Scan& scan, size_t start, uint32_t* match) {
+    const uint8_t* base = scan.base;
+    const size_t d = scan.m - 1;
+    size_t anchor = d;
+    while (anchor > 0 && scan.pattern[anchor] == scan.pattern[d])
+        --anchor;
+    const __m128i anchorValue = _mm_set1_epi8(char(scan.pattern[anchor]));
+    const __m128i lastValue = _mm_set1_epi8(char(scan.pattern[d]));
+
+    size_t s = start & ~size_t(1);
+    uint32_t before = uint32_t(start - s);
+    size_t verified = 0;
+    while (s + (d & ~size_t(1)) + 48 <= scan.size) {
+        uint32_t candidates = AnchorMask(base, s, anchor, anchorValue) & AnchorMask(base, s, d, lastValue);
+        candidates &= ~0u << before;
+        before = 0;
+        while (candidates != 0) {
+            const size_t a = s + size_t(__builtin_ctz(candidates));
+            candidates &= candidates - 1;
+            if (MatchesAt(scan, a)) {
+                *match = uint32_t(a);
+                return true;
+            }
+            verified += scan.m;
+            if (OverBudget(verified, a - start)) return ScanLinear(scan, a + 1, match);
         }
+        s += 32;
     }
-    return false;
+    return ScanLinear(scan, s + before, match);
 }
+
+bool ScanFallback(const Scan& scan, size_t a, uint32_t* match) {
+    return ScanFiltered(scan, a, match);
+}
+
+#else
+
+bool ScanFallback(const Scan& scan, size_t a, uint32_t* match) {
+    return ScanLinear(scan, a, match);
+}
+
+#endif
 
 constexpr size_t kPairHashSize = 4096;
 
@@ -110,12 +206,12 @@ inline size_t PairHash(uint8_t first, uint8_t second) {
 
 // Horspool on the last two bytes of the window, read through the half-word swap. A pair that the
 // pattern does not hold moves the window by a fixed amount, so runs of such pairs do not wait on
-// the table lookups. Verifications that fail often (patterns full of repeats over images full of
-// repeats) would make it quadratic, so once they cost more than a few bytes per byte advanced the
-// rest of the image goes to the linear scan.
-bool ScanSkipping(const uint8_t* base, size_t start, size_t logicalSize, const uint8_t* pattern, size_t m,
-                  uint32_t* match) {
-    const size_t m1 = m - 1;
+// the table lookups. Images that keep it moving by small steps, or verifying in vain, go to the
+// fallback scan from where it stands.
+bool ScanSkipping(const Scan& scan, size_t start, uint32_t* match) {
+    const uint8_t* base = scan.base;
+    const uint8_t* pattern = scan.pattern;
+    const size_t m1 = scan.m - 1;
     // The last place in the pattern where a pair of each hash ends; 0 for none.
     uint8_t lastEnd[kPairHashSize];
     std::memset(lastEnd, 0, sizeof lastEnd);
@@ -125,13 +221,11 @@ bool ScanSkipping(const uint8_t* base, size_t start, size_t logicalSize, const u
     const size_t shiftAfterMiss = m1 - lastEnd[endHash];
     lastEnd[endHash] = uint8_t(m1);
 
-    StoredForms forms;
-    BuildStoredForms(pattern, m, &forms);
-
     // p is the position of the window's last byte.
-    const size_t lastP = logicalSize - 1;
+    const size_t lastP = scan.size - 1;
     size_t p = start + m1;
     size_t verified = 0;
+    size_t smallSteps = 0;
     while (p <= lastP) {
         size_t t = lastEnd[PairHash(At(base, p - 1), At(base, p))];
         while (t == 0) {
@@ -141,19 +235,25 @@ bool ScanSkipping(const uint8_t* base, size_t start, size_t logicalSize, const u
         }
         if (t < m1) {
             p += m1 - t;
+            if (OverBudget(++smallSteps * kVerifiedPerByte * 2, p - m1 - start)) {
+                return ScanFallback(scan, p - m1, match);
+            }
             continue;
         }
         const size_t a = p - m1;
-        if (MatchesAt(base, a, pattern, m, forms)) {
+        if (MatchesAt(scan, a)) {
             *match = uint32_t(a);
             return true;
         }
-        verified += m;
-        if (verified > 8 * (a - start) + 4096) return ScanLinear(base, a + 1, logicalSize, pattern, m, match);
+        verified += scan.m;
+        if (OverBudget(verified, a - start)) return ScanFallback(scan, a + 1, match);
         p += shiftAfterMiss;
     }
     return false;
 }
+
+// Below this length the skips of ScanSkipping are too short to beat testing every start.
+constexpr size_t kSkippingFrom = 12;
 
 } // namespace
 
@@ -183,10 +283,13 @@ bool FindPattern(uint32_t start, const uint8_t* pattern, size_t m, uint32_t* mat
         return true;
     }
     const uint8_t* base = AppState.imageBase;
-    const size_t logicalSize = LogicalSize();
-    if (base == nullptr || m > logicalSize || start > logicalSize - m) return false;
-    if (m == 1) return FindByte(base, start, logicalSize, pattern[0], match);
-    return ScanSkipping(base, start, logicalSize, pattern, m, match);
+    const size_t size = LogicalSize();
+    if (base == nullptr || m > size || start > size - m) return false;
+    if (m == 1) return FindByte(base, start, size, pattern[0], match);
+    Scan scan;
+    PrepareScan(base, size, pattern, m, &scan);
+    if (m < kSkippingFrom) return ScanFallback(scan, start, match);
+    return ScanSkipping(scan, start, match);
 }
 
 bool SearchForward() {

@@ -369,6 +369,8 @@ TEST(FindPattern, AgreesWithThePlainScanOnRepetitiveInputs) {
             periodic += "ab"[i % 2];
         patterns.push_back(periodic);
         patterns.push_back(periodic + "b");
+        periodic[(m / 2) & ~size_t(1)] = 'b';
+        patterns.push_back(periodic);
         patterns.push_back(std::string(m, 'a'));
     }
     for (const Periodic& image : images) {
@@ -376,11 +378,12 @@ TEST(FindPattern, AgreesWithThePlainScanOnRepetitiveInputs) {
         while (logical.size() < image.size)
             logical += image.unit;
         logical.resize(image.size);
-        for (int tail = 0; tail < 4; ++tail) {
+        for (int tail = 0; tail < 5; ++tail) {
             // The same image with the end bent, so a match may sit right at the last logical byte,
             // or bent in the middle, so a match lies far behind the point where the scan turns linear.
             std::string bent = logical;
             if (tail == 3) bent[bent.size() / 2 + 1] = 'b';
+            if (tail == 4) bent[bent.size() / 2] = 'b';
             if (tail == 1) bent[bent.size() - 1 - (bent.size() & 1)] = 'b';
             if (tail == 2) bent[bent.size() - 2 - (bent.size() & 1)] = 'b';
             GuardedImage guarded(ToFileOrder(BytesOf(bent)));

@@ -21,7 +21,7 @@
 
 namespace {
 
-using DialogTest = PlatformWindowTest;
+using QtDialogTest = PlatformWindowTest;
 
 // The test dialog's procedure: OK ends with 10, Cancel with 20; every command is recorded.
 struct DialogLog {
@@ -75,7 +75,7 @@ intptr_t RunTestDialog(Window* owner, AcceleratorTable* accelerators, std::funct
 
 } // namespace
 
-TEST_F(DialogTest, ControlsArePlacedByDialogUnitsOfTheDialogFont) {
+TEST_F(QtDialogTest, ControlsArePlacedByDialogUnitsOfTheDialogFont) {
     QRect offsetField, okButton, groupBox, client, dialogGeometry;
     QString caption;
     QFont font;
@@ -114,7 +114,7 @@ TEST_F(DialogTest, ControlsArePlacedByDialogUnitsOfTheDialogFont) {
     EXPECT_EQ(dialogGeometry.topLeft() - clientOrigin, QPoint(x(16), y(16)));
 }
 
-TEST_F(DialogTest, TheProcedureIsInitialisedAndTheFirstTabStopHasTheFocus) {
+TEST_F(QtDialogTest, TheProcedureIsInitialisedAndTheFirstTabStopHasTheFocus) {
     QWidget* focused = nullptr;
     Window* firstStop = nullptr;
     std::vector<std::string> tabOrder;
@@ -135,7 +135,7 @@ TEST_F(DialogTest, TheProcedureIsInitialisedAndTheFirstTabStopHasTheFocus) {
     EXPECT_EQ(tabOrder, (std::vector<std::string>{"2001", "2002", "3002", "1", "2", "2001"}));
 }
 
-TEST_F(DialogTest, EnterEscTheCloseBoxAndTheButtonsSendTheirCommands) {
+TEST_F(QtDialogTest, EnterEscTheCloseBoxAndTheButtonsSendTheirCommands) {
     struct Case {
         const char* action;
         std::function<void(QWidget*)> act;
@@ -157,7 +157,7 @@ TEST_F(DialogTest, EnterEscTheCloseBoxAndTheButtonsSendTheirCommands) {
     }
 }
 
-TEST_F(DialogTest, AcceleratorsDoNotReachIntoADialog) {
+TEST_F(QtDialogTest, AcceleratorsDoNotReachIntoADialog) {
     RunTestDialog(window, accelerators, [](QWidget* d) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_L, Qt::ControlModifier);
         QTest::keyClick(d, Qt::Key_Escape);
@@ -166,7 +166,7 @@ TEST_F(DialogTest, AcceleratorsDoNotReachIntoADialog) {
     EXPECT_TRUE(Received(WM_KEYDOWN).empty());
 }
 
-TEST_F(DialogTest, TheRadioButtonsOfAGroupExcludeEachOther) {
+TEST_F(QtDialogTest, TheRadioButtonsOfAGroupExcludeEachOther) {
     RunTestDialog(window, accelerators, [](QWidget* d) {
         Window* dialog = dialogLog.dialog;
         EXPECT_TRUE(CheckRadioButton(dialog, 3002, 3003, 3003));
@@ -181,7 +181,7 @@ TEST_F(DialogTest, TheRadioButtonsOfAGroupExcludeEachOther) {
     EXPECT_EQ(dialogLog.commands[0], 3002u) << "a click is a command of the button";
 }
 
-TEST_F(DialogTest, TheUppercaseFieldTurnsLettersIntoCapitals) {
+TEST_F(QtDialogTest, TheUppercaseFieldTurnsLettersIntoCapitals) {
     QString shown;
     RunTestDialog(window, accelerators, [&](QWidget* d) {
         TypeText(QStringLiteral("1f0x"));
@@ -192,7 +192,7 @@ TEST_F(DialogTest, TheUppercaseFieldTurnsLettersIntoCapitals) {
     EXPECT_STREQ(dialogLog.offsetText, "1F0X");
 }
 
-TEST_F(DialogTest, AFieldWithoutSidewaysScrollingTakesOnlyWhatItShows) {
+TEST_F(QtDialogTest, AFieldWithoutSidewaysScrollingTakesOnlyWhatItShows) {
     int offsetLength = 0;
     int otherLength = 0;
     bool fits = false;
@@ -213,7 +213,7 @@ TEST_F(DialogTest, AFieldWithoutSidewaysScrollingTakesOnlyWhatItShows) {
     EXPECT_EQ(otherLength, 40) << "ES_AUTOHSCROLL scrolls";
 }
 
-TEST_F(DialogTest, FieldTextsAreBytesShownAsTheirGlyphs) {
+TEST_F(QtDialogTest, FieldTextsAreBytesShownAsTheirGlyphs) {
     char read[64] = {};
     int count = 0;
     QString shown;
@@ -232,14 +232,14 @@ TEST_F(DialogTest, FieldTextsAreBytesShownAsTheirGlyphs) {
     EXPECT_STREQ(dialogLog.otherText, "ab\x82\x01");
 }
 
-TEST_F(DialogTest, EndingDuringInitialisationNeverShowsTheDialog) {
+TEST_F(QtDialogTest, EndingDuringInitialisationNeverShowsTheDialog) {
     dialogLog = DialogLog{};
     dialogLog.endAtOnce = true;
     EXPECT_EQ(DialogBoxParamA(&kTestModule, "TestDialog", window, TestDialogProc, 0), 30);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
-TEST_F(DialogTest, AMessageBoxShowsCaptionTextIconAndOneOk) {
+TEST_F(QtDialogTest, AMessageBoxShowsCaptionTextIconAndOneOk) {
     QString caption, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     int buttons = 0;
@@ -312,7 +312,7 @@ void EnterName(QFileDialog* dialog, const QString& path) {
 
 } // namespace
 
-TEST_F(DialogTest, TheOpenFileDialogGivesThePathAndTheNameOfAFileWithoutADot) {
+TEST_F(QtDialogTest, TheOpenFileDialogGivesThePathAndTheNameOfAFileWithoutADot) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString path = folder.filePath(QStringLiteral("CARTRIDGE"));
@@ -326,7 +326,7 @@ TEST_F(DialogTest, TheOpenFileDialogGivesThePathAndTheNameOfAFileWithoutADot) {
     EXPECT_EQ(choice.filterShown.toStdString(), "All Files (*.*)");
 }
 
-TEST_F(DialogTest, CancelAndAPathLongerThanItsBufferChooseNothing) {
+TEST_F(QtDialogTest, CancelAndAPathLongerThanItsBufferChooseNothing) {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("a-rather-long-file-name.v64"));
     WriteImageFile(path, FixtureImage(64));

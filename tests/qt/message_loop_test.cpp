@@ -14,7 +14,7 @@
 
 namespace {
 
-using MessageLoopTest = PlatformWindowTest;
+using QtMessageLoopTest = PlatformWindowTest;
 
 void DrawLine(DeviceContext* dc, int line, const char* text) {
     TextOutA(dc, kCellWidth, line * kCellHeight, text, static_cast<int>(std::strlen(text)));
@@ -22,7 +22,7 @@ void DrawLine(DeviceContext* dc, int line, const char* text) {
 
 } // namespace
 
-TEST_F(MessageLoopTest, CreationIsDeliveredDuringCreateAndTheFirstPaintByUpdate) {
+TEST_F(QtMessageLoopTest, CreationIsDeliveredDuringCreateAndTheFirstPaintByUpdate) {
     ASSERT_FALSE(recorder.messages.empty());
     EXPECT_EQ(recorder.messages.front().message, WM_CREATE);
     EXPECT_TRUE(recorder.createdDuringCreation);
@@ -31,7 +31,7 @@ TEST_F(MessageLoopTest, CreationIsDeliveredDuringCreateAndTheFirstPaintByUpdate)
     EXPECT_EQ(QtPaintCount(window), 1);
 }
 
-TEST_F(MessageLoopTest, KeysArriveAsVirtualKeysFollowedByTheirCharacters) {
+TEST_F(QtMessageLoopTest, KeysArriveAsVirtualKeysFollowedByTheirCharacters) {
     struct Case {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
@@ -78,7 +78,7 @@ TEST_F(MessageLoopTest, KeysArriveAsVirtualKeysFollowedByTheirCharacters) {
     }
 }
 
-TEST_F(MessageLoopTest, AltWithALetterOpensTheMenuAndSendsTheWindowNothing) {
+TEST_F(QtMessageLoopTest, AltWithALetterOpensTheMenuAndSendsTheWindowNothing) {
     QMenu* opened = nullptr;
     RunLoop(window, accelerators,
             {[&] { PressKey(window, Qt::Key_V, Qt::AltModifier); },
@@ -94,7 +94,7 @@ TEST_F(MessageLoopTest, AltWithALetterOpensTheMenuAndSendsTheWindowNothing) {
     EXPECT_TRUE(Received(WM_COMMAND).empty());
 }
 
-TEST_F(MessageLoopTest, AcceleratorsTurnCharactersIntoCommandsOfTheWindow) {
+TEST_F(QtMessageLoopTest, AcceleratorsTurnCharactersIntoCommandsOfTheWindow) {
     RunLoop(window, accelerators,
             {[&] { PressKey(window, Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier); },
              [&] { PressKey(window, Qt::Key_Return); }, [&] { PressKey(window, Qt::Key_L); },
@@ -110,7 +110,7 @@ TEST_F(MessageLoopTest, AcceleratorsTurnCharactersIntoCommandsOfTheWindow) {
     EXPECT_EQ(characters[1].wParam, 14u);
 }
 
-TEST_F(MessageLoopTest, MenuItemsShowTheirTextsShortcutsAndStates) {
+TEST_F(QtMessageLoopTest, MenuItemsShowTheirTextsShortcutsAndStates) {
     QMainWindow* frame = QtFrameOf(window);
     ASSERT_NE(frame, nullptr);
     const QList<QAction*> popups = frame->menuBar()->actions();
@@ -128,7 +128,7 @@ TEST_F(MessageLoopTest, MenuItemsShowTheirTextsShortcutsAndStates) {
     EXPECT_FALSE(QtMenuActionOf(window, 201)->isChecked());
 }
 
-TEST_F(MessageLoopTest, OnlyCheckMenuItemMovesACheckMark) {
+TEST_F(QtMessageLoopTest, OnlyCheckMenuItemMovesACheckMark) {
     QAction* memory = QtMenuActionOf(window, 201);
     QAction* program = QtMenuActionOf(window, 202);
     RunLoop(window, accelerators, {[&] { program->trigger(); }, [&] { memory->trigger(); }});
@@ -148,7 +148,7 @@ TEST_F(MessageLoopTest, OnlyCheckMenuItemMovesACheckMark) {
     EXPECT_FALSE(program->isChecked());
 }
 
-TEST_F(MessageLoopTest, APaintWithoutErasingKeepsTheCellsItDoesNotDraw) {
+TEST_F(QtMessageLoopTest, APaintWithoutErasingKeepsTheCellsItDoesNotDraw) {
     recorder.painter = [](DeviceContext* dc) { DrawLine(dc, 2, "A LONGER LINE"); };
     RunLoop(window, nullptr,
             {[&] { InvalidateRect(window, true); },
@@ -169,7 +169,7 @@ TEST_F(MessageLoopTest, APaintWithoutErasingKeepsTheCellsItDoesNotDraw) {
             ASSERT_EQ(image.pixel(x, y), qRgb(255, 255, 255));
 }
 
-TEST_F(MessageLoopTest, InvalidationsAddUpToOnePaintThatErasesIfOneOfThemAsked) {
+TEST_F(QtMessageLoopTest, InvalidationsAddUpToOnePaintThatErasesIfOneOfThemAsked) {
     const size_t before = recorder.paintErased.size();
     RunLoop(window, nullptr,
             {[&] {
@@ -186,7 +186,7 @@ TEST_F(MessageLoopTest, InvalidationsAddUpToOnePaintThatErasesIfOneOfThemAsked) 
     EXPECT_FALSE(recorder.paintErased[before + 1]);
 }
 
-TEST_F(MessageLoopTest, UpdateWindowPaintsAtOnceAndResizingErases) {
+TEST_F(QtMessageLoopTest, UpdateWindowPaintsAtOnceAndResizingErases) {
     recorder.painter = [](DeviceContext* dc) { DrawLine(dc, 3, "PAINTED"); };
     InvalidateRect(window, false);
     const int before = QtPaintCount(window);
@@ -203,7 +203,7 @@ TEST_F(MessageLoopTest, UpdateWindowPaintsAtOnceAndResizingErases) {
     EXPECT_EQ(QtContentOf(window).size(), QtCanvasOf(window)->size());
 }
 
-TEST_F(MessageLoopTest, TheOuterRectangleIncludesTheMenuBar) {
+TEST_F(QtMessageLoopTest, TheOuterRectangleIncludesTheMenuBar) {
     QMainWindow* frame = QtFrameOf(window);
     EXPECT_EQ(frame->frameGeometry(), QRect(32, 32, 77 * kCellWidth, 29 * kCellHeight));
     const QWidget* canvas = QtCanvasOf(window);
@@ -212,7 +212,7 @@ TEST_F(MessageLoopTest, TheOuterRectangleIncludesTheMenuBar) {
     EXPECT_EQ(canvas->mapTo(frame, QPoint(0, 0)).y(), frame->menuBar()->height());
 }
 
-TEST_F(MessageLoopTest, TitlesAreSetAndRead) {
+TEST_F(QtMessageLoopTest, TitlesAreSetAndRead) {
     char title[64];
     EXPECT_EQ(GetWindowTextA(window, title, sizeof title), 11);
     EXPECT_STREQ(title, "Test Window");
@@ -222,7 +222,7 @@ TEST_F(MessageLoopTest, TitlesAreSetAndRead) {
     EXPECT_STREQ(title, "Quorlan");
 }
 
-TEST_F(MessageLoopTest, QueuedMessagesComeBeforeTheQuitAndItsCode) {
+TEST_F(QtMessageLoopTest, QueuedMessagesComeBeforeTheQuitAndItsCode) {
     const int code = RunLoop(window, nullptr, {[&] {
                                  PressKey(window, Qt::Key_Down);
                                  PostQuitMessage(7);
@@ -234,7 +234,7 @@ TEST_F(MessageLoopTest, QueuedMessagesComeBeforeTheQuitAndItsCode) {
     EXPECT_EQ(downs[1].wParam, VK_UP);
 }
 
-TEST_F(MessageLoopTest, TheCloseBoxDestroysTheWindowThroughDefaultProcessing) {
+TEST_F(QtMessageLoopTest, TheCloseBoxDestroysTheWindowThroughDefaultProcessing) {
     const int code = RunLoop(window, nullptr, {[&] { QtFrameOf(window)->close(); }, [] {}});
     EXPECT_EQ(code, 0);
     const auto& messages = recorder.messages;

@@ -161,7 +161,7 @@ bool MarkShown() {
     return QtGridOf(Main()).cells[2][75].ch == '#';
 }
 
-class ProgramTest : public testing::Test {
+class WindowProgramTest : public testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(folder.isValid()); }
 
@@ -179,7 +179,7 @@ const char kMemoryRow0[] = "00000000 80 37 12 40-04 05 06 07-08 09 0A 0B-0C 0D 0
 
 } // namespace
 
-TEST_F(ProgramTest, StartsBlankAtItsPlaceWithProgramChecked) {
+TEST_F(WindowProgramTest, StartsBlankAtItsPlaceWithProgramChecked) {
     const int code = RunProgram({[] {
         EXPECT_EQ(Title(), "Quorlan 64 - The Nintendo 64 Hackers Tool");
         EXPECT_EQ(AppState.charWidth, 8);
@@ -200,7 +200,7 @@ TEST_F(ProgramTest, StartsBlankAtItsPlaceWithProgramChecked) {
     EXPECT_EQ(code, 0);
 }
 
-TEST_F(ProgramTest, LoadThroughTheDialogShowsTheFirstPageWithARedHeader) {
+TEST_F(WindowProgramTest, LoadThroughTheDialogShowsTheFirstPageWithARedHeader) {
     const QString path = Image("game.v64", 4096);
     const int code = RunProgram({LoadStep(path),
                                  [] {
@@ -220,7 +220,7 @@ TEST_F(ProgramTest, LoadThroughTheDialogShowsTheFirstPageWithARedHeader) {
     EXPECT_EQ(code, 0);
 }
 
-TEST_F(ProgramTest, AcceleratorsSwitchTheViewsAndMoveTheCheckMark) {
+TEST_F(WindowProgramTest, AcceleratorsSwitchTheViewsAndMoveTheCheckMark) {
     struct Case {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
@@ -251,7 +251,7 @@ TEST_F(ProgramTest, AcceleratorsSwitchTheViewsAndMoveTheCheckMark) {
     EXPECT_EQ(RunProgram(steps), 0);
 }
 
-TEST_F(ProgramTest, CtrlShiftLOpensLoadAndCancelChangesNothing) {
+TEST_F(WindowProgramTest, CtrlShiftLOpensLoadAndCancelChangesNothing) {
     bool asked = false;
     const int code = RunProgram({LoadStep(Image("kept.v64", 1024)),
                                  [&] {
@@ -271,7 +271,7 @@ TEST_F(ProgramTest, CtrlShiftLOpensLoadAndCancelChangesNothing) {
     EXPECT_EQ(code, 0);
 }
 
-TEST_F(ProgramTest, TheMenuChoosesViewsAndShowsTheirCheckMark) {
+TEST_F(WindowProgramTest, TheMenuChoosesViewsAndShowsTheirCheckMark) {
     const int code = RunProgram({[] { Choose(ID_VIEW_TEXT); },
                                  [] {
                                      EXPECT_TRUE(Checked(ID_VIEW_TEXT));
@@ -288,7 +288,7 @@ TEST_F(ProgramTest, TheMenuChoosesViewsAndShowsTheirCheckMark) {
     EXPECT_EQ(code, 0);
 }
 
-TEST_F(ProgramTest, MovesBeforeOnePaintAddUpAndAreClampedOnce) {
+TEST_F(WindowProgramTest, MovesBeforeOnePaintAddUpAndAreClampedOnce) {
     // 4096 bytes in the Memory view: pages of 384 bytes, the last one from 0xE80.
     struct Case {
         std::vector<Qt::Key> keys; // pressed before one paint
@@ -318,7 +318,7 @@ TEST_F(ProgramTest, MovesBeforeOnePaintAddUpAndAreClampedOnce) {
     EXPECT_EQ(RunProgram(steps), 0);
 }
 
-TEST_F(ProgramTest, AKeyRepaintKeepsUndrawnCellsAndACommandErasesThem) {
+TEST_F(WindowProgramTest, AKeyRepaintKeepsUndrawnCellsAndACommandErasesThem) {
     const int code = RunProgram({LoadStep(Image("marks.v64", 4096)), [] { Key(Qt::Key_Return); },
                                  [] {
                                      DrawMark();
@@ -332,7 +332,7 @@ TEST_F(ProgramTest, AKeyRepaintKeepsUndrawnCellsAndACommandErasesThem) {
     EXPECT_EQ(code, 0);
 }
 
-TEST_F(ProgramTest, TheOffsetDialogMovesThePageToTheTypedOffset) {
+TEST_F(WindowProgramTest, TheOffsetDialogMovesThePageToTheTypedOffset) {
     struct Case {
         const char* typed;
         Qt::Key finish; // Qt::Key_unknown: the close box
@@ -368,7 +368,7 @@ TEST_F(ProgramTest, TheOffsetDialogMovesThePageToTheTypedOffset) {
     }
 }
 
-TEST_F(ProgramTest, TheOffsetFieldReadsAllEightDigits) {
+TEST_F(WindowProgramTest, TheOffsetFieldReadsAllEightDigits) {
     // A sparse image past 0x10000000: a page start of eight digits survives OK unchanged.
     const QString path = folder.filePath(QStringLiteral("large.v64"));
     {
@@ -393,7 +393,7 @@ TEST_F(ProgramTest, TheOffsetFieldReadsAllEightDigits) {
     EXPECT_EQ(code, 0);
 }
 
-TEST_F(ProgramTest, TheSearchDialogStoresItsStringAndModeAndSearches) {
+TEST_F(WindowProgramTest, TheSearchDialogStoresItsStringAndModeAndSearches) {
     // "QT FIXTURE" stands at logical 0x20 in the header; bytes 0x30 0x31 follow each other at 0x130.
     const QString path = Image("search.v64", 4096);
     std::string firstShown, secondShown;
@@ -450,7 +450,7 @@ TEST_F(ProgramTest, TheSearchDialogStoresItsStringAndModeAndSearches) {
     EXPECT_EQ(code, 0);
 }
 
-TEST_F(ProgramTest, CommandsThatNeedAnImageDoNothingWithoutOne) {
+TEST_F(WindowProgramTest, CommandsThatNeedAnImageDoNothingWithoutOne) {
     bool opened = false;
     const int code = RunProgram({[&] {
                                      WhenModal([&](QWidget* modal) {
@@ -475,7 +475,7 @@ TEST_F(ProgramTest, CommandsThatNeedAnImageDoNothingWithoutOne) {
     EXPECT_EQ(code, 0);
 }
 
-TEST_F(ProgramTest, AFailedLoadNamesTheFileAndReasonAndKeepsThePreviousImage) {
+TEST_F(WindowProgramTest, AFailedLoadNamesTheFileAndReasonAndKeepsThePreviousImage) {
     const QString good = Image("good.v64", 4096);
     struct Case {
         const char* name;
@@ -524,7 +524,7 @@ TEST_F(ProgramTest, AFailedLoadNamesTheFileAndReasonAndKeepsThePreviousImage) {
     }
 }
 
-TEST_F(ProgramTest, FileInfoAndAboutShowTheirBoxes) {
+TEST_F(WindowProgramTest, FileInfoAndAboutShowTheirBoxes) {
     BoxSeen info, about;
     const int code = RunProgram({LoadStep(Image("info.v64", 1024)),
                                  [&] {
@@ -548,7 +548,7 @@ TEST_F(ProgramTest, FileInfoAndAboutShowTheirBoxes) {
     EXPECT_EQ(about.buttons, 1);
 }
 
-TEST_F(ProgramTest, ExitAndTheCloseBoxEndTheProgramWithCodeZero) {
+TEST_F(WindowProgramTest, ExitAndTheCloseBoxEndTheProgramWithCodeZero) {
     const int byExit = RunProgram({LoadStep(Image("exit.v64", 1024)), [] { Choose(ID_FILE_EXIT); },
                                    [] { ADD_FAILURE() << "the program went on after Exit"; }});
     EXPECT_EQ(byExit, 0);

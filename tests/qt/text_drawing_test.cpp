@@ -10,7 +10,7 @@
 
 namespace {
 
-using TextDrawingTest = PlatformWindowTest;
+using QtTextDrawingTest = PlatformWindowTest;
 
 // The pixels of one cell, row by row.
 std::vector<QRgb> CellPixels(const QImage& image, int column, int line) {
@@ -38,7 +38,7 @@ void Draw(Window* window, int column, int line, const char* text, int count, Col
 
 } // namespace
 
-TEST(FixedFontTest, IsDejaVuSansMonoWithAWholePixelAdvanceEqualToItsWidestGlyph) {
+TEST(QtFixedFontTest, IsDejaVuSansMonoWithAWholePixelAdvanceEqualToItsWidestGlyph) {
     const QFont& font = QtFixedFont();
     const QFontInfo info(font);
     EXPECT_EQ(info.family().toStdString(), "DejaVu Sans Mono");
@@ -50,7 +50,7 @@ TEST(FixedFontTest, IsDejaVuSansMonoWithAWholePixelAdvanceEqualToItsWidestGlyph)
     EXPECT_EQ(metrics.ascent() + metrics.descent(), kCellHeight);
 }
 
-TEST(FixedFontTest, EveryByteHasItsOwnGlyphOfOneCellInTheFont) {
+TEST(QtFixedFontTest, EveryByteHasItsOwnGlyphOfOneCellInTheFont) {
     const QFontMetrics metrics(QtFixedFont());
     std::set<char32_t> seen;
     for (int byte = 0; byte < 256; ++byte) {
@@ -66,7 +66,7 @@ TEST(FixedFontTest, EveryByteHasItsOwnGlyphOfOneCellInTheFont) {
     }
 }
 
-TEST(GlyphTextTest, FieldTextAndMessageTextConvertBytes) {
+TEST(QtGlyphTextTest, FieldTextAndMessageTextConvertBytes) {
     const char bytes[] = {'A', '\0', '\x82', '\x7F', '\n'};
     EXPECT_EQ(GlyphText(bytes, 5), QString::fromUtf8("A\u25E6\u00E9\u2302\u25D9"));
     char back[8] = {};
@@ -79,7 +79,7 @@ TEST(GlyphTextTest, FieldTextAndMessageTextConvertBytes) {
               QString::fromUtf8("File Name: \u00E9t\u00E9.v64\n\nName: \u00E9\u25E6!"));
 }
 
-TEST(PlatformFailureTest, OperationsGiveTheirFailureValues) {
+TEST(QtFailureValueTest, OperationsGiveTheirFailureValues) {
     EXPECT_EQ(GetDC(nullptr), nullptr);
     PaintRecord paint;
     EXPECT_EQ(BeginPaint(nullptr, &paint), nullptr);
@@ -102,7 +102,7 @@ TEST(PlatformFailureTest, OperationsGiveTheirFailureValues) {
     EXPECT_EQ(GetOpenFileNameA(&settings), 0);
 }
 
-TEST_F(TextDrawingTest, MetricsOfTheSelectedFontGiveTheCell) {
+TEST_F(QtTextDrawingTest, MetricsOfTheSelectedFontGiveTheCell) {
     DeviceContext* dc = GetDC(window);
     ASSERT_NE(dc, nullptr);
     EXPECT_NE(SelectObject(dc, GetStockObject(SYSTEM_FIXED_FONT)), nullptr);
@@ -115,7 +115,7 @@ TEST_F(TextDrawingTest, MetricsOfTheSelectedFontGiveTheCell) {
     ReleaseDC(window, dc);
 }
 
-TEST_F(TextDrawingTest, EveryByteDrawsInkInsideItsOwnCellOnly) {
+TEST_F(QtTextDrawingTest, EveryByteDrawsInkInsideItsOwnCellOnly) {
     const QImage& image = QtContentOf(window);
     ASSERT_GE(image.width(), 66 * kCellWidth);
     ASSERT_GE(image.height(), 18 * kCellHeight);
@@ -133,7 +133,7 @@ TEST_F(TextDrawingTest, EveryByteDrawsInkInsideItsOwnCellOnly) {
         }
 }
 
-TEST_F(TextDrawingTest, ARunDrawsEachCellAtItsOwnColumn) {
+TEST_F(QtTextDrawingTest, ARunDrawsEachCellAtItsOwnColumn) {
     const char text[] = "MiW.|\xB0\xDB\x01";
     const int count = static_cast<int>(sizeof text - 1);
     Draw(window, 1, 3, text, count);
@@ -146,7 +146,7 @@ TEST_F(TextDrawingTest, ARunDrawsEachCellAtItsOwnColumn) {
     }
 }
 
-TEST_F(TextDrawingTest, ARunIsOpaqueAndKeepsTheCellsAfterItsEnd) {
+TEST_F(QtTextDrawingTest, ARunIsOpaqueAndKeepsTheCellsAfterItsEnd) {
     Draw(window, 1, 4, "XXXXXXXX", 8);
     Draw(window, 1, 4, "ab", 2);
     Draw(window, 1, 6, "abXXXXXX", 8);
@@ -157,7 +157,7 @@ TEST_F(TextDrawingTest, ARunIsOpaqueAndKeepsTheCellsAfterItsEnd) {
     EXPECT_EQ(QtGridLine(window, 6), "abXXXXXX");
 }
 
-TEST_F(TextDrawingTest, TheColourWordIsBlueGreenRed) {
+TEST_F(QtTextDrawingTest, TheColourWordIsBlueGreenRed) {
     struct Case {
         ColorRef color;
         QRgb ink;
@@ -175,7 +175,7 @@ TEST_F(TextDrawingTest, TheColourWordIsBlueGreenRed) {
     }
 }
 
-TEST_F(TextDrawingTest, RunsReachingPastTheEdgesAreClipped) {
+TEST_F(QtTextDrawingTest, RunsReachingPastTheEdgesAreClipped) {
     const QImage& image = QtContentOf(window);
     const int columns = image.width() / kCellWidth;
     DeviceContext* dc = GetDC(window);

@@ -1,0 +1,222 @@
+// libFuzzer target: the Program view's decoder and row painter over any word at any offset.
+//
+// Input: the word f and the offset a (four bytes each, least significant first), then a byte whose
+// low three bits say how many bytes the image holds from the row on and whose rest picks the line.
+// The texts, the decoded row and the painted grid row are checked against a model built here from
+// the pattern table and the C library's formatter; any difference traps.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "app/app_state.h"
+#include "image/byte_order.h"
+#include "platform/grid/char_grid.h"
+#include "views/decoder.h"
+#include "views/pattern_table.h"
+#include "views/views.h"
+
+namespace {
+
+constexpr int kMaxTexts = 1 + 2; // the unknown text and at most two groups
+
+CharGrid grid;
+
+void Check(bool holds) {
+    if (!holds) __builtin_trap();
+}
+
+struct Input {
+    uint32_t f = 0;
+    uint32_t a = 0;
+    uint8_t extra = 0;
+};
+
+Input ReadInput(const uint8_t* data, size_t size) {
+    uint8_t bytes[9] = {};
+    memcpy(bytes, data, size < sizeof bytes ? size : sizeof bytes);
+    Input in;
+    for (int i = 0; i < 4; ++i) {
+        in.f |= uint32_t(bytes[i]) << (8 * i);
+        in.a |= uint32_t(bytes[4 + i]) << (8 * i);
+    }
+    in.extra = bytes[8];
+    return in;
+}
+
+// The operand values, taken from the fields of the word as the instruction formats define them.
+uint32_t ModelOperand(Operand operand, uint32_t a, uint32_t f) {
+    switch (operand) {
+    case Operand::None: return 0;
+    case Operand::Rs: return (f >> 21) & 31;
+    case Operand::Rt: return (f >> 16) & 31;
+    case Operand::Rd: return (f >> 11) & 31;
+    case Operand::Sa: return (f >> 6) & 31;
+    case Operand::Z: return (f >> 26) & 3;
+    case Operand::Imm: return f & 0xFFFF;
+    case Operand::Cofun: return f & 0x01FFFFFF;
+    case Operand::BranchTarget: {
+        const int64_t s = int16_t(f & 0xFFFF);
+        return uint32_t((int64_t(a) + 4 + 4 * s) & 0xFFFFFFFF);
+    }
+    case Operand::JumpTarget: return uint32_t((uint64_t(a) + 4) & 0xF0000000u) | ((f & 0x03FFFFFFu) << 2);
+    }
+    return 0;
+}
+
+bool ConditionHolds(PatternCondition condition, uint32_t z) {
+    switch (condition) {
+    case kAlways: return true;
+    case kZNot3: return z != 3;
+    case kZ1or2: return z == 1 || z == 2;
+    }
+    return false;
+}
+
+// Every row of the table tried in turn: the rows come in group order.
+int ModelMatches(uint32_t f, const PatternRow* matches[kPatternGroupCount]) {
+    int count = 0;
+    for (const PatternRow& row : kPatternRows)
+        if ((f & GroupMask(row.group)) == row.value && ConditionHolds(row.condition, (f >> 26) & 3))
+            matches[count++] = &row;
+    return count;
+}
+
+// The row's text as the C library formats it: the table's "%.8lX" takes a 32-bit value here, so
+// its length modifier goes.
+int ModelText(const PatternRow& row, uint32_t a, uint32_t f, char* text, size_t capacity) {
+    char format[64];
+    size_t n = 0;
+    for (const char* p = row.text; *p != '\0' && n + 1 < sizeof format; ++p)
+        if (!(*p == 'l' && p[1] == 'X')) format[n++] = *p;
+    format[n] = '\0';
+    const int prefix = snprintf(text, capacity, "%08X  %08X  ", a, f);
+    uint32_t v[kMaxOperands];
+    for (int k = 0; k < kMaxOperands; ++k)
+        v[k] = ModelOperand(row.operands[size_t(k)], a, f);
+    return prefix + snprintf(text + prefix, capacity - size_t(prefix), format, v[0], v[1], v[2], v[3]);
+}
+
+struct DrawnText {
+    char text[kTextCapacity];
+    int count;
+};
+
+// The row model: the unknown text, then each matching group's text written over it from column 0.
+void CheckDecoder(uint32_t a, uint32_t f, char* model) {
+    for (int k = 0; k <= int(Operand::JumpTarget); ++k)
+        Check(OperandValue(Operand(k), a, f) == ModelOperand(Operand(k), a, f));
+
+    const PatternRow* expected[kPatternGroupCount];
+    const int expectedCount = ModelMatches(f, expected);
+    Check(expectedCount <= kMaxTexts - 1);
+    const PatternRow* matches[kPatternGroupCount];
+    const int matchCount = MatchPatternRows(f, matches);
+    Check(matchCount == expectedCount);
+    for (int i = 0; i < matchCount; ++i)
+        Check(matches[i] == expected[i]);
+
+    char unknown[kTextCapacity];
+    Check(FormatUnknownText(a, f, unknown) == kRowWidth);
+    char modelUnknown[kTextCapacity];
+    snprintf(modelUnknown, sizeof modelUnknown, "%08X  %08X  ????%50s", a, f, "");
+    Check(strcmp(unknown, modelUnknown) == 0);
+    memcpy(model, unknown, kRowWidth);
+    model[kRowWidth] = '\0';
+
+    DrawnText modelTexts[kMaxTexts];
+    memcpy(modelTexts[0].text, unknown, kRowWidth + 1);
+    modelTexts[0].count = kRowWidth;
+    for (int i = 0; i < matchCount; ++i) {
+        DrawnText& t = modelTexts[1 + i];
+        t.count = ModelText(*expected[i], a, f, t.text, sizeof t.text);
+        Check(t.count > kPrefixWidth && t.count <= kRowWidth);
+        char filled[kTextCapacity];
+        Check(FormatPatternText(*matches[i], a, f, filled) == t.count);
+        Check(strcmp(filled, t.text) == 0);
+        memcpy(model, t.text, size_t(t.count));
+    }
+
+    // Drawn in order, every text from the one buffer, none longer than the row.
+    char buffer[kTextCapacity];
+    int drawn = 0;
+    const int texts = ForEachRowText(a, f, buffer, [&](const char* text, int count) {
+        Check(drawn < kMaxTexts && text == buffer && count <= kRowWidth);
+        Check(count == modelTexts[drawn].count && memcmp(text, modelTexts[drawn].text, size_t(count)) == 0);
+        ++drawn;
+    });
+    Check(texts == 1 + matchCount && drawn == texts);
+
+    char row[kRowWidth + 1];
+    Check(DecodeRow(a, f, row) == kRowWidth);
+    Check(strcmp(row, model) == 0);
+}
+
+// The row of a word at or past the image's end: the half-word left there, if any, then blanks.
+void ShortRowModel(uint32_t a, const uint8_t* window, uint32_t present, char* model) {
+    memset(model, ' ', kRowWidth);
+    model[kRowWidth] = '\0';
+    if (present >= 2) {
+        char head[32];
+        const int n = snprintf(head, sizeof head, "%08X  %02X%02X", a, window[1], window[0]);
+        memcpy(model, head, size_t(n));
+    }
+}
+
+// The row painter on an image that ends `present` bytes after the row's offset. Only the bytes from
+// the row's offset on are held, in a buffer of exactly that size placed where the image's base plus
+// the offset points, so a read before the row or past the image's end is caught; AppState's base is
+// never used for anything but that addition.
+void CheckPaintedRow(uint32_t a, uint32_t f, uint32_t present, int32_t line, const char* model) {
+    if (uint64_t(a) + present > 0xFFFFFFFFu) present = 0xFFFFFFFFu - a;
+    std::unique_ptr<uint8_t[]> window(new uint8_t[present]);
+    // The console's bytes of f in file order: each half-word's two bytes exchanged.
+    const uint8_t logical[4] = {uint8_t(f >> 24), uint8_t(f >> 16), uint8_t(f >> 8), uint8_t(f)};
+    for (uint32_t i = 0; i < present; ++i)
+        window[i] = i < 4 ? logical[i ^ 1] : 0;
+    ResetAppState();
+    AppState.imageBase = reinterpret_cast<const uint8_t*>(reinterpret_cast<uintptr_t>(window.get()) - a);
+    AppState.imageSize = a + present;
+    AppState.charWidth = kGridCharWidth;
+    AppState.lineHeight = kGridLineHeight;
+
+    char expected[kRowWidth + 1];
+    int runs = 1;
+    if ((present & ~1u) >= 4) {
+        Check(InstructionWord(a) == f);
+        memcpy(expected, model, sizeof expected);
+        const PatternRow* matches[kPatternGroupCount];
+        runs += MatchPatternRows(f, matches);
+    } else {
+        ShortRowModel(a, window.get(), present & ~1u, expected);
+    }
+
+    grid.Erase();
+    DeviceContext dc = MakeGridDC(&grid);
+    PaintProgramRow(&dc, line, a);
+    Check(FirstFailedCall() == nullptr && dc.textRuns == runs && dc.textColor == kGridDefaultTextColor);
+    for (int l = 0; l < kGridLines; ++l) {
+        for (int column = 0; column < kGridColumns; ++column) {
+            const GridCell& cell = grid.cells[l][column];
+            const bool inRow = l == line && column >= 1 && column <= kRowWidth;
+            Check(cell.drawn == inRow);
+            if (inRow) Check(cell.ch == uint8_t(expected[column - 1]) && cell.color == kGridDefaultTextColor);
+        }
+    }
+    ResetAppState();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const Input in = ReadInput(data, size);
+    char model[kRowWidth + 1];
+    // The decoder takes any offset; rows are painted at even ones only.
+    CheckDecoder(in.a, in.f, model);
+    const uint32_t a = in.a & ~1u;
+    if (a != in.a) CheckDecoder(a, in.f, model);
+    const int32_t line = 2 + (in.extra >> 3) % kPageRows;
+    CheckPaintedRow(a, in.f, in.extra & 7u, line, model);
+    return 0;
+}

@@ -1,0 +1,166 @@
+#!/usr/bin/env bash
+# Runs quorlan64 on a virtual X display as a person would: Ctrl+L, the sample image's path typed
+# into the open-file dialog, Page Down, the three views, File Info, Exit. Checks the window title,
+# that every key changes what the window shows and that the program ends with exit code 0, and saves
+# a screenshot of the Program view for the README.
+#
+#   scripts/xvfb-test.sh [build folder]        (default: $Q64_RELEASE_DIR or build)
+#
+# Needs xvfb, xdotool and imagemagick (scripts/install-deps.sh installs them).
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+build=${1:-${Q64_RELEASE_DIR:-build}}
+program=$build/quorlan64
+screenshot=${Q64_SCREENSHOT:-docs/screenshot-program.png}
+
+fail() {
+    echo "xvfb-test: $*" >&2
+    exit 1
+}
+
+for tool in Xvfb xdotool import compare; do
+    command -v "$tool" > /dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"
+done
+[[ -x $program ]] || fail "$program is missing: build it first"
+
+work=$(mktemp -d)
+xvfb_pid=
+program_pid=
+cleanup() {
+    if [[ -n $program_pid ]] && kill -0 "$program_pid" 2> /dev/null; then kill "$program_pid"; fi
+    if [[ -n $xvfb_pid ]] && kill -0 "$xvfb_pid" 2> /dev/null; then kill "$xvfb_pid"; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+sample=$build/sample.v64
+if [[ ! -f $sample ]]; then
+    [[ -x $build/q64-make-sample ]] || fail "neither $sample nor $build/q64-make-sample exists"
+    sample=$work/sample.v64
+    "$build/q64-make-sample" "$sample"
+fi
+sample=$(realpath "$sample")
+
+mkdir -m 0700 "$work/runtime"
+export XDG_RUNTIME_DIR=$work/runtime
+export QT_QPA_PLATFORM=xcb
+
+# The server writes the number of a free display to the descriptor it is given.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [[ -s $work/display ]] && break
+    kill -0 "$xvfb_pid" 2> /dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    sleep 0.1
+done
+[[ -s $work/display ]] || fail "Xvfb gave no display"
+export DISPLAY=:$(head -n1 "$work/display")
+
+"$program" > "$work/program.log" 2>&1 &
+program_pid=$!
+
+# The first visible window whose name matches, within 20 seconds.
+find_window() {
+    timeout 20 xdotool search --sync --onlyvisible --name "$1" 2> /dev/null | head -n1
+}
+
+focus() {
+    xdotool windowfocus --sync "$1" 2> /dev/null || true
+}
+
+snap() {
+    import -window "$main" "$1"
+}
+
+# Takes screenshots until one differs from $1 (the key has been painted), saving it as $2.
+snap_changed() {
+    for _ in $(seq 50); do
+        snap "$2"
+        local differing
+        differing=$(compare -metric AE "$1" "$2" null: 2>&1 || true)
+        [[ $differing =~ ^[0-9]+$ ]] && ((differing > 0)) && return 0
+        sleep 0.1
+    done
+    fail "$3: the window did not change"
+}
+
+title_is() {
+    for _ in $(seq 50); do
+        [[ $(xdotool getwindowname "$main") == "$1" ]] && return 0
+        sleep 0.1
+    done
+    fail "the title is '$(xdotool getwindowname "$main")', not '$1'"
+}
+
+main=$(find_window '^Quorlan 64 - The Nintendo 64 Hackers Tool$')
+[[ -n $main ]] || fail "no main window: $(cat "$work/program.log")"
+# Without a window manager there is no frame: the outer size of 77 x 29 cells of 8 x 16 pixels is
+# the window's own.
+geometry=$(xdotool getwindowgeometry "$main")
+grep -q 'Position: 32,32' <<< "$geometry" || fail "the window is not at 32,32: $geometry"
+grep -q 'Geometry: 616x464' <<< "$geometry" || fail "the window is not 616x464: $geometry"
+focus "$main"
+snap "$work/blank.png"
+
+echo "== Load"
+xdotool key --clearmodifiers ctrl+l
+dialog=$(find_window '^Load Doctor V64 File$')
+[[ -n $dialog ]] || fail "Ctrl+L opened no open-file dialog"
+focus "$dialog"
+xdotool type --delay 5 "$sample"
+# The name field's completer may take the first Return.
+for _ in $(seq 5); do
+    xdotool key Return
+    sleep 0.5
+    xdotool search --onlyvisible --name '^Load Doctor V64 File$' > /dev/null 2>&1 || break
+done
+title_is "Quorlan 64 - $(basename "$sample")"
+focus "$main"
+snap_changed "$work/blank.png" "$work/program-0.png" "Load"
+
+echo "== Page Down"
+xdotool key Next
+snap_changed "$work/program-0.png" "$work/program-1.png" "Page Down"
+
+echo "== views"
+xdotool key --clearmodifiers ctrl+m
+snap_changed "$work/program-1.png" "$work/memory.png" "Ctrl+M"
+xdotool key --clearmodifiers ctrl+t
+snap_changed "$work/memory.png" "$work/text.png" "Ctrl+T"
+xdotool key Home
+xdotool key --clearmodifiers ctrl+p
+snap_changed "$work/text.png" "$work/program-home.png" "Home, Ctrl+P"
+mkdir -p "$(dirname "$screenshot")"
+cp "$work/program-home.png" "$screenshot"
+echo "saved $screenshot"
+
+echo "== File Info"
+xdotool key --clearmodifiers alt+a
+sleep 0.3
+xdotool key Return
+info=$(find_window '^File Info$')
+[[ -n $info ]] || fail "About > File Info showed no box"
+focus "$info"
+xdotool key Return
+for _ in $(seq 50); do
+    xdotool search --onlyvisible --name '^File Info$' > /dev/null 2>&1 || break
+    sleep 0.1
+done
+
+echo "== Exit"
+focus "$main"
+xdotool key --clearmodifiers alt+f
+sleep 0.3
+# Upload and Download are grayed: Down goes from Load to Exit.
+xdotool key Down Return
+code=0
+for _ in $(seq 100); do
+    kill -0 "$program_pid" 2> /dev/null || break
+    sleep 0.1
+done
+kill -0 "$program_pid" 2> /dev/null && fail "File > Exit did not end the program"
+wait "$program_pid" || code=$?
+program_pid=
+((code == 0)) || fail "the program ended with exit code $code: $(cat "$work/program.log")"
+echo "xvfb-test: passed"

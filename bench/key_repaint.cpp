@@ -1,5 +1,5 @@
 // How long a key press takes to reach the screen in each view of a 64 MiB image: from the key event
-// to the end of the paint it causes, in the real window and the program's own loop. The baseline,
+// until the program's own loop is idle again, its paint drawn and handed to the window system. The baseline,
 // measured in the same run, is a repaint that only shows the content again (no WM_PAINT).
 #include <QApplication>
 #include <QKeyEvent>
@@ -67,12 +67,8 @@ int main(int argc, char** argv) {
     Series* current = nullptr;
     Clock::time_point pressed;
     bool waiting = false;
-    QtSetPaintObserver([&](Window*) {
-        if (!waiting || current == nullptr) return;
-        current->milliseconds.push_back(
-            std::chrono::duration<double, std::milli>(Clock::now() - pressed).count());
-        waiting = false;
-    });
+    bool painted = false;
+    QtSetPaintObserver([&painted](Window*) { painted = true; });
 
     // The steps run whenever the loop is idle: load, then per view the presses, one at a time.
     const struct {
@@ -85,7 +81,13 @@ int main(int argc, char** argv) {
     int presses = 0;
     bool loaded = false;
     bool baselineDone = false;
+    // The loop is idle again once the paint has been drawn and handed to the window system.
     QtSetIdleHandler([&]() {
+        if (waiting && painted && current != nullptr)
+            current->milliseconds.push_back(
+                std::chrono::duration<double, std::milli>(Clock::now() - pressed).count());
+        waiting = false;
+        painted = false;
         Window* window = AppState.mainWindow;
         QWidget* canvas = QtCanvasOf(window);
         if (!loaded) {

@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kMaxTexts = 1 + 2; // the unknown text and at most two groups
 
-CharGrid grid;
+CharGrid grid; // blank between inputs
 
 void Check(bool holds) {
     if (!holds) __builtin_trap();
@@ -153,6 +153,22 @@ void CheckDecoder(uint32_t a, uint32_t f, char* model) {
     Check(strcmp(row, model) == 0);
 }
 
+// The painted line is the row's text from column 1, in the default colour, and nothing else is
+// drawn; the line is then blank again for the next input. Kept out of the coverage feedback, as it
+// visits every cell.
+[[clang::no_sanitize("coverage")]] void CheckGrid(int32_t line, const char* expected) {
+    for (int l = 0; l < kGridLines; ++l) {
+        for (int column = 0; column < kGridColumns; ++column) {
+            const GridCell& cell = grid.cells[l][column];
+            const bool inRow = l == line && column >= 1 && column <= kRowWidth;
+            Check(cell.drawn == inRow);
+            if (inRow) Check(cell.ch == uint8_t(expected[column - 1]) && cell.color == kGridDefaultTextColor);
+        }
+    }
+    for (GridCell& cell : grid.cells[line])
+        cell = GridCell{};
+}
+
 // The row of a word at or past the image's end: the half-word left there, if any, then blanks.
 void ShortRowModel(uint32_t a, const uint8_t* window, uint32_t present, char* model) {
     memset(model, ' ', kRowWidth);
@@ -192,18 +208,10 @@ void CheckPaintedRow(uint32_t a, uint32_t f, uint32_t present, int32_t line, con
         ShortRowModel(a, window.get(), present & ~1u, expected);
     }
 
-    grid.Erase();
     DeviceContext dc = MakeGridDC(&grid);
     PaintProgramRow(&dc, line, a);
     Check(FirstFailedCall() == nullptr && dc.textRuns == runs && dc.textColor == kGridDefaultTextColor);
-    for (int l = 0; l < kGridLines; ++l) {
-        for (int column = 0; column < kGridColumns; ++column) {
-            const GridCell& cell = grid.cells[l][column];
-            const bool inRow = l == line && column >= 1 && column <= kRowWidth;
-            Check(cell.drawn == inRow);
-            if (inRow) Check(cell.ch == uint8_t(expected[column - 1]) && cell.color == kGridDefaultTextColor);
-        }
-    }
+    CheckGrid(line, expected);
     ResetAppState();
 }
 

@@ -174,6 +174,8 @@ Streams RunProgram(std::vector<std::string>& arguments) {
 }
 
 // ---- What the views print, from the file's bytes --------------------------------------------
+// These build the expected output and are left out of the coverage feedback: their loops over the
+// whole image would only slow the fuzzer down.
 
 struct Image {
     const std::vector<uint8_t>& bytes;
@@ -184,7 +186,7 @@ struct Image {
     char Shown(uint32_t L) const { return Printed(Byte(L), raw); }
 };
 
-void PutLine(std::string line, std::string* out) {
+[[clang::no_sanitize("coverage")]] void PutLine(std::string line, std::string* out) {
     const size_t end = line.find_last_not_of(' ');
     line.resize(end == std::string::npos ? 0 : end + 1);
     *out += line;
@@ -198,7 +200,7 @@ std::string Hex8(uint32_t value) {
 }
 
 // Bytes that do not exist are blank, with no separator after the last one that does.
-std::string MemoryLine(const Image& image, uint32_t a) {
+[[clang::no_sanitize("coverage")]] std::string MemoryLine(const Image& image, uint32_t a) {
     const uint32_t present = image.Present(a);
     if (present == 0) return "";
     const uint32_t n = present < 16 ? present : 16;
@@ -214,7 +216,7 @@ std::string MemoryLine(const Image& image, uint32_t a) {
     return line;
 }
 
-std::string TextLine(const Image& image, uint32_t a) {
+[[clang::no_sanitize("coverage")]] std::string TextLine(const Image& image, uint32_t a) {
     const uint32_t present = image.Present(a);
     if (present == 0) return "";
     std::string line = Hex8(a) + ' ';
@@ -224,7 +226,7 @@ std::string TextLine(const Image& image, uint32_t a) {
 }
 
 // A row with only half a word shows that half-word; the decoder is checked on its own elsewhere.
-std::string ProgramLine(const Image& image, uint32_t a) {
+[[clang::no_sanitize("coverage")]] std::string ProgramLine(const Image& image, uint32_t a) {
     const uint32_t present = image.Present(a);
     if (present >= 4) {
         const uint32_t f = uint32_t(image.Byte(a)) << 24 | uint32_t(image.Byte(a + 1)) << 16 |
@@ -274,7 +276,7 @@ uint32_t PageStart(const DumpOptions& options, uint32_t imageSize) {
     return uint32_t(top) & ~1u;
 }
 
-std::string ExpectedPage(const DumpOptions& options, const Image& image) {
+[[clang::no_sanitize("coverage")]] std::string ExpectedPage(const DumpOptions& options, const Image& image) {
     std::string out;
     PutLine(HeaderOf(options.viewMode), &out);
     const uint32_t stride = StrideOf(options.viewMode);
@@ -284,7 +286,7 @@ std::string ExpectedPage(const DumpOptions& options, const Image& image) {
     return out;
 }
 
-std::string ExpectedAll(const DumpOptions& options, const Image& image) {
+[[clang::no_sanitize("coverage")]] std::string ExpectedAll(const DumpOptions& options, const Image& image) {
     std::string out;
     PutLine(HeaderOf(options.viewMode), &out);
     const uint32_t stride = StrideOf(options.viewMode);
@@ -294,7 +296,7 @@ std::string ExpectedAll(const DumpOptions& options, const Image& image) {
 }
 
 // The header's fields by logical offset; a byte that the image does not hold is left out.
-std::string ExpectedInfo(const DumpOptions& options, const Image& image) {
+[[clang::no_sanitize("coverage")]] std::string ExpectedInfo(const DumpOptions& options, const Image& image) {
     const auto field = [&image](uint32_t first, uint32_t count) {
         std::string text;
         for (uint32_t L = first; L < first + count; ++L)
@@ -305,8 +307,9 @@ std::string ExpectedInfo(const DumpOptions& options, const Image& image) {
     std::string name;
     for (const char* p = slash != nullptr ? slash + 1 : options.file; *p != '\0'; ++p)
         name += Printed(uint8_t(*p), image.raw);
-    return "File Name: " + name + "\n\nCartridge Name: " + field(0x20, 20) + "\n\nCountry Code: " + field(0x3E, 1) +
-           "\n\nCartridge ID: " + field(0x3C, 2) + "\n\nManufacturer Code: " + field(0x3B, 1) + "\n";
+    return "File Name: " + name + "\n\nCartridge Name: " + field(0x20, 20) +
+           "\n\nCountry Code: " + field(0x3E, 1) + "\n\nCartridge ID: " + field(0x3C, 2) +
+           "\n\nManufacturer Code: " + field(0x3B, 1) + "\n";
 }
 
 bool IsErrorLine(const std::string& err) {
@@ -339,7 +342,9 @@ void CheckOutput(const Run& run, std::vector<std::string> arguments, const Strea
         return;
     }
     switch (options.mode) {
-    case DumpMode::Help: Check(printed.exitCode == 0 && printed.out == kDumpUsage && printed.err.empty()); return;
+    case DumpMode::Help:
+        Check(printed.exitCode == 0 && printed.out == kDumpUsage && printed.err.empty());
+        return;
     case DumpMode::Version:
         Check(printed.exitCode == 0 && printed.out == kDumpVersion && printed.err.empty());
         return;
@@ -360,7 +365,8 @@ void CheckOutput(const Run& run, std::vector<std::string> arguments, const Strea
         break;
     case DumpMode::Info: Check(printed.exitCode == 0 && printed.out == ExpectedInfo(options, image)); break;
     case DumpMode::Find:
-        Check(printed.exitCode == 0 ? IsFoundOffset(printed.out) : printed.exitCode == 1 && printed.out.empty());
+        Check(printed.exitCode == 0 ? IsFoundOffset(printed.out)
+                                    : printed.exitCode == 1 && printed.out.empty());
         break;
     case DumpMode::Help:
     case DumpMode::Version: break;
@@ -371,7 +377,8 @@ void CheckOutput(const Run& run, std::vector<std::string> arguments, const Strea
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     const char* tmp = getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/q64-fuzz-dump-XXXXXX";
+    std::string pattern =
+        std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/q64-fuzz-dump-XXXXXX";
     Check(mkdtemp(pattern.data()) != nullptr);
     folder = pattern;
     atexit(RemoveFolder);

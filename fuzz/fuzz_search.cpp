@@ -66,8 +66,8 @@ size_t ReferenceHexParse(const char* text, size_t n, uint8_t* pattern) {
 // The three counters of the plain scan: a candidate, the bytes matched there, the place compared
 // next; a mismatch restarts one candidate later. The last byte of an odd image has no logical offset.
 // Left out of the coverage feedback: its loop over the whole image would cost more than the search.
-[[clang::no_sanitize("coverage")]] bool ReferenceScan(const uint8_t* file, uint32_t imageSize, uint32_t start, const uint8_t* pattern, size_t m,
-                   uint32_t* match) {
+[[clang::no_sanitize("coverage")]] bool ReferenceScan(const uint8_t* file, uint32_t imageSize, uint32_t start,
+                                                      const uint8_t* pattern, size_t m, uint32_t* match) {
     const uint32_t end = imageSize & ~1u;
     uint32_t a = start;
     uint32_t i = 0;
@@ -106,8 +106,15 @@ void MakeImage(Reader* in, uint8_t choices, Case* c) {
     if ((choices & kTiledImage) != 0 && in->size > 0) {
         const size_t size = tiledSize;
         c->image.reset(new uint8_t[size]);
-        for (size_t i = 0; i < size; i += in->size)
-            memcpy(c->image.get() + i, in->data, size - i < in->size ? size - i : in->size);
+        uint8_t* image = c->image.get();
+        size_t filled = size < in->size ? size : in->size;
+        memcpy(image, in->data, filled);
+        // Doubling what is there already keeps the period of the tile.
+        while (filled < size) {
+            const size_t n = size - filled < filled ? size - filled : filled;
+            memcpy(image + filled, image, n);
+            filled += n;
+        }
         c->imageSize = uint32_t(size);
         return;
     }
@@ -156,10 +163,12 @@ void ReadCase(const uint8_t* data, size_t size, Case* c) {
         in.size -= c->n;
     }
     MakeImage(&in, choices, c);
-    if ((choices & kTextFromImage) != 0) TextFromImage(*c, from, length, (choices & kLowerCaseHex) != 0, c->text, &c->n);
+    if ((choices & kTextFromImage) != 0)
+        TextFromImage(*c, from, length, (choices & kLowerCaseHex) != 0, c->text, &c->n);
     if ((choices & kChangeOneByte) != 0 && c->n > 0) c->text[changeAt % c->n] = char(changeTo);
     // Starts from two bytes before the image up to two bytes past its end, or anywhere at all.
-    c->topOffset = (choices & kStartNearImage) != 0 ? int32_t(offset % (c->imageSize + 5)) - 4 : int32_t(offset);
+    c->topOffset =
+        (choices & kStartNearImage) != 0 ? int32_t(offset % (c->imageSize + 5)) - 4 : int32_t(offset);
 }
 
 void CheckHexParse(const Case& c) {
@@ -183,8 +192,8 @@ void CheckFindPattern(const Case& c) {
     uint32_t found = 0xDEADBEEF;
     uint32_t expected = 0;
     const bool hit = FindPattern(start, reinterpret_cast<const uint8_t*>(c.text), c.n, &found);
-    Check(hit == ReferenceScan(c.image.get(), c.imageSize, start, reinterpret_cast<const uint8_t*>(c.text), c.n,
-                               &expected));
+    Check(hit == ReferenceScan(c.image.get(), c.imageSize, start, reinterpret_cast<const uint8_t*>(c.text),
+                               c.n, &expected));
     if (hit) Check(found == expected);
     ResetAppState();
 }

@@ -19,7 +19,7 @@ fail() {
     exit 1
 }
 
-for tool in Xvfb xdotool import compare; do
+for tool in Xvfb xdotool import compare convert; do
     command -v "$tool" > /dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"
 done
 [[ -x $program ]] || fail "$program is missing: build it first"
@@ -132,7 +132,8 @@ xdotool key Home
 xdotool key --clearmodifiers ctrl+p
 snap_changed "$work/text.png" "$work/program-home.png" "Home, Ctrl+P"
 mkdir -p "$(dirname "$screenshot")"
-cp "$work/program-home.png" "$screenshot"
+# Without the time stamps ImageMagick adds, the same window gives the same file.
+convert "$work/program-home.png" -strip -define png:exclude-chunks=date,time "$screenshot"
 echo "saved $screenshot"
 
 echo "== File Info"

@@ -15,7 +15,7 @@ constexpr int kOffsetDigitsRead = 9;
 } // namespace
 
 intptr_t OffsetDialogProc(Window* dialog, uint32_t message, uintptr_t wParam, intptr_t) {
-    char buffer[16];
+    char buffer[16] = {};
     switch (message) {
     case WM_INITDIALOG:
         wsprintfA(buffer, sizeof buffer, "%lX", uint32_t(AppState.topOffset));

@@ -179,7 +179,7 @@ bool ScanFiltered(const Scan& scan, size_t start, uint32_t* match) {
                 return true;
             }
             verified += scan.m;
-            if (OverBudget(verified, a - start)) return ScanLinear(scan, a + 1, match);
+            if (OverBudget(verified, a - start)) return ScanLinear(scan, a, match);
         }
         s += 32;
     }
@@ -235,9 +235,9 @@ bool ScanSkipping(const Scan& scan, size_t start, uint32_t* match) {
         }
         if (t < m1) {
             p += m1 - t;
-            if (OverBudget(++smallSteps * kVerifiedPerByte * 2, p - m1 - start)) {
-                return ScanFallback(scan, p - m1, match);
-            }
+            // Short steps as often as every other byte mean the image keeps repeating the
+            // pattern's pairs; testing every start is then faster.
+            if (++smallSteps > (p - m1 - start) / 2 + 256) return ScanFallback(scan, p - m1, match);
             continue;
         }
         const size_t a = p - m1;
@@ -246,7 +246,7 @@ bool ScanSkipping(const Scan& scan, size_t start, uint32_t* match) {
             return true;
         }
         verified += scan.m;
-        if (OverBudget(verified, a - start)) return ScanFallback(scan, a + 1, match);
+        if (OverBudget(verified, a - start)) return ScanFallback(scan, a, match);
         p += shiftAfterMiss;
     }
     return false;

@@ -457,6 +457,21 @@ TEST_F(ImageGuardTest, StepsOfAPassReadTheSizeAgainWhenTheyReachAnotherPage) {
 
 enum class StrayFault { ReadOutsideAnOperation, ReadOfAnotherMapping, SignalSent };
 
+// Under AddressSanitizer the action that was there before the guard's is the sanitizer's, which
+// reports the fault and exits instead.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define Q64_TEST_UNDER_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(Q64_TEST_UNDER_ASAN)
+const auto DiedOfTheFault = testing::ExitedWithCode(1);
+const char* const kFaultReport = "AddressSanitizer: BUS";
+#else
+const auto DiedOfTheFault = testing::KilledBySignal(SIGBUS);
+const char* const kFaultReport = "";
+#endif
+
 TEST_F(ImageGuardTest, ASigbusThatIsNoGuardedReadOfTheImageStillEndsTheProcess) {
     const std::string path = LoadFile("image.v64", ToFileOrder(PatternedLogicalBytes(4 * kFilePage)));
     const std::string other = Write("other.bin", std::vector<uint8_t>(4 * kFilePage, 0x55));
@@ -491,7 +506,7 @@ TEST_F(ImageGuardTest, ASigbusThatIsNoGuardedReadOfTheImageStillEndsTheProcess) 
                 }
                 _exit(0);
             },
-            testing::KilledBySignal(SIGBUS), "");
+            DiedOfTheFault, kFaultReport);
     }
 }
 

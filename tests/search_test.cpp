@@ -439,4 +439,45 @@ TEST(FindPattern, AgreesWithThePlainScanOnSparseImages) {
     }
 }
 
+// The scans hand over to steadier ones at points that depend on how the search has gone; a single
+// match swept over every place around those points shows that no start is lost at a handover.
+TEST(FindPattern, FindsASingleMatchWhereverItLies) {
+    ResetAppState();
+    struct Sweep {
+        const char* name;
+        std::string unit; // the image repeats it
+        size_t defectAt;  // the pattern's byte that differs from the image's
+        uint32_t step;    // the places the image's own defect can take
+    };
+    // clang-format off
+    const Sweep sweeps[] = {
+        {"first byte differs",  "a",  0,  1},
+        {"last byte differs",   "a",  62, 1},
+        {"middle byte differs", "a",  30, 1},
+        {"a periodic image",    "ab", 30, 2},
+    };
+    // clang-format on
+    const size_t m = 63;
+    const size_t size = 2400;
+    for (const Sweep& sweep : sweeps) {
+        std::string base;
+        while (base.size() < size)
+            base += sweep.unit;
+        base.resize(size);
+        std::string text = base.substr(0, m);
+        text[sweep.defectAt] = 'b';
+        const std::vector<uint8_t> pattern = BytesOf(text);
+        for (size_t at = sweep.defectAt; at + m - sweep.defectAt <= size; at += sweep.step) {
+            std::string logical = base;
+            logical[at] = 'b';
+            GuardedImage guarded(ToFileOrder(BytesOf(logical)));
+            ASSERT_TRUE(guarded.ok());
+            guarded.Install();
+            uint32_t found = 0;
+            ASSERT_TRUE(FindPattern(0, pattern.data(), m, &found)) << sweep.name << ", defect at " << at;
+            ASSERT_EQ(found, at - sweep.defectAt) << sweep.name << ", defect at " << at;
+        }
+    }
+}
+
 } // namespace

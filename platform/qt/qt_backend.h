@@ -43,7 +43,7 @@ struct AcceleratorTable {
 };
 
 struct RegisteredClass {
-    WindowClass spec;
+    WindowClass definition;
     std::string name;
     std::string menuName;
 };

@@ -72,8 +72,8 @@ const QImage& CellsFor(FontFace* face, ColorRef color) {
     return face->cells.back().image;
 }
 
-// Win32 hands out each stock object once; the default font of a new device context is another
-// object of the same face, the only face this backend has.
+// A new device context starts with the default font, an object other than the stock fixed font
+// but, in this backend, of the same face: it has no other.
 Font* FixedFont() {
     static Font* font = new Font{FixedFace()};
     return font;
@@ -136,7 +136,7 @@ void EnsureContentSize(Window* window) {
     QImage resized(size, QImage::Format_RGB32);
     resized.fill(kWindowBackground);
     const uint32_t redraw = CS_HREDRAW | CS_VREDRAW;
-    const bool redrawWhole = (window->windowClass->spec.style & redraw) != 0;
+    const bool redrawWhole = (window->windowClass->definition.style & redraw) != 0;
     if (!redrawWhole && !window->content.isNull()) {
         QPainter painter(&resized);
         painter.drawImage(0, 0, window->content);
@@ -148,7 +148,7 @@ void EnsureContentSize(Window* window) {
 }
 
 void EraseContent(Window* window) {
-    if (window->windowClass->spec.background != 0) window->content.fill(kWindowBackground);
+    if (window->windowClass->definition.background != 0) window->content.fill(kWindowBackground);
     for (auto& line : window->grid->cells)
         for (GridCell& cell : line)
             cell = GridCell{};
@@ -157,7 +157,7 @@ void EraseContent(Window* window) {
 void DeliverPaint(Window* window) {
     EnsureContentSize(window);
     ++window->paints;
-    window->windowClass->spec.windowProc(window, WM_PAINT, 0, 0);
+    window->windowClass->definition.windowProc(window, WM_PAINT, 0, 0);
     // A procedure that did not begin painting leaves the window valid all the same.
     if (window->alive) window->invalid = false;
     if (window->alive && !window->inPaintEvent) ScheduleBlit(window);

@@ -53,9 +53,16 @@ void ApplyOuterGeometry(Window* window) {
 
 void FollowFrameMargins(Window* window) {
     if (window == nullptr || !window->alive || !window->outerPending || window->frame == nullptr) return;
+    // A maximised window keeps the size the window manager gave it.
+    if (window->frame->isMaximized() || window->frame->isFullScreen()) {
+        window->outerPending = false;
+        return;
+    }
     const QWindow* handle = window->frame->windowHandle();
     if (handle == nullptr || handle->frameMargins() == window->marginsUsed) return;
     ApplyOuterGeometry(window);
+    // Once a real frame has been allowed for, the user's moves and resizes are left alone.
+    if (!window->marginsUsed.isNull()) window->outerPending = false;
 }
 
 // Win32's virtual-key codes for the keys Qt names; a key without one gets 0xFF, "no mapping".
@@ -200,7 +207,7 @@ void ReactivateOwner(Window* owner) {
 // window is destroyed by DefWindowProcA, never by Qt.
 void MainFrame::closeEvent(QCloseEvent* event) {
     event->ignore();
-    if (window_->alive) window_->windowClass->spec.windowProc(window_, WM_CLOSE, 0, 0);
+    if (window_->alive) window_->windowClass->definition.windowProc(window_, WM_CLOSE, 0, 0);
 }
 
 void MainFrame::moveEvent(QMoveEvent* event) {
@@ -263,11 +270,12 @@ uint16_t RegisterClassExA(const WindowClass* windowClass) {
         return 0;
     if (FindClass(windowClass->className) != nullptr) return 0;
     auto registered = std::make_unique<RegisteredClass>();
-    registered->spec = *windowClass;
+    registered->definition = *windowClass;
     registered->name = windowClass->className;
     if (windowClass->menuName != nullptr) registered->menuName = windowClass->menuName;
-    registered->spec.className = registered->name.c_str();
-    registered->spec.menuName = windowClass->menuName != nullptr ? registered->menuName.c_str() : nullptr;
+    registered->definition.className = registered->name.c_str();
+    registered->definition.menuName =
+        windowClass->menuName != nullptr ? registered->menuName.c_str() : nullptr;
     classes.push_back(std::move(registered));
     // Atoms of registered classes start at 0xC000.
     return static_cast<uint16_t>(0xC000 + classes.size() - 1);
@@ -287,8 +295,9 @@ Window* CreateWindowExA(const char* className, const char* title, int32_t x, int
     window->frame->setCentralWidget(window->canvas);
     window->frame->setFocusProxy(window->canvas);
     window->frame->setWindowTitle(QString::fromUtf8(title != nullptr ? title : ""));
-    if (windowClass->spec.menuName != nullptr) {
-        const MenuTemplate* menu = FindMenuTemplate(windowClass->spec.instance, windowClass->spec.menuName);
+    if (windowClass->definition.menuName != nullptr) {
+        const MenuTemplate* menu =
+            FindMenuTemplate(windowClass->definition.instance, windowClass->definition.menuName);
         if (menu != nullptr) BuildMenu(window, menu);
     }
     if (x != CW_USEDEFAULT && y != CW_USEDEFAULT && width != CW_USEDEFAULT && height != CW_USEDEFAULT) {
@@ -296,7 +305,7 @@ Window* CreateWindowExA(const char* className, const char* title, int32_t x, int
         window->outerPending = true;
         ApplyOuterGeometry(window);
     }
-    if (windowClass->spec.windowProc(window, WM_CREATE, 0, 0) == -1) {
+    if (windowClass->definition.windowProc(window, WM_CREATE, 0, 0) == -1) {
         DestroyMainWindow(window);
         return nullptr;
     }
@@ -408,7 +417,7 @@ bool InvalidateRect(Window* window, bool erase) {
 intptr_t SendMessageA(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     if (window == nullptr || !window->alive) return 0;
     switch (window->kind) {
-    case WindowKind::Main: return window->windowClass->spec.windowProc(window, message, wParam, lParam);
+    case WindowKind::Main: return window->windowClass->definition.windowProc(window, message, wParam, lParam);
     case WindowKind::Dialog:
         return window->dialogProc != nullptr ? window->dialogProc(window, message, wParam, lParam) : 0;
     case WindowKind::Control: return 0;
@@ -433,7 +442,7 @@ intptr_t DefWindowProcA(Window* window, uint32_t message, uintptr_t, intptr_t) {
 void DestroyMainWindow(Window* window) {
     if (window == nullptr || !window->alive || window->kind != WindowKind::Main) return;
     // The window is still whole while its procedure handles WM_DESTROY.
-    window->windowClass->spec.windowProc(window, WM_DESTROY, 0, 0);
+    window->windowClass->definition.windowProc(window, WM_DESTROY, 0, 0);
     window->alive = false;
     window->frame->hide();
     BuryWidget(window->frame);

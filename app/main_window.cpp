@@ -7,6 +7,7 @@
 #include "app/commands.h"
 #include "app/navigation.h"
 #include "image/image_file.h"
+#include "image/image_guard.h"
 #include "views/views.h"
 
 namespace {
@@ -57,15 +58,18 @@ void OnPaint(Window* window) {
     // Every paint context starts with the platform's default font: the class keeps no context.
     Font* previousFont = SelectObject(dc, GetStockObject(SYSTEM_FIXED_FONT));
     if (previousFont == nullptr) QuitOnFailure("SelectObject");
-    ClampTopOffset();
-    if (AppState.imageBase != nullptr) {
+    // One guarded operation: when the file was cut short the size is lowered first, and the page
+    // start must then be clamped to it again before the page is drawn.
+    RunImageOperation([dc] {
+        ClampTopOffset();
+        if (AppState.imageBase == nullptr) return;
         switch (AppState.viewMode) {
         case kViewMemory: PaintMemoryView(dc); break;
         case kViewProgram: PaintProgramView(dc); break;
         case kViewText: PaintTextView(dc); break;
         default: break;
         }
-    }
+    });
     if (SelectObject(dc, previousFont) == nullptr) QuitOnFailure("SelectObject");
     EndPaint(window, &paint);
 }

@@ -180,10 +180,11 @@ void ShortRowModel(uint32_t a, const uint8_t* window, uint32_t present, char* mo
     }
 }
 
-// The row painter on an image that ends `present` bytes after the row's offset. Only the bytes from
-// the row's offset on are held, in a buffer of exactly that size placed where the image's base plus
-// the offset points, so a read before the row or past the image's end is caught; AppState's base is
-// never used for anything but that addition.
+// The row painter on an image that ends `present` bytes after the row's offset, wherever that is in
+// the 32-bit range. Only the bytes from the row's offset on are held, in a buffer of exactly that
+// size, and the image's base is set so that base plus the offset lands on it: a read before the row
+// or past the image's end is then caught. The base itself points at no object; only base plus an
+// offset within the image is ever read.
 void CheckPaintedRow(uint32_t a, uint32_t f, uint32_t present, int32_t line, const char* model) {
     if (uint64_t(a) + present > 0xFFFFFFFFu) present = 0xFFFFFFFFu - a;
     std::unique_ptr<uint8_t[]> window(new uint8_t[present]);

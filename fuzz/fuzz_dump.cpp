@@ -21,7 +21,9 @@
 #include "app/app_state.h"
 #include "cli/options.h"
 #include "cli/output.h"
+#include "fuzz/reference_search.h"
 #include "search/offset_conversion.h"
+#include "search/search.h"
 #include "views/decoder.h"
 #include "views/views.h"
 
@@ -317,11 +319,25 @@ bool IsErrorLine(const std::string& err) {
            err.find('\n') == err.size() - 1;
 }
 
-bool IsFoundOffset(const std::string& out) {
-    if (out.size() != 9 || out[8] != '\n') return false;
-    for (size_t i = 0; i < 8; ++i)
-        if (!((out[i] >= '0' && out[i] <= '9') || (out[i] >= 'A' && out[i] <= 'F'))) return false;
-    return true;
+// Search Next from the page at --offset: the first match from two bytes past the page's start.
+Streams ExpectedFind(const DumpOptions& options, const Image& image) {
+    const size_t n = strlen(options.findText);
+    uint8_t pattern[kPatternCapacity];
+    size_t m = n;
+    if (options.ascii)
+        memcpy(pattern, options.findText, n);
+    else
+        m = reference::HexParse(options.findText, n, pattern);
+    const uint32_t start = PageStart(options, uint32_t(image.bytes.size())) + 2;
+    uint32_t match = 0;
+    Streams expected;
+    if (n > 0 &&
+        reference::Scan(image.bytes.data(), uint32_t(image.bytes.size()), start, pattern, m, &match)) {
+        expected.out = Hex8(match) + "\n";
+    } else {
+        expected.exitCode = 1;
+    }
+    return expected;
 }
 
 bool Loadable(const char* path) {
@@ -364,10 +380,11 @@ void CheckOutput(const Run& run, std::vector<std::string> arguments, const Strea
         Check(printed.out == (options.all ? ExpectedAll(options, image) : ExpectedPage(options, image)));
         break;
     case DumpMode::Info: Check(printed.exitCode == 0 && printed.out == ExpectedInfo(options, image)); break;
-    case DumpMode::Find:
-        Check(printed.exitCode == 0 ? IsFoundOffset(printed.out)
-                                    : printed.exitCode == 1 && printed.out.empty());
+    case DumpMode::Find: {
+        const Streams expected = ExpectedFind(options, image);
+        Check(printed.exitCode == expected.exitCode && printed.out == expected.out);
         break;
+    }
     case DumpMode::Help:
     case DumpMode::Version: break;
     }

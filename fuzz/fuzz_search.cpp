@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/app_state.h"
+#include "fuzz/reference_search.h"
 #include "search/search.h"
 
 namespace {
@@ -39,53 +40,6 @@ struct Reader {
         return w;
     }
 };
-
-int HexValue(uint8_t code) {
-    const unsigned folded = code | 0x20u;
-    if (folded >= 0x30 && folded <= 0x39) return int(folded - 0x30);
-    if (folded >= 0x61 && folded <= 0x66) return int(folded - 0x57);
-    return -1;
-}
-
-// A digit takes the character after it along, digit or not; only a second digit adds to its value.
-size_t ReferenceHexParse(const char* text, size_t n, uint8_t* pattern) {
-    size_t m = 0;
-    for (size_t j = 0; j < n;) {
-        const int high = HexValue(uint8_t(text[j]));
-        if (high < 0) {
-            j += 1;
-            continue;
-        }
-        const int low = j + 1 < n ? HexValue(uint8_t(text[j + 1])) : -1;
-        pattern[m++] = uint8_t(low < 0 ? high : 16 * high + low);
-        j += 2;
-    }
-    return m;
-}
-
-// The three counters of the plain scan: a candidate, the bytes matched there, the place compared
-// next; a mismatch restarts one candidate later. The last byte of an odd image has no logical offset.
-// Left out of the coverage feedback: its loop over the whole image would cost more than the search.
-[[clang::no_sanitize("coverage")]] bool ReferenceScan(const uint8_t* file, uint32_t imageSize, uint32_t start,
-                                                      const uint8_t* pattern, size_t m, uint32_t* match) {
-    const uint32_t end = imageSize & ~1u;
-    uint32_t a = start;
-    uint32_t i = 0;
-    uint32_t p = a;
-    while (i < m && p < end) {
-        if (file[p ^ 1u] == pattern[i]) {
-            ++i;
-            ++p;
-        } else {
-            ++a;
-            i = 0;
-            p = a;
-        }
-    }
-    if (i != m) return false;
-    *match = a;
-    return true;
-}
 
 void Check(bool holds) {
     if (!holds) __builtin_trap();
@@ -166,7 +120,8 @@ void ReadCase(const uint8_t* data, size_t size, Case* c) {
     if ((choices & kTextFromImage) != 0)
         TextFromImage(*c, from, length, (choices & kLowerCaseHex) != 0, c->text, &c->n);
     if ((choices & kChangeOneByte) != 0 && c->n > 0) c->text[changeAt % c->n] = char(changeTo);
-    // Starts from two bytes before the image up to two bytes past its end, or anywhere at all.
+    // The search then starts from two bytes before the image (which wraps to the top of the 32-bit
+    // range) up to two bytes past its end, or anywhere at all.
     c->topOffset =
         (choices & kStartNearImage) != 0 ? int32_t(offset % (c->imageSize + 5)) - 4 : int32_t(offset);
 }
@@ -175,7 +130,7 @@ void CheckHexParse(const Case& c) {
     uint8_t parsed[kPatternCapacity];
     uint8_t expected[kPatternCapacity];
     const size_t m = ParseHexPattern(c.text, c.n, parsed);
-    Check(m == ReferenceHexParse(c.text, c.n, expected));
+    Check(m == reference::HexParse(c.text, c.n, expected));
     Check(memcmp(parsed, expected, m) == 0);
 }
 
@@ -192,8 +147,8 @@ void CheckFindPattern(const Case& c) {
     uint32_t found = 0xDEADBEEF;
     uint32_t expected = 0;
     const bool hit = FindPattern(start, reinterpret_cast<const uint8_t*>(c.text), c.n, &found);
-    Check(hit == ReferenceScan(c.image.get(), c.imageSize, start, reinterpret_cast<const uint8_t*>(c.text),
-                               c.n, &expected));
+    Check(hit == reference::Scan(c.image.get(), c.imageSize, start, reinterpret_cast<const uint8_t*>(c.text),
+                                 c.n, &expected));
     if (hit) Check(found == expected);
     ResetAppState();
 }
@@ -209,12 +164,12 @@ void CheckSearchForward(const Case& c) {
     uint8_t pattern[kPatternCapacity];
     size_t m = n;
     if (c.searchMode == kSearchHexa)
-        m = ReferenceHexParse(c.text, n, pattern);
+        m = reference::HexParse(c.text, n, pattern);
     else
         memcpy(pattern, c.text, n);
     const uint32_t start = uint32_t(c.topOffset) + 2;
     uint32_t match = 0;
-    const bool expectMove = n > 0 && ReferenceScan(c.image.get(), c.imageSize, start, pattern, m, &match);
+    const bool expectMove = n > 0 && reference::Scan(c.image.get(), c.imageSize, start, pattern, m, &match);
 
     const bool moved = SearchForward();
     Check(moved == expectMove);

@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -37,7 +38,12 @@ uint32_t ThirtyTwoBitStrtoul(const char* text) {
 void Compare(const uint8_t* data, size_t size, size_t characters) {
     char text[kLongCharacters + 1] = {};
     memcpy(text, data, size < characters ? size : characters);
-    if (ConvertOffset(text) != ThirtyTwoBitStrtoul(text)) __builtin_trap();
+    const uint32_t converted = ConvertOffset(text);
+    const uint32_t expected = ThirtyTwoBitStrtoul(text);
+    if (converted == expected) return;
+    fprintf(stderr, "ConvertOffset of the %zu characters \"%s\" gave %08X, strtoul's rules %08X\n",
+            strlen(text), text, converted, expected);
+    __builtin_trap();
 }
 
 } // namespace

@@ -284,7 +284,7 @@ bool FindPattern(uint32_t start, const uint8_t* pattern, size_t m, uint32_t* mat
     }
     const uint8_t* base = AppState.imageBase;
     const size_t size = LogicalSize();
-    if (base == nullptr || m > size || start > size - m) return false;
+    if (base == nullptr || m > kPatternCapacity || m > size || start > size - m) return false;
     if (m == 1) return FindByte(base, start, size, pattern[0], match);
     Scan scan;
     PrepareScan(base, size, pattern, m, &scan);

@@ -11,9 +11,9 @@ constexpr size_t kPatternCapacity = 64;
 size_t ParseHexPattern(const char* text, size_t n, uint8_t* pattern);
 
 // The lowest logical offset a >= start with a + m <= LogicalSize() and the logical bytes a..a+m-1
-// equal to pattern (m <= kPatternCapacity); false when there is none, or when no image is loaded.
-// m = 0 matches at start without looking at the image. Reads the mapped bytes in place, in time
-// linear in the image size whatever the input.
+// equal to pattern; false when there is none, when no image is loaded and for a pattern longer
+// than kPatternCapacity. m = 0 matches at start without looking at the image. Reads the mapped
+// bytes in place, in time linear in the image size whatever the input.
 bool FindPattern(uint32_t start, const uint8_t* pattern, size_t m, uint32_t* match);
 
 // Search and Search Next: builds the pattern from searchText and searchMode and moves topOffset

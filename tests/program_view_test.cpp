@@ -217,13 +217,17 @@ TEST_F(ProgramViewTest, SingleRowIsDrawnAtItsLine) {
     }
 }
 
-// A failed text draw is reported and the remaining texts and rows are still drawn.
-TEST_F(ProgramViewTest, FailedDrawIsReportedAndDrawingGoesOn) {
-    UseWords(std::vector<uint32_t>(24, 0x3C1A8000));
+// A context that cannot draw fails every text; each row reports it and returns.
+TEST_F(ProgramViewTest, FailedDrawIsReported) {
+    UseWords({0x3C1A8000, 0x40806800});
     DeviceContext broken = MakeGridDC(nullptr);
-    PaintProgramView(&broken);
-    ASSERT_NE(FirstFailedCall(), nullptr);
-    EXPECT_STREQ(FirstFailedCall(), "TextOutA");
+    for (uint32_t a : {0u, 4u, 0x1000u}) {
+        SCOPED_TRACE(a);
+        ForgetFailures();
+        PaintProgramRow(&broken, 2, a);
+        ASSERT_NE(FirstFailedCall(), nullptr);
+        EXPECT_STREQ(FirstFailedCall(), "TextOutA");
+    }
 }
 
 } // namespace

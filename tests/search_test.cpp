@@ -237,6 +237,17 @@ TEST(FindPattern, EmptyPatternMatchesAtTheStartWithoutAnImage) {
     EXPECT_FALSE(FindPattern(0, &byte, 1, &match));
 }
 
+TEST(FindPattern, RefusesAPatternLongerThanItsBuffer) {
+    ResetAppState();
+    const std::vector<uint8_t> logical(200, 'a');
+    GuardedImage image(ToFileOrder(logical));
+    ASSERT_TRUE(image.ok());
+    image.Install();
+    uint32_t match = 0;
+    EXPECT_TRUE(FindPattern(0, logical.data(), kPatternCapacity, &match));
+    EXPECT_FALSE(FindPattern(0, logical.data(), kPatternCapacity + 1, &match));
+}
+
 // ---- FindPattern against the plain scan -------------------------------------------------------
 
 // Images over a small alphabet of random byte values give many partial matches and, for any
@@ -368,7 +379,7 @@ TEST(FindPattern, AgreesWithThePlainScanOnRepetitiveInputs) {
         for (size_t i = 0; i < m; ++i)
             periodic += "ab"[i % 2];
         patterns.push_back(periodic);
-        patterns.push_back(periodic + "b");
+        patterns.push_back(periodic.substr(0, m - 1) + "b");
         periodic[(m / 2) & ~size_t(1)] = 'b';
         patterns.push_back(periodic);
         patterns.push_back(std::string(m, 'a'));

@@ -98,7 +98,11 @@ void AnswerDialog(const QString& title, const QString& text, Qt::Key finish,
                   std::function<void(QWidget*)> alsoDo = nullptr) {
     WhenModal("QDialog", title, [=](QWidget* dialog) {
         auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        ASSERT_NE(field, nullptr) << "the field has the focus";
+        EXPECT_NE(field, nullptr) << "the field has the focus";
+        if (field == nullptr) {
+            dialog->close();
+            return;
+        }
         if (shownFirst != nullptr) *shownFirst = field->text().toStdString();
         if (alsoDo) alsoDo(dialog);
         field->setFocus();

@@ -131,6 +131,9 @@ void WhenModal(const char* className, const QString& title, std::function<void(Q
     QObject::connect(poll, &QTimer::timeout, [poll, act, wanted, title] {
         QWidget* modal = QApplication::activeModalWidget();
         if (modal == nullptr || !modal->isVisible()) return;
+        // Shown is not yet active: the keyboard focus arrives with the activation, a little later.
+        QWidget* focus = QApplication::focusWidget();
+        if (!modal->isActiveWindow() || focus == nullptr || !modal->isAncestorOf(focus)) return;
         if (!wanted.empty() && !modal->inherits(wanted.c_str())) return;
         if (!title.isEmpty() && modal->windowTitle() != title) return;
         poll->stop();

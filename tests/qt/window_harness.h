@@ -28,7 +28,8 @@ void PressKey(Window* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt:
 // Text typed into whatever has the keyboard focus.
 void TypeText(const QString& text);
 
-// Acts on the next modal widget (dialog, message box, file dialog) once it is shown: the first
+// Acts on the next modal widget (dialog, message box, file dialog) once it is shown, active and
+// has the keyboard focus in one of its controls: the first
 // one of class `className` (any, when null) whose title is `title` (any, when empty). Waiting
 // ends with the run; every run has a watchdog that closes whatever is left open.
 void WhenModal(const char* className, const QString& title, std::function<void(QWidget*)> act);

@@ -10,6 +10,7 @@
 
 #include "app/app_state.h"
 #include "image/byte_order.h"
+#include "image/image_guard.h"
 
 namespace {
 
@@ -304,7 +305,9 @@ bool SearchForward() {
         std::memcpy(pattern, AppState.searchText, n);
     }
     uint32_t match = 0;
-    if (!FindPattern(start, pattern, m, &match)) return false;
+    bool found = false;
+    RunImageOperation([&] { found = FindPattern(start, pattern, m, &match); });
+    if (!found) return false;
     AppState.topOffset = int32_t(match);
     return true;
 }

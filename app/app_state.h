@@ -25,9 +25,9 @@ struct AppStateRecord {
     Window* mainWindow = nullptr;
     FileHandle imageFile = kNoFile;
     FileMapping* imageMapping = nullptr;
-    const uint8_t* imageBase = nullptr;  // null: no image is loaded
+    const uint8_t* imageBase = nullptr; // null: no image is loaded
     uint32_t imageSize = 0;
-    int32_t topOffset = 0;  // signed on purpose: the clamp's arithmetic is signed 32-bit
+    int32_t topOffset = 0; // signed on purpose: the clamp's arithmetic is signed 32-bit
     int32_t lineHeight = 0;
     int32_t charWidth = 0;
     uint32_t viewMode = kViewProgram;
@@ -46,5 +46,5 @@ void ResetAppState();
 // failed call's result. The first failed call is remembered so that the process can end with a
 // non-zero code and name it, instead of reporting success.
 void QuitOnFailure(const char* failedCall);
-const char* FirstFailedCall();  // null while nothing has failed
+const char* FirstFailedCall(); // null while nothing has failed
 void ForgetFailures();

@@ -11,6 +11,10 @@ void QuitOnFailure(const char* failedCall) {
     PostQuitMessage(0);
 }
 
-const char* FirstFailedCall() { return firstFailedCall; }
+const char* FirstFailedCall() {
+    return firstFailedCall;
+}
 
-void ForgetFailures() { firstFailedCall = nullptr; }
+void ForgetFailures() {
+    firstFailedCall = nullptr;
+}

@@ -11,6 +11,7 @@
 #include "image/byte_order.h"
 #include "image/file_info.h"
 #include "image/image_file.h"
+#include "image/image_guard.h"
 #include "platform/grid/char_grid.h"
 #include "search/offset_conversion.h"
 #include "search/search.h"
@@ -149,14 +150,16 @@ int ReportError(const char* what, const char* reason) {
 int DumpPage(const DumpOptions& options) {
     if (!Load(options)) return 2;
     AppState.topOffset = int32_t(OffsetOf(options));
-    ClampTopOffset();
-    grid.Erase();
     DeviceContext dc = MakeGridDC(&grid);
-    switch (AppState.viewMode) {
-    case kViewMemory: PaintMemoryView(&dc); break;
-    case kViewText: PaintTextView(&dc); break;
-    default: PaintProgramView(&dc); break;
-    }
+    RunImageOperation([&dc] {
+        grid.Erase();
+        ClampTopOffset();
+        switch (AppState.viewMode) {
+        case kViewMemory: PaintMemoryView(&dc); break;
+        case kViewText: PaintTextView(&dc); break;
+        default: PaintProgramView(&dc); break;
+        }
+    });
     if (!DrawnWithoutFailure()) return Finish(2);
     for (int line = kHeaderLine; line < kFirstRowLine + kPageRows; ++line)
         PutGridLine(grid, line, kGridColumns - 1, options.raw);
@@ -175,11 +178,13 @@ int DumpAll(const DumpOptions& options) {
     // so no row shows what the one before it left.
     // A view draws the same runs on every row, so the extent of the first row bounds the others;
     // a run that crossed it would show in the cell just past it.
-    const uint32_t end = LogicalSize();
     const GridCell* cells = grid.cells[kFirstRowLine];
     int extent = 0;
-    for (uint32_t a = OffsetOf(options) & ~1u; a < end; a += AppState.rowStride) {
-        PaintRow(&dc, kFirstRowLine, a);
+    ImagePass pass;
+    for (uint32_t a = OffsetOf(options) & ~1u; a < LogicalSize(); a += AppState.rowStride) {
+        RunImageStep(&pass, a, AppState.rowStride, [&dc, a] { PaintRow(&dc, kFirstRowLine, a); });
+        // The file was cut short under this row: the dump ends where the file now does.
+        if (a >= LogicalSize()) break;
         if (extent + 1 < kGridColumns && cells[extent + 1].drawn)
             extent = LastDrawnColumn(grid, kFirstRowLine);
         PutGridLine(grid, kFirstRowLine, extent, options.raw);

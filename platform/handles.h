@@ -3,12 +3,12 @@
 
 #include <cstdint>
 
-struct Window;            // a top-level window, a dialog or a dialog control
-struct DeviceContext;     // a surface that text is drawn on
-struct Menu;              // a window's menu bar
-struct AcceleratorTable;  // a loaded accelerator table
-struct Font;              // a font object that can be selected into a device context
-struct ModuleResources;   // the program's resources (menus, accelerators, dialog templates)
+struct Window;           // a top-level window, a dialog or a dialog control
+struct DeviceContext;    // a surface that text is drawn on
+struct Menu;             // a window's menu bar
+struct AcceleratorTable; // a loaded accelerator table
+struct Font;             // a font object that can be selected into a device context
+struct ModuleResources;  // the program's resources (menus, accelerators, dialog templates)
 
 // The program's own module: where named resources are looked up.
 using InstanceHandle = const ModuleResources*;

@@ -40,7 +40,9 @@ struct Message {
     intptr_t lParam = 0;
 };
 
-inline uint32_t LowWord(uintptr_t value) { return static_cast<uint32_t>(value & 0xFFFF); }
+inline uint32_t LowWord(uintptr_t value) {
+    return static_cast<uint32_t>(value & 0xFFFF);
+}
 
 // ---- Window class and window -------------------------------------------------------------
 constexpr uint32_t CS_VREDRAW = 0x0001;
@@ -55,7 +57,7 @@ struct WindowClass {
     uint32_t style = 0;
     WindowProc windowProc = nullptr;
     InstanceHandle instance = nullptr;
-    int background = 0;  // a system colour index + 1
+    int background = 0; // a system colour index + 1
     const char* menuName = nullptr;
     const char* className = nullptr;
 };
@@ -100,7 +102,7 @@ Menu* GetMenu(Window* window);
 int CheckMenuItem(Menu* menu, int commandId, uint32_t check);
 
 // ---- Painting ----------------------------------------------------------------------------
-using ColorRef = uint32_t;  // 0x00BBGGRR
+using ColorRef = uint32_t; // 0x00BBGGRR
 constexpr ColorRef CLR_INVALID = 0xFFFFFFFF;
 constexpr int SYSTEM_FIXED_FONT = 16;
 
@@ -157,11 +159,11 @@ constexpr uint32_t OFN_FILEMUSTEXIST = 0x1000;
 
 struct OpenFileName {
     Window* owner = nullptr;
-    const char* filter = nullptr;  // pairs of description and pattern, each zero-ended, then a zero
+    const char* filter = nullptr; // pairs of description and pattern, each zero-ended, then a zero
     uint32_t filterIndex = 0;
-    char* file = nullptr;  // the chosen path
+    char* file = nullptr; // the chosen path
     uint32_t maxFile = 0;
-    char* fileTitle = nullptr;  // the chosen file's name without its folder
+    char* fileTitle = nullptr; // the chosen file's name without its folder
     uint32_t maxFileTitle = 0;
     const char* title = nullptr;
     uint32_t flags = 0;

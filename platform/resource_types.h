@@ -14,9 +14,9 @@ constexpr uint32_t MF_SEPARATOR = 0x0800;
 // MF_CHECKED (0x0008) is declared in platform.h.
 
 struct MenuItemTemplate {
-    const char* text;  // "\t" separates the shortcut text; "&" marks a mnemonic
-    int commandId;     // 0 for a separator
-    uint32_t flags;    // MF_GRAYED, MF_SEPARATOR, MF_CHECKED (0x0008)
+    const char* text; // "\t" separates the shortcut text; "&" marks a mnemonic
+    int commandId;    // 0 for a separator
+    uint32_t flags;   // MF_GRAYED, MF_SEPARATOR, MF_CHECKED (0x0008)
 };
 
 struct MenuPopupTemplate {
@@ -69,20 +69,20 @@ constexpr uint32_t SS_LEFT = 0x0000;
 enum class ControlClass { Edit, Button, Static };
 
 struct DialogControlTemplate {
-    int id;  // -1: never addressed
+    int id; // -1: never addressed
     ControlClass controlClass;
     const char* text;
-    int16_t x, y, width, height;  // dialog units
-    uint32_t style;               // besides WS_CHILD | WS_VISIBLE
+    int16_t x, y, width, height; // dialog units
+    uint32_t style;              // besides WS_CHILD | WS_VISIBLE
     uint32_t exStyle;
 };
 
 struct DialogTemplate {
-    const char* name;  // looked up without regard to case
+    const char* name; // looked up without regard to case
     const char* caption;
     uint32_t style;
     uint32_t exStyle;
-    int16_t width, height;  // dialog units
+    int16_t width, height; // dialog units
     int16_t fontPoints;
     const char* fontFace;
     const DialogControlTemplate* controls;

@@ -515,7 +515,7 @@ TEST_F(ImageGuardTest, ASigbusThatIsNoGuardedReadOfTheImageStillEndsTheProcess) 
 
 class GuardedWindowTest : public GridAppTest {};
 
-TEST_F(GuardedWindowTest, DISABLED_TheWindowPaintsAFileCutShortAsAShortImage) {
+TEST_F(GuardedWindowTest, TheWindowPaintsAFileCutShortAsAShortImage) {
     const std::vector<uint8_t> bytes = ToFileOrder(PatternedLogicalBytes(5 * 4096));
     const std::string path = WriteFile("shown.v64", bytes);
     for (const View& view : {kMemory, kProgram, kText}) {
@@ -631,7 +631,7 @@ struct LongDumpCase {
 // The dump runs ahead of the reader by at most its output buffer and the pipe's (about 1 MiB of text);
 // the file changes many times that far from its start, so every row the dump prints after the change
 // reads the changed file.
-TEST(GuardedDump, DISABLED_ALongDumpOverAFileThatChangesPrintsTheRowsTheFileStillHolds) {
+TEST(GuardedDump, ALongDumpOverAFileThatChangesPrintsTheRowsTheFileStillHolds) {
     ScratchDir dir;
     // clang-format off
     const LongDumpCase cases[] = {

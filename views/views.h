@@ -6,7 +6,7 @@
 
 #include "platform/handles.h"
 
-constexpr uint32_t kHeaderColor = 0x000000FF;  // red, in a 0x00BBGGRR colour word
+constexpr uint32_t kHeaderColor = 0x000000FF; // red, in a 0x00BBGGRR colour word
 
 void PaintMemoryView(DeviceContext* dc);
 void PaintProgramView(DeviceContext* dc);

@@ -1,5 +1,5 @@
 // What quorlan64-dump prints: the pages the window paints, drawn by the window's own painters on the
-// character grid.
+// character grid, and the header, search and conversion results of the command line's own.
 #include "cli/dump.h"
 
 #include <cstdio>
@@ -9,6 +9,7 @@
 #include "app/navigation.h"
 #include "cli/output.h"
 #include "image/byte_order.h"
+#include "image/cartridge_header.h"
 #include "image/file_info.h"
 #include "image/image_file.h"
 #include "image/image_guard.h"
@@ -30,16 +31,50 @@ const char* FileTitleOf(const char* path) {
     return slash != nullptr ? slash + 1 : path;
 }
 
+// A remark on standard error that does not stop the dump.
+void Note(const char* what, const char* text) {
+    ReportError(what, text);
+}
+
+// The read rule the options name, for the image just loaded. Every cartridge begins with the same
+// word, so for auto the way the file stores that word tells how it stores the rest.
+void UseByteOrder(const DumpOptions& options, const char* path) {
+    if (!options.detectByteOrder) {
+        SetImageByteOrder(options.byteOrder);
+        return;
+    }
+    uint8_t first[4] = {};
+    size_t n = 0;
+    RunImageOperation([&first, &n] {
+        n = AppState.imageSize < 4 ? AppState.imageSize : 4;
+        memcpy(first, AppState.imageBase, n);
+    });
+    ByteOrder order = DetectByteOrder(first, n);
+    if (order == ByteOrder::Unknown) {
+        char text[128];
+        if (n < 4)
+            snprintf(text, sizeof text, "byte order not recognised (shorter than 4 bytes); read as v64");
+        else
+            snprintf(text, sizeof text,
+                     "byte order not recognised (first bytes %.2X %.2X %.2X %.2X); read as v64", first[0],
+                     first[1], first[2], first[3]);
+        Note(path, text);
+        order = ByteOrder::V64;
+    }
+    SetImageByteOrder(order);
+}
+
 // The state a window has when it paints: the grid font's cell, the image, the chosen view.
-bool Load(const DumpOptions& options) {
+bool Load(const DumpOptions& options, const char* path) {
     ResetAppState();
     AppState.charWidth = kGridCharWidth;
     AppState.lineHeight = kGridLineHeight;
     char reason[256];
-    if (!LoadImageFile(options.file, FileTitleOf(options.file), reason, sizeof reason)) {
-        ReportError(options.file, reason[0] != '\0' ? reason : "cannot be loaded");
+    if (!LoadImageFile(path, FileTitleOf(path), reason, sizeof reason)) {
+        ReportError(path, reason[0] != '\0' ? reason : "cannot be loaded");
         return false;
     }
+    UseByteOrder(options, path);
     AppState.viewMode = options.viewMode;
     AppState.rowStride = options.viewMode == kViewMemory ? kStrideMemory
                          : options.viewMode == kViewText ? kStrideText
@@ -84,8 +119,9 @@ uint32_t BytesPresent(uint32_t first, uint32_t count) {
 
 // The File Info text is the format's own words with the file's name and the header's bytes put in
 // (a header byte past a short image's end is left out). Only what was put in is filtered, so an
-// image byte 0x0A prints as '.' while the text keeps its own line feeds.
-void PutInfoFiltered(const char* text, size_t length) {
+// image byte 0x0A prints as '.' while the text keeps its own line feeds. Each byte stays one
+// character, so the text is filtered where it lies.
+void FilterInfo(char* text, size_t length) {
     struct Piece {
         const char* words;
         size_t insertedBytes;
@@ -108,20 +144,16 @@ void PutInfoFiltered(const char* text, size_t length) {
     }
     if (!known || at != length) {
         // Not the layout above: keep every line feed and filter everything else.
-        for (size_t i = 0; i < length; ++i) {
-            if (text[i] == '\n')
-                PutBytes("\n", 1);
-            else
-                PutFiltered(text + i, 1, false);
-        }
+        for (size_t i = 0; i < length; ++i)
+            if (text[i] != '\n') text[i] = Printed(uint8_t(text[i]), false);
         return;
     }
     at = 0;
     for (const Piece& piece : pieces) {
-        const size_t n = strlen(piece.words);
-        PutBytes(text + at, n);
-        PutFiltered(text + at + n, piece.insertedBytes, false);
-        at += n + piece.insertedBytes;
+        at += strlen(piece.words);
+        for (size_t i = 0; i < piece.insertedBytes; ++i)
+            text[at + i] = Printed(uint8_t(text[at + i]), false);
+        at += piece.insertedBytes;
     }
 }
 
@@ -136,10 +168,124 @@ int Finish(int exitCode) {
     return Flushed(exitCode);
 }
 
+// The Program view's load address: --base's, or the header's entry point less the 0x1000 bytes of
+// header and boot code before the program, which the boot code copies to the entry point.
+bool LoadAddressOf(const DumpOptions& options, uint32_t* base) {
+    *base = options.base;
+    if (!options.baseFromEntry) return true;
+    bool present = false;
+    uint32_t entry = 0;
+    RunImageOperation([&present, &entry] {
+        present = HasInstructionWord(8);
+        if (present) entry = InstructionWord(8);
+    });
+    if (!present) {
+        ReportError(AppState.fileTitle, "--base=entry: the image is too short to hold an entry point");
+        return false;
+    }
+    *base = entry - 0x1000;
+    return true;
+}
+
+// ---- One file of several ---------------------------------------------------------------------
+
+// Each gives 0 for a result, 1 for none (no match) and 2 for an error; the image is released.
+
+int InfoOf(const DumpOptions& options, const char* path, const char* prefix) {
+    if (!Load(options, path)) return 2;
+    char text[512];
+    int length = 0;
+    RunImageOperation([&text, &length] { length = FormatFileInfo(text, sizeof text); });
+    if (length < 0) length = 0;
+    if (size_t(length) >= sizeof text) length = int(sizeof text) - 1;
+    if (!options.raw) FilterInfo(text, size_t(length));
+    PutLines(prefix, text, size_t(length));
+    if (length == 0) PutLines(prefix, "\n", 1);
+    ReleaseImage();
+    return 0;
+}
+
+int HeaderFieldsOf(const DumpOptions& options, const char* path, const char* prefix) {
+    if (!Load(options, path)) return 2;
+    static CartridgeHeader header;
+    RunImageOperation([] {
+        header = CartridgeHeader{};
+        ReadCartridgeHeader(&header);
+    });
+    static char text[kHeaderTextCapacity];
+    int length = options.json ? FormatCartridgeHeaderJson(header, text, sizeof text)
+                              : FormatCartridgeHeaderText(header, text, sizeof text);
+    if (length < 0) length = 0;
+    if (size_t(length) >= sizeof text) length = int(sizeof text) - 1;
+    PutLines(prefix, text, size_t(length));
+    ReleaseImage();
+    return 0;
+}
+
+// Every match at once would need a buffer the size of the image; a batch of them is found in one
+// guarded run, so that a file cut short meanwhile makes that batch start again, not the matches
+// already printed.
+constexpr int kMatchBatch = 4096;
+
+struct MatchBatch {
+    uint8_t pattern[kPatternCapacity];
+    size_t m = 0;
+    uint32_t from = 0;
+    uint32_t offsets[kMatchBatch];
+    int count = 0;
+    bool full = false;
+};
+
+void FindBatch(MatchBatch* batch) {
+    batch->count = 0;
+    batch->full = false;
+    uint32_t at = batch->from;
+    uint32_t match = 0;
+    while (batch->count < kMatchBatch) {
+        if (!FindPattern(at, batch->pattern, batch->m, &match)) return;
+        batch->offsets[batch->count++] = match;
+        // Overlapping matches count: the next may start one byte after this one.
+        at = match + 1;
+    }
+    batch->full = true;
+}
+
+int MatchesOf(const DumpOptions& options, const char* path, const char* prefix) {
+    if (!Load(options, path)) return 2;
+    static MatchBatch batch;
+    const size_t n = strlen(options.findText);
+    // The Search dialog's two readings of its field, exactly as Search Next takes them.
+    if (options.ascii) {
+        memcpy(batch.pattern, options.findText, n);
+        batch.m = n;
+    } else {
+        batch.m = ParseHexPattern(options.findText, n, batch.pattern);
+    }
+    batch.from = 0;
+    uint64_t total = 0;
+    for (;;) {
+        RunImageOperation([] { FindBatch(&batch); });
+        total += uint64_t(batch.count);
+        if (!options.count)
+            for (int i = 0; i < batch.count; ++i)
+                PutOffsetLine(prefix, batch.offsets[i]);
+        if (!batch.full) break;
+        batch.from = batch.offsets[kMatchBatch - 1] + 1;
+    }
+    if (options.count) {
+        char line[32];
+        snprintf(line, sizeof line, "%llu\n", static_cast<unsigned long long>(total));
+        PutLines(prefix, line, strlen(line));
+    }
+    ReleaseImage();
+    return total > 0 ? 0 : 1;
+}
+
 } // namespace
 
 int ReportError(const char* what, const char* reason) {
-    fflush(stdout);
+    // What was printed so far comes first, so that a terminal shows the two in the order they arose.
+    FlushOutput();
     fputs("quorlan64-dump: ", stderr);
     for (const char* p = what; *p != '\0'; ++p)
         fputc(Printed(uint8_t(*p), false), stderr);
@@ -148,7 +294,9 @@ int ReportError(const char* what, const char* reason) {
 }
 
 int DumpPage(const DumpOptions& options) {
-    if (!Load(options)) return 2;
+    if (!Load(options, options.file)) return 2;
+    uint32_t base = 0;
+    if (!LoadAddressOf(options, &base)) return Finish(2);
     AppState.topOffset = int32_t(OffsetOf(options));
     DeviceContext dc = MakeGridDC(&grid);
     RunImageOperation([&dc] {
@@ -167,7 +315,9 @@ int DumpPage(const DumpOptions& options) {
 }
 
 int DumpAll(const DumpOptions& options) {
-    if (!Load(options)) return 2;
+    if (!Load(options, options.file)) return 2;
+    uint32_t base = 0;
+    if (!LoadAddressOf(options, &base)) return Finish(2);
     grid.Erase();
     DeviceContext dc = MakeGridDC(&grid);
     PaintHeader(&dc, HeaderOf(AppState.viewMode));
@@ -193,31 +343,38 @@ int DumpAll(const DumpOptions& options) {
     return Finish(0);
 }
 
-int DumpInfo(const DumpOptions& options) {
-    if (!Load(options)) return 2;
-    char text[512];
-    int length = FormatFileInfo(text, sizeof text);
-    if (length < 0) length = 0;
-    if (size_t(length) >= sizeof text) length = int(sizeof text) - 1;
-    if (options.raw)
-        PutBytes(text, size_t(length));
-    else
-        PutInfoFiltered(text, size_t(length));
-    PutBytes("\n", 1);
-    return Finish(0);
-}
-
 int DumpFind(const DumpOptions& options) {
-    if (!Load(options)) return 2;
+    if (!Load(options, options.file)) return 2;
     AppState.topOffset = int32_t(OffsetOf(options));
     ClampTopOffset();
     strncpy(AppState.searchText, options.findText, sizeof AppState.searchText - 1);
     AppState.searchMode = options.ascii ? kSearchAscii : kSearchHexa;
     if (!SearchForward()) return Finish(1);
-    char line[16];
-    snprintf(line, sizeof line, "%.8X\n", uint32_t(AppState.topOffset));
-    PutText(line);
+    PutOffsetLine(nullptr, uint32_t(AppState.topOffset));
     return Finish(0);
+}
+
+int DumpConvert(const DumpOptions& options) {
+    (void)options;
+    return ReportError("--convert", "not built yet");
+}
+
+int DumpEachFile(const DumpOptions& options) {
+    int (*each)(const DumpOptions&, const char*, const char*) = MatchesOf;
+    if (options.mode == DumpMode::Info) each = InfoOf;
+    if (options.mode == DumpMode::Header) each = HeaderFieldsOf;
+    bool failed = false;
+    bool anyResult = false;
+    char prefix[4096 + 2];
+    for (int i = 0; i < options.fileCount; ++i) {
+        const char* path = options.files[i];
+        // As grep names them: the path as given, then a colon.
+        snprintf(prefix, sizeof prefix, "%s:", path);
+        const int code = each(options, path, options.fileCount > 1 ? prefix : nullptr);
+        failed = failed || code == 2;
+        anyResult = anyResult || code == 0;
+    }
+    return Flushed(failed ? 2 : anyResult ? 0 : 1);
 }
 
 int DumpText(const char* text) {

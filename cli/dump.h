@@ -1,13 +1,16 @@
-// The four things quorlan64-dump does with a loaded image: a page, a whole-image dump, the File
-// Info text and a search. Each gives the process's exit code.
+// What quorlan64-dump does with its files: a page, a whole-image dump, the File Info text, the whole
+// header, a search, every match of one, and a converted copy. Each gives the process's exit code.
 #pragma once
 
 #include "cli/options.h"
 
 int DumpPage(const DumpOptions& options);
 int DumpAll(const DumpOptions& options);
-int DumpInfo(const DumpOptions& options);
 int DumpFind(const DumpOptions& options);
+int DumpConvert(const DumpOptions& options);
+// --info, --header and --find-all, on every FILE given: 2 when any of them failed, otherwise 0 when
+// any had a result (for --find-all, a match) and 1 when none had.
+int DumpEachFile(const DumpOptions& options);
 // Prints a text of the program's own (the usage, the version).
 int DumpText(const char* text);
 

@@ -1,4 +1,5 @@
-// quorlan64-dump: prints an image's pages, File Info text or search result on standard output.
+// quorlan64-dump: prints an image's pages, header, File Info text or search results on standard
+// output, or writes a copy of it in another byte order.
 #include <cstdio>
 
 #include "cli/dump.h"
@@ -14,8 +15,11 @@ int main(int argc, char** argv) {
     switch (options.mode) {
     case DumpMode::Help: return DumpText(kDumpUsage);
     case DumpMode::Version: return DumpText(kDumpVersion);
-    case DumpMode::Info: return DumpInfo(options);
+    case DumpMode::Info:
+    case DumpMode::Header:
+    case DumpMode::FindAll: return DumpEachFile(options);
     case DumpMode::Find: return DumpFind(options);
+    case DumpMode::Convert: return DumpConvert(options);
     case DumpMode::Page: return options.all ? DumpAll(options) : DumpPage(options);
     }
     return 2;

@@ -4,24 +4,46 @@
 #include <cstdio>
 #include <cstring>
 
+#include "search/search.h"
+
 const char kDumpUsage[] =
-    "Usage: quorlan64-dump [--view=memory|program|text] [--offset=HEX] [--all] [--raw] FILE\n"
-    "       quorlan64-dump --info [--raw] FILE\n"
-    "       quorlan64-dump --find=STRING [--ascii] [--offset=HEX] FILE\n"
+    "Usage: quorlan64-dump [--view=memory|program|text] [--offset=HEX] [--all] [--raw]\n"
+    "                      [--base=HEX|entry] [--byte-order=ORDER] FILE\n"
+    "       quorlan64-dump --info [--raw] [--byte-order=ORDER] FILE...\n"
+    "       quorlan64-dump --header [--json] [--byte-order=ORDER] FILE...\n"
+    "       quorlan64-dump --find=STRING [--ascii] [--view=VIEW] [--offset=HEX] [--byte-order=ORDER] FILE\n"
+    "       quorlan64-dump --find-all=STRING [--ascii] [--count] [--byte-order=ORDER] FILE...\n"
+    "       quorlan64-dump --convert=z64|v64|n64 --output=OUT [--force] [--byte-order=ORDER] FILE\n"
     "       quorlan64-dump --help | --version\n"
-    "Prints a Nintendo 64 cartridge image in Doctor V64 byte order the way the Quorlan 64 window\n"
-    "shows it; offsets are in the console's byte order. The file is only read.\n"
+    "Prints a Nintendo 64 cartridge image the way the Quorlan 64 window shows it; offsets are in\n"
+    "the console's byte order. The image is only read.\n"
     "\n"
-    "  --view=VIEW    memory (16 bytes a row), program (an instruction a row, the default) or text\n"
-    "  --offset=HEX   page start, read like the offset dialog's field: its first 8 characters, hex\n"
-    "  --all          one header, then every row from the offset (made even) to the image's end\n"
-    "  --raw          print image bytes as they are (otherwise a byte outside 0x20-0x7E prints '.')\n"
-    "  --info         print the File Info text: the file's name and the cartridge header's fields\n"
-    "  --find=STRING  print the first match from two bytes past the page at --offset; exit 1: none\n"
-    "  --ascii        search for STRING's own characters instead of the hex bytes it spells\n"
-    "  --help         print this text\n"
-    "  --version      print the program's name and version\n"
-    "Exit status: 0 done, 1 no match for --find, 2 an error (one line on standard error).\n";
+    "  --view=VIEW        memory (16 bytes a row), program (an instruction a row, the default) or text\n"
+    "  --offset=HEX       page start, read like the offset dialog's field: its first 8 characters, hex\n"
+    "  --all              one header, then every row from the offset (made even) to the image's end\n"
+    "  --raw              print image bytes as they are (otherwise a byte outside 0x20-0x7E prints '.')\n"
+    "  --base=HEX         a load address added to the Program view's offsets and branch and jump\n"
+    "                     targets, as if the image began there (up to 8 hex digits; the Program view\n"
+    "                     only, the other views and every other output keep image offsets)\n"
+    "  --base=entry       the same with the header's entry point less 0x1000\n"
+    "  --byte-order=ORDER how the file stores the cartridge's bytes: v64 (half-words swapped, the\n"
+    "                     default), z64 (as the cartridge holds them), n64 (32-bit words reversed) or\n"
+    "                     auto (the one the first word names; v64 with a note when it names none)\n"
+    "  --info             print the File Info text: the file's name and four cartridge header fields\n"
+    "  --header           print every field of the 64-byte header, the boot code and the checksums\n"
+    "  --json             with --header: the same as one JSON object\n"
+    "  --find=STRING      print the first match from two bytes past the page at --offset; exit 1: none\n"
+    "  --find-all=STRING  print the offset of every match from the image's start, overlapping ones\n"
+    "                     too, one a line; exit 1: none\n"
+    "  --count            with --find-all: print only the number of matches\n"
+    "  --ascii            search for STRING's own characters instead of the hex bytes it spells\n"
+    "  --convert=ORDER    write a copy of FILE stored in byte order ORDER to OUT\n"
+    "  --output=OUT       the file --convert writes; it must not exist yet\n"
+    "  --force            with --convert: replace OUT if it exists (never FILE itself)\n"
+    "  --help             print this text\n"
+    "  --version          print the program's name and version\n"
+    "With several FILEs, each line printed starts with the file's name and a colon.\n"
+    "Exit status: 0 done, 1 no match for --find or --find-all, 2 an error (a line on standard error).\n";
 
 const char kDumpVersion[] = "quorlan64-dump " Q64_VERSION "\n";
 
@@ -31,36 +53,98 @@ namespace {
 constexpr unsigned kInPage = 1;
 constexpr unsigned kInInfo = 2;
 constexpr unsigned kInFind = 4;
+constexpr unsigned kInFindAll = 8;
+constexpr unsigned kInHeader = 16;
+constexpr unsigned kInConvert = 32;
+constexpr unsigned kInEvery = kInPage | kInInfo | kInFind | kInFindAll | kInHeader | kInConvert;
+constexpr unsigned kManyFiles = kInInfo | kInFindAll | kInHeader;
 
-enum class OptionId { View, Offset, All, Raw, Info, Find, Ascii, Help, Version };
+enum class OptionId {
+    View,
+    Offset,
+    All,
+    Raw,
+    Base,
+    ByteOrder,
+    Info,
+    Header,
+    Json,
+    Find,
+    FindAll,
+    Count,
+    Ascii,
+    Convert,
+    Output,
+    Force,
+    Help,
+    Version,
+};
 
 struct OptionSpec {
     const char* name;
     OptionId id;
     bool takesValue;
-    const char* valueHint; // the message for a missing value
+    const char* valueHint; // the message for a missing or malformed value
     unsigned usedIn;
+    const char* onlyWith; // the message when it is given without an option it needs
 };
 
 // clang-format off
 constexpr OptionSpec kOptions[] = {
-    //  name         id                  value  missing value                          used in
-    { "--view",    OptionId::View,    true,  "expected memory, program or text",     kInPage | kInFind },
-    { "--offset",  OptionId::Offset,  true,  "expected --offset=HEX",                 kInPage | kInFind },
-    { "--all",     OptionId::All,     false, nullptr,                                 kInPage },
-    { "--raw",     OptionId::Raw,     false, nullptr,                                 kInPage | kInInfo },
-    { "--info",    OptionId::Info,    false, nullptr,                                 kInInfo },
-    { "--find",    OptionId::Find,    true,  "expected --find=STRING",                kInFind },
-    { "--ascii",   OptionId::Ascii,   false, nullptr,                                 kInFind },
-    { "--help",    OptionId::Help,    false, nullptr,                                 0 },
-    { "--version", OptionId::Version, false, nullptr,                                 0 },
+    //  name           id                   value  missing or bad value                         used in                         given alone
+    { "--view",       OptionId::View,      true,  "expected memory, program or text",          kInPage | kInFind,              nullptr },
+    { "--offset",     OptionId::Offset,    true,  "expected --offset=HEX",                     kInPage | kInFind,              nullptr },
+    { "--all",        OptionId::All,       false, nullptr,                                     kInPage,                        nullptr },
+    { "--raw",        OptionId::Raw,       false, nullptr,                                     kInPage | kInInfo,              nullptr },
+    { "--base",       OptionId::Base,      true,  "expected --base=HEX (up to 8 hex digits) or --base=entry",
+                                                                                               kInPage,                        nullptr },
+    { "--byte-order", OptionId::ByteOrder, true,  "expected v64, z64, n64 or auto",            kInEvery,                       nullptr },
+    { "--info",       OptionId::Info,      false, nullptr,                                     kInInfo,                        nullptr },
+    { "--header",     OptionId::Header,    false, nullptr,                                     kInHeader,                      nullptr },
+    { "--json",       OptionId::Json,      false, nullptr,                                     kInHeader,                      "only with --header" },
+    { "--find",       OptionId::Find,      true,  "expected --find=STRING",                    kInFind,                        nullptr },
+    { "--find-all",   OptionId::FindAll,   true,  "expected --find-all=STRING",                kInFindAll,                     nullptr },
+    { "--count",      OptionId::Count,     false, nullptr,                                     kInFindAll,                     "only with --find-all" },
+    { "--ascii",      OptionId::Ascii,     false, nullptr,                                     kInFind | kInFindAll,           "only with --find or --find-all" },
+    { "--convert",    OptionId::Convert,   true,  "expected z64, v64 or n64",                  kInConvert,                     nullptr },
+    { "--output",     OptionId::Output,    true,  "expected --output=FILE",                    kInConvert,                     "only with --convert" },
+    { "--force",      OptionId::Force,     false, nullptr,                                     kInConvert,                     "only with --convert" },
+    { "--help",       OptionId::Help,      false, nullptr,                                     0,                              nullptr },
+    { "--version",    OptionId::Version,   false, nullptr,                                     0,                              nullptr },
 };
 // clang-format on
+
+constexpr size_t kOptionCount = sizeof kOptions / sizeof kOptions[0];
+
+// Options are looked up by id, so the table's rows stand in the order of the ids.
+consteval bool RowsFollowIds() {
+    for (size_t k = 0; k < kOptionCount; ++k)
+        if (size_t(kOptions[k].id) != k) return false;
+    return true;
+}
+static_assert(RowsFollowIds());
+
+// The options that choose what is done, in the order their conflicts are reported, with the
+// invocation each one makes.
+struct ModeOption {
+    OptionId id;
+    DumpMode mode;
+    unsigned usedIn;
+};
+constexpr ModeOption kModeOptions[] = {
+    {OptionId::Info, DumpMode::Info, kInInfo},          {OptionId::Find, DumpMode::Find, kInFind},
+    {OptionId::FindAll, DumpMode::FindAll, kInFindAll}, {OptionId::Header, DumpMode::Header, kInHeader},
+    {OptionId::Convert, DumpMode::Convert, kInConvert},
+};
 
 const OptionSpec* FindOption(const char* arg, size_t nameLength) {
     for (const OptionSpec& spec : kOptions)
         if (strlen(spec.name) == nameLength && strncmp(spec.name, arg, nameLength) == 0) return &spec;
     return nullptr;
+}
+
+const OptionSpec& SpecOf(OptionId id) {
+    return kOptions[size_t(id)];
 }
 
 bool Fail(char* error, size_t capacity, const char* what, size_t whatLength, const char* reason) {
@@ -98,24 +182,82 @@ bool SetView(const char* value, DumpOptions* options) {
     return true;
 }
 
+// "auto" only where a file is read: a written copy needs an order named.
+bool ReadByteOrder(const char* value, ByteOrder* order, bool* detect) {
+    constexpr ByteOrder kOrders[] = {ByteOrder::V64, ByteOrder::Z64, ByteOrder::N64};
+    for (ByteOrder candidate : kOrders) {
+        if (strcmp(value, ByteOrderName(candidate)) != 0) continue;
+        *order = candidate;
+        if (detect != nullptr) *detect = false;
+        return true;
+    }
+    if (detect == nullptr || strcmp(value, "auto") != 0) return false;
+    *order = ByteOrder::V64;
+    *detect = true;
+    return true;
+}
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// A load address is new to this program, so it is read strictly: an optional 0x and 1 to 8 hex
+// digits, nothing else; a typing slip is reported instead of shifting every address shown.
+bool ReadBase(const char* value, DumpOptions* options) {
+    if (strcmp(value, "entry") == 0) {
+        options->baseFromEntry = true;
+        return true;
+    }
+    if (value[0] == '0' && (value[1] == 'x' || value[1] == 'X')) value += 2;
+    const size_t n = strlen(value);
+    if (n == 0 || n > 8) return false;
+    uint32_t base = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const int digit = HexValue(value[i]);
+        if (digit < 0) return false;
+        base = base << 4 | uint32_t(digit);
+    }
+    options->baseFromEntry = false;
+    options->base = base;
+    return true;
+}
+
+// The pattern --find-all would search for: every offset matches an empty one, so it is refused
+// rather than printing one line per byte of the image.
+bool CheckFindAllPattern(const DumpOptions& options, const char* arg, char* error, size_t capacity) {
+    const size_t n = strlen(options.findText);
+    if (n == 0) return Fail(error, capacity, arg, "the search string is empty");
+    uint8_t pattern[kPatternCapacity];
+    if (!options.ascii && ParseHexPattern(options.findText, n, pattern) == 0)
+        return Fail(error, capacity, arg,
+                    "no hexadecimal digit (an empty pattern would match at every offset; use --ascii "
+                    "to search for the characters)");
+    return true;
+}
+
 } // namespace
 
 bool ParseDumpOptions(int argc, char** argv, DumpOptions* options, char* error, size_t capacity) {
     *options = DumpOptions{};
+    options->files = argv + 1;
     options->mode = AskedForHelp(argc, argv);
     if (options->mode != DumpMode::Page) return true;
 
-    const char* given[sizeof kOptions / sizeof kOptions[0]] = {};
+    const char* given[kOptionCount] = {};
     bool operandsOnly = false;
+    int fileCount = 0;
     for (int i = 1; i < argc; ++i) {
-        const char* arg = argv[i];
+        char* arg = argv[i];
         if (!operandsOnly && strcmp(arg, "--") == 0) {
             operandsOnly = true;
             continue;
         }
         if (operandsOnly || !IsOption(arg)) {
-            if (options->file != nullptr) return Fail(error, capacity, arg, "only one FILE can be given");
-            options->file = arg;
+            // Gathered in place: every slot before i has been read already.
+            argv[1 + fileCount++] = arg;
             continue;
         }
         const char* equals = strchr(arg, '=');
@@ -128,44 +270,83 @@ bool ParseDumpOptions(int argc, char** argv, DumpOptions* options, char* error, 
         given[spec - kOptions] = arg;
         switch (spec->id) {
         case OptionId::View:
-            if (!SetView(value, options))
-                return Fail(error, capacity, arg, "expected memory, program or text");
+            if (!SetView(value, options)) return Fail(error, capacity, arg, spec->valueHint);
             break;
         case OptionId::Offset: options->offsetText = value; break;
         case OptionId::All: options->all = true; break;
         case OptionId::Raw: options->raw = true; break;
-        case OptionId::Info: options->mode = DumpMode::Info; break;
+        case OptionId::Base:
+            if (!ReadBase(value, options)) return Fail(error, capacity, arg, spec->valueHint);
+            break;
+        case OptionId::ByteOrder:
+            if (!ReadByteOrder(value, &options->byteOrder, &options->detectByteOrder))
+                return Fail(error, capacity, arg, spec->valueHint);
+            break;
+        case OptionId::Info:
+        case OptionId::Header: break;
+        case OptionId::Json: options->json = true; break;
         case OptionId::Find:
+        case OptionId::FindAll:
             // A pattern cut short would find the wrong thing, so it is refused instead.
             if (strlen(value) > kMaxFindLength)
-                return Fail(error, capacity, "--find", "the search string is longer than 63 characters");
+                return Fail(error, capacity, spec->name, "the search string is longer than 63 characters");
             options->findText = value;
             break;
+        case OptionId::Count: options->count = true; break;
         case OptionId::Ascii: options->ascii = true; break;
+        case OptionId::Convert:
+            if (!ReadByteOrder(value, &options->convertTo, nullptr))
+                return Fail(error, capacity, arg, spec->valueHint);
+            break;
+        case OptionId::Output:
+            if (value[0] == '\0') return Fail(error, capacity, arg, spec->valueHint);
+            options->outputPath = value;
+            break;
+        case OptionId::Force: options->force = true; break;
         case OptionId::Help:
         case OptionId::Version: break;
         }
     }
 
-    const char* info = given[size_t(OptionId::Info)];
-    const char* find = given[size_t(OptionId::Find)];
-    if (info != nullptr && find != nullptr)
-        return Fail(error, capacity, "--find", "cannot be used with --info");
-    if (find != nullptr) options->mode = DumpMode::Find;
-    const unsigned mode = info != nullptr ? kInInfo : find != nullptr ? kInFind : kInPage;
-    const char* modeName = info != nullptr ? "--info" : find != nullptr ? "--find" : nullptr;
-    for (size_t k = 0; k < sizeof kOptions / sizeof kOptions[0]; ++k) {
+    unsigned mode = kInPage;
+    const char* modeName = nullptr;
+    for (const ModeOption& m : kModeOptions) {
+        const char* arg = given[size_t(m.id)];
+        if (arg == nullptr) continue;
+        if (modeName != nullptr) {
+            char reason[64];
+            snprintf(reason, sizeof reason, "cannot be used with %s", modeName);
+            return Fail(error, capacity, SpecOf(m.id).name, reason);
+        }
+        mode = m.usedIn;
+        modeName = SpecOf(m.id).name;
+        options->mode = m.mode;
+    }
+    for (size_t k = 0; k < kOptionCount; ++k) {
         if (given[k] == nullptr || (kOptions[k].usedIn & mode) != 0) continue;
         char reason[64];
         if (modeName != nullptr)
             snprintf(reason, sizeof reason, "cannot be used with %s", modeName);
         else
-            snprintf(reason, sizeof reason, "only with --find");
+            snprintf(reason, sizeof reason, "%s",
+                     kOptions[k].onlyWith != nullptr ? kOptions[k].onlyWith : "");
         return Fail(error, capacity, kOptions[k].name, reason);
     }
-    if (options->file == nullptr) {
+    if (given[size_t(OptionId::Base)] != nullptr && options->viewMode != kViewProgram)
+        return Fail(error, capacity, "--base", "only with the Program view");
+    if (options->mode == DumpMode::Convert && options->outputPath == nullptr)
+        return Fail(error, capacity, "--convert", "needs --output=FILE");
+    if (options->mode == DumpMode::FindAll &&
+        !CheckFindAllPattern(*options, given[size_t(OptionId::FindAll)], error, capacity))
+        return false;
+
+    if (fileCount == 0) {
         snprintf(error, capacity, "missing FILE (try --help)");
         return false;
     }
+    if (fileCount > 1 && (mode & kManyFiles) == 0)
+        return Fail(error, capacity, argv[2], "only one FILE can be given");
+    options->fileCount = fileCount;
+    options->file = options->files[0];
     return true;
 }

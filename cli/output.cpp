@@ -53,6 +53,37 @@ void PutText(const char* text) {
     PutBytes(text, strlen(text));
 }
 
+void PutLines(const char* prefix, const char* text, size_t count) {
+    if (prefix == nullptr) {
+        PutBytes(text, count);
+        if (count > 0 && text[count - 1] != '\n') PutBytes("\n", 1);
+        return;
+    }
+    const size_t prefixLength = strlen(prefix);
+    while (count > 0) {
+        const char* feed = static_cast<const char*>(memchr(text, '\n', count));
+        const size_t line = feed != nullptr ? size_t(feed - text) : count;
+        PutBytes(prefix, prefixLength);
+        PutBytes(text, line);
+        PutBytes("\n", 1);
+        const size_t taken = feed != nullptr ? line + 1 : line;
+        text += taken;
+        count -= taken;
+    }
+}
+
+void PutOffsetLine(const char* prefix, uint32_t value) {
+    if (prefix != nullptr) PutText(prefix);
+    Reserve(9);
+    char* const out = buffer + used;
+    for (int i = 7; i >= 0; --i) {
+        out[i] = "0123456789ABCDEF"[value & 15];
+        value >>= 4;
+    }
+    out[8] = '\n';
+    used += 9;
+}
+
 void PutFiltered(const char* bytes, size_t count, bool raw) {
     for (size_t i = 0; i < count; ++i) {
         Reserve(1);

@@ -15,6 +15,12 @@ constexpr char Printed(uint8_t c, bool raw) {
 
 void PutBytes(const char* bytes, size_t count);
 void PutText(const char* text);
+// text's lines, each preceded by prefix when it is not null (the file's name and a colon before
+// every line when several files are dumped). A last line without a line feed gets one.
+void PutLines(const char* prefix, const char* text, size_t count);
+// prefix (when not null), value as 8 upper-case hexadecimal digits, and a line feed: one match of
+// a search, as fast as a whole image's worth of them needs.
+void PutOffsetLine(const char* prefix, uint32_t value);
 // Bytes from an image or a file name, each through Printed.
 void PutFiltered(const char* bytes, size_t count, bool raw);
 // Text line `line` of the grid as its cells from column 1 to lastColumn, trailing blanks trimmed,

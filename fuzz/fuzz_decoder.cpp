@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <memory>
+#include <sanitizer/asan_interface.h>
 
 #include "app/app_state.h"
 #include "image/byte_order.h"
@@ -22,6 +22,11 @@ namespace {
 constexpr int kMaxTexts = 1 + 2; // the unknown text and at most two groups
 
 CharGrid grid; // blank between inputs
+
+// Room for the bytes of one row (the image's end at most 7 bytes past the row's offset) between two
+// guards, each a whole number of the sanitizer's 8-byte granules.
+constexpr size_t kGuardBytes = 16;
+alignas(16) uint8_t windowSpace[kGuardBytes + 8 + kGuardBytes];
 
 void Check(bool holds) {
     if (!holds) __builtin_trap();
@@ -181,19 +186,23 @@ void ShortRowModel(uint32_t a, const uint8_t* window, uint32_t present, char* mo
 }
 
 // The row painter on an image that ends `present` bytes after the row's offset, wherever that is in
-// the 32-bit range. Only the bytes from the row's offset on are held, in a buffer of exactly that
-// size, and the image's base is set so that base plus the offset lands on it: a read before the row
-// or past the image's end is then caught. The base itself points at no object; only base plus an
-// offset within the image is ever read.
+// the 32-bit range. Only the bytes from the row's offset on are held, between two poisoned
+// stretches, and the image's base is set so that base plus the offset lands on them: a read before
+// the row or past the image's end is then caught. The base itself points at no object; only base
+// plus an offset within the image is ever read. The buffer is static, since millions of tiny heap
+// blocks would pile up in the sanitizer's quarantine.
 void CheckPaintedRow(uint32_t a, uint32_t f, uint32_t present, int32_t line, const char* model) {
     if (uint64_t(a) + present > 0xFFFFFFFFu) present = 0xFFFFFFFFu - a;
-    std::unique_ptr<uint8_t[]> window(new uint8_t[present]);
+    uint8_t* const window = windowSpace + kGuardBytes;
+    ASAN_UNPOISON_MEMORY_REGION(windowSpace, sizeof windowSpace);
     // The console's bytes of f in file order: each half-word's two bytes exchanged.
     const uint8_t logical[4] = {uint8_t(f >> 24), uint8_t(f >> 16), uint8_t(f >> 8), uint8_t(f)};
     for (uint32_t i = 0; i < present; ++i)
         window[i] = i < 4 ? logical[i ^ 1] : 0;
+    ASAN_POISON_MEMORY_REGION(windowSpace, kGuardBytes);
+    ASAN_POISON_MEMORY_REGION(window + present, sizeof windowSpace - kGuardBytes - present);
     ResetAppState();
-    AppState.imageBase = reinterpret_cast<const uint8_t*>(reinterpret_cast<uintptr_t>(window.get()) - a);
+    AppState.imageBase = reinterpret_cast<const uint8_t*>(reinterpret_cast<uintptr_t>(window) - a);
     AppState.imageSize = a + present;
     AppState.charWidth = kGridCharWidth;
     AppState.lineHeight = kGridLineHeight;
@@ -206,7 +215,7 @@ void CheckPaintedRow(uint32_t a, uint32_t f, uint32_t present, int32_t line, con
         const PatternRow* matches[kPatternGroupCount];
         runs += MatchPatternRows(f, matches);
     } else {
-        ShortRowModel(a, window.get(), present & ~1u, expected);
+        ShortRowModel(a, window, present & ~1u, expected);
     }
 
     DeviceContext dc = MakeGridDC(&grid);
@@ -214,6 +223,7 @@ void CheckPaintedRow(uint32_t a, uint32_t f, uint32_t present, int32_t line, con
     Check(FirstFailedCall() == nullptr && dc.textRuns == runs && dc.textColor == kGridDefaultTextColor);
     CheckGrid(line, expected);
     ResetAppState();
+    ASAN_UNPOISON_MEMORY_REGION(windowSpace, sizeof windowSpace);
 }
 
 } // namespace

@@ -87,6 +87,10 @@ struct DialogTemplate {
     const char* fontFace;
     const DialogControlTemplate* controls;
     size_t controlCount;
+    int16_t x = 0, y = 0;    // dialog units from the top-left corner of the owner's client area
+    uint16_t fontWeight = 0; // 0: the face's normal weight
+    bool fontItalic = false;
+    uint8_t fontCharset = 1; // DEFAULT_CHARSET
 };
 
 // ---- The module --------------------------------------------------------------------------

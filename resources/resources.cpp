@@ -1,4 +1,7 @@
 // The program's resources: the menu, the accelerator table and the two dialog templates.
+//
+// Names are kept in upper case, as a resource directory holds them; every lookup ignores case, so
+// the program asks for them in its own spelling.
 #include "platform/platform.h"
 #include "platform/resource_types.h"
 #include "resources/resource_ids.h"
@@ -43,7 +46,7 @@ constexpr MenuPopupTemplate kMenuPopups[] = {
 };
 
 constexpr MenuTemplate kMenus[] = {
-    { "Quorlan64Menu", kMenuPopups, sizeof kMenuPopups / sizeof kMenuPopups[0] },
+    { "QUORLAN64MENU", kMenuPopups, sizeof kMenuPopups / sizeof kMenuPopups[0] },
 };
 
 // Character codes, as Ctrl with a letter types them (the letter's place in the alphabet), so Shift
@@ -60,7 +63,7 @@ constexpr AcceleratorEntry kAcceleratorEntries[] = {
 };
 
 constexpr AcceleratorTemplate kAccelerators[] = {
-    { "Quorlan64Accelerators", kAcceleratorEntries,
+    { "QUORLAN64ACCELERATORS", kAcceleratorEntries,
       sizeof kAcceleratorEntries / sizeof kAcceleratorEntries[0] },
 };
 
@@ -87,10 +90,13 @@ constexpr DialogControlTemplate kSearchControls[] = {
 
 constexpr DialogTemplate kDialogs[] = {
     // name                          caption                style         ex-style          w    h   font
-    { "ViewAddressOffsetDialogBox", "View Address Offset", kDialogStyle, WS_EX_CLIENTEDGE, 124,  52, 8, "MS Sans Serif",
-      kOffsetControls, sizeof kOffsetControls / sizeof kOffsetControls[0] },
-    { "SearchDialogBox",            "Search",              kDialogStyle, WS_EX_CLIENTEDGE, 163,  88, 8, "MS Sans Serif",
-      kSearchControls, sizeof kSearchControls / sizeof kSearchControls[0] },
+    { "VIEWADDRESSOFFSETDIALOGBOX", "View Address Offset", kDialogStyle, WS_EX_CLIENTEDGE, 124,  52, 8, "MS Sans Serif",
+      kOffsetControls, sizeof kOffsetControls / sizeof kOffsetControls[0],
+      // x   y   weight  italic  charset
+      16,  16,  0,      false,  1 },
+    { "SEARCHDIALOGBOX",            "Search",              kDialogStyle, WS_EX_CLIENTEDGE, 163,  88, 8, "MS Sans Serif",
+      kSearchControls, sizeof kSearchControls / sizeof kSearchControls[0],
+      16,  16,  0,      false,  1 },
 };
 // clang-format on
 

@@ -44,4 +44,7 @@ if [[ -f scripts/xvfb-test.sh ]]; then
     echo "== window on a virtual X display"
     bash scripts/xvfb-test.sh
 fi
+echo "== fuzzing, 30 seconds a target"
+bash scripts/fuzz.sh 30
+
 echo "== all passed"

@@ -54,14 +54,20 @@ TEST_F(DumpCli, HelpPrintsTheUsageAndALinePerOption) {
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(run.err, "");
         for (const char* usage :
-             {"quorlan64-dump [--view=memory|program|text] [--offset=HEX] [--all] [--raw] FILE\n",
-              "quorlan64-dump --info [--raw] FILE\n",
-              "quorlan64-dump --find=STRING [--ascii] [--offset=HEX] FILE\n",
+             {"quorlan64-dump [--view=memory|program|text] [--offset=HEX] [--all] [--raw]\n",
+              "quorlan64-dump --info [--raw] [--byte-order=ORDER] FILE...\n",
+              "quorlan64-dump --header [--json] [--byte-order=ORDER] FILE...\n",
+              "quorlan64-dump --find=STRING [--ascii] [--view=VIEW] [--offset=HEX] [--byte-order=ORDER] "
+              "FILE\n",
+              "quorlan64-dump --find-all=STRING [--ascii] [--count] [--byte-order=ORDER] FILE...\n",
+              "quorlan64-dump --convert=z64|v64|n64 --output=OUT [--force] [--byte-order=ORDER] FILE\n",
               "quorlan64-dump --help | --version\n"})
             EXPECT_NE(run.out.find(usage), std::string::npos) << usage;
         for (const char* option :
-             {"\n  --view=VIEW ", "\n  --offset=HEX ", "\n  --all ", "\n  --raw ", "\n  --info ",
-              "\n  --find=STRING ", "\n  --ascii ", "\n  --help ", "\n  --version "})
+             {"\n  --view=VIEW ", "\n  --offset=HEX ", "\n  --all ", "\n  --raw ", "\n  --base=HEX ",
+              "\n  --base=entry ", "\n  --byte-order=ORDER ", "\n  --info ", "\n  --header ", "\n  --json ",
+              "\n  --find=STRING ", "\n  --find-all=STRING ", "\n  --count ", "\n  --ascii ",
+              "\n  --convert=ORDER ", "\n  --output=OUT ", "\n  --force ", "\n  --help ", "\n  --version "})
             EXPECT_NE(run.out.find(option), std::string::npos) << option;
     }
 }
@@ -102,7 +108,7 @@ TEST_F(DumpCli, RefusesAFaultyCommandLineWithOneLineAndExitCode2) {
         {{"--info", "--offset=10", image}, "--offset: cannot be used with --info"},
         {{"--find=41", "--raw", image}, "--raw: cannot be used with --find"},
         {{"--find=41", "--all", image}, "--all: cannot be used with --find"},
-        {{"--ascii", image}, "--ascii: only with --find"},
+        {{"--ascii", image}, "--ascii: only with --find or --find-all"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

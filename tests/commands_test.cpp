@@ -96,6 +96,31 @@ TEST(Resources, NamesAreFoundWithoutRegardToCase) {
     EXPECT_EQ(FindAcceleratorTemplate(&ProgramResources, nullptr), nullptr);
 }
 
+// The resource directory holds names in upper case; the program asks in its own spelling.
+TEST(Resources, TheDirectoryHoldsEveryNameInUpperCase) {
+    ASSERT_EQ(ProgramResources.menuCount, 1u);
+    ASSERT_EQ(ProgramResources.acceleratorCount, 1u);
+    ASSERT_EQ(ProgramResources.dialogCount, 2u);
+    const ModuleResources& r = ProgramResources;
+    const struct {
+        const char* held;
+        const char* expected;
+        bool foundAsTheProgramAsks;
+    } names[] = {
+        {r.menus[0].name, "QUORLAN64MENU", FindMenuTemplate(&r, "Quorlan64Menu") == &r.menus[0]},
+        {r.accelerators[0].name, "QUORLAN64ACCELERATORS",
+         FindAcceleratorTemplate(&r, "Quorlan64Accelerators") == &r.accelerators[0]},
+        {r.dialogs[0].name, "VIEWADDRESSOFFSETDIALOGBOX",
+         FindDialogTemplate(&r, "ViewAddressOffsetDialogBox") == &r.dialogs[0]},
+        {r.dialogs[1].name, "SEARCHDIALOGBOX", FindDialogTemplate(&r, "SearchDialogBox") == &r.dialogs[1]},
+    };
+    for (const auto& name : names) {
+        SCOPED_TRACE(name.expected);
+        EXPECT_STREQ(name.held, name.expected);
+        EXPECT_TRUE(name.foundAsTheProgramAsks);
+    }
+}
+
 // ---- The accelerators on the grid --------------------------------------------------------
 
 std::vector<Message> recorded;

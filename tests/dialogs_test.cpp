@@ -70,8 +70,13 @@ TEST(DialogTemplates, HoldEveryControlInTabOrderWithItsPlaceAndStyles) {
         EXPECT_EQ(found->exStyle, WS_EX_CLIENTEDGE);
         EXPECT_EQ(found->width, expected.width);
         EXPECT_EQ(found->height, expected.height);
+        EXPECT_EQ(found->x, 16);
+        EXPECT_EQ(found->y, 16);
         EXPECT_EQ(found->fontPoints, 8);
         EXPECT_STREQ(found->fontFace, "MS Sans Serif");
+        EXPECT_EQ(found->fontWeight, 0);
+        EXPECT_FALSE(found->fontItalic);
+        EXPECT_EQ(found->fontCharset, 1); // DEFAULT_CHARSET
         ASSERT_EQ(found->controlCount, expected.controlCount);
         for (size_t i = 0; i < expected.controlCount; ++i) {
             SCOPED_TRACE(i);

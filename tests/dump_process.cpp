@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -125,6 +126,14 @@ void WriteImage(const std::string& path, const std::string& cartridge) {
     for (size_t i = 0; i + 1 < stored.size(); i += 2)
         std::swap(stored[i], stored[i + 1]);
     WriteFileBytes(path, stored);
+}
+
+std::string StoredAs(const std::string& cartridge, const std::string& order) {
+    std::string stored = cartridge;
+    const size_t group = order == "v64" ? 2 : order == "n64" ? 4 : 1;
+    for (size_t i = 0; i + group <= stored.size(); i += group)
+        std::reverse(stored.begin() + long(i), stored.begin() + long(i + group));
+    return stored;
 }
 
 std::string Words(const std::vector<unsigned>& words) {

@@ -2,6 +2,7 @@
 #include "views/decoder.h"
 
 #include <cstring>
+#include <functional>
 
 #include "platform/platform.h"
 
@@ -184,6 +185,223 @@ OperandValues ValuesOf(uint32_t a, uint32_t f) {
     return v;
 }
 
+// ---- The texts -----------------------------------------------------------------------------
+//
+// Each text is split into its pieces when the decoder compiles, so that a row is filled by copying
+// literal text and writing digits, without reading its format again: a whole-image dump fills
+// millions of texts, and reading the format is most of what formatting one costs. A piece is a run
+// of literal text followed by at most one conversion. The texts use three conversions, each of a
+// value whose width the plan knows, which the build checks for every text.
+
+enum class Fill : uint8_t {
+    None,
+    Decimal, // "%d" of a register, a shift amount or z: below 100, one or two digits
+    Hex4,    // "%.4X" of the immediate: below 0x10000, four digits
+    Hex8,    // "%.8X" or "%.8lX": eight digits
+};
+
+struct TextPiece {
+    uint8_t first; // the literal's place in TextPlan::literals
+    uint8_t length;
+    Fill fill;
+    uint8_t value; // the index of the value filled in
+};
+
+constexpr int kMaxPieces = 6;
+constexpr int kLiteralMove = 16;                  // literals are copied in moves of this many bytes
+constexpr int kLiteralRoom = kRowWidth + kLiteralMove; // so a move never reads past the literals
+
+struct TextPlan {
+    bool valid; // false: a conversion the plan does not know, or a value too wide for it
+    uint8_t pieceCount;
+    uint8_t widest; // the most characters the text can have
+    TextPiece pieces[kMaxPieces];
+    char literals[kLiteralRoom];
+};
+
+// The largest value an operand can take, which bounds the digits it is printed with.
+constexpr uint32_t LargestValue(Operand operand) {
+    switch (operand) {
+    case Operand::Rs:
+    case Operand::Rt:
+    case Operand::Rd:
+    case Operand::Sa: return 31;
+    case Operand::Z: return 3;
+    case Operand::Imm: return 0xFFFF;
+    case Operand::None: return 0;
+    case Operand::Cofun:
+    case Operand::BranchTarget:
+    case Operand::JumpTarget: return 0xFFFFFFFFu;
+    }
+    return 0xFFFFFFFFu;
+}
+
+// The plan of text, whose k-th conversion fills in values[k], of which largest[k] is the largest.
+consteval TextPlan PlanOf(const char* text, const uint8_t* values, const uint32_t* largest, int valueCount) {
+    TextPlan plan{};
+    plan.valid = true;
+    int literalLength = 0;
+    int width = 0;
+    int conversions = 0;
+    TextPiece piece{0, 0, Fill::None, 0};
+    for (const char* p = text;; ++p) {
+        if (*p != '%' && *p != '\0') {
+            if (literalLength >= kRowWidth) return TextPlan{};
+            plan.literals[literalLength++] = *p;
+            ++piece.length;
+            continue;
+        }
+        if (*p == '%') {
+            ++p;
+            if (p[0] == 'd') {
+                piece.fill = Fill::Decimal;
+            } else if (p[0] == '.' && p[1] == '4' && p[2] == 'X') {
+                piece.fill = Fill::Hex4;
+                p += 2;
+            } else if (p[0] == '.' && p[1] == '8' && p[2] == 'X') {
+                piece.fill = Fill::Hex8;
+                p += 2;
+            } else if (p[0] == '.' && p[1] == '8' && p[2] == 'l' && p[3] == 'X') {
+                piece.fill = Fill::Hex8;
+                p += 3;
+            } else {
+                return TextPlan{};
+            }
+            if (conversions >= valueCount) return TextPlan{};
+            const uint32_t most = largest[conversions];
+            if ((piece.fill == Fill::Decimal && most >= 100) || (piece.fill == Fill::Hex4 && most > 0xFFFF))
+                return TextPlan{};
+            piece.value = values[conversions++];
+        }
+        if (plan.pieceCount >= kMaxPieces) return TextPlan{};
+        width += piece.length + (piece.fill == Fill::Decimal ? 2
+                                 : piece.fill == Fill::Hex4  ? 4
+                                 : piece.fill == Fill::Hex8  ? 8
+                                                             : 0);
+        plan.pieces[plan.pieceCount++] = piece;
+        if (*p == '\0') break;
+        piece = TextPiece{uint8_t(literalLength), 0, Fill::None, 0};
+    }
+    if (width > kRowWidth) return TextPlan{};
+    plan.widest = uint8_t(width);
+    return plan;
+}
+
+// The prefix and the unknown text are one text, filled with the offset and the word.
+constexpr char kUnknownFormat[] = "%.8lX  %.8X  ????                                                  ";
+static_assert(sizeof kUnknownFormat - 1 == sizeof kPrefixFormat - 1 + sizeof kUnknownInstruction - 1);
+constexpr uint8_t kPrefixValues[] = {0, 1}; // the offset, then the word
+constexpr uint32_t kPrefixLargest[] = {0xFFFFFFFFu, 0xFFFFFFFFu};
+
+consteval TextPlan PrefixPlan(const char* text) {
+    return PlanOf(text, kPrefixValues, kPrefixLargest, 2);
+}
+
+constexpr TextPlan kUnknownPlan = PrefixPlan(kUnknownFormat);
+constexpr TextPlan kPrefixPlan = PrefixPlan(kPrefixFormat);
+static_assert(kUnknownPlan.valid && kUnknownPlan.widest == kRowWidth);
+static_assert(kPrefixPlan.valid && kPrefixPlan.widest == kPrefixWidth);
+
+struct RowPlans {
+    TextPlan of[kPatternRowCount];
+};
+
+consteval RowPlans BuildRowPlans() {
+    RowPlans plans{};
+    for (int r = 0; r < kPatternRowCount; ++r) {
+        uint8_t values[kMaxOperands];
+        uint32_t largest[kMaxOperands];
+        for (int k = 0; k < kMaxOperands; ++k) {
+            values[k] = uint8_t(kPatternRows[r].operands[size_t(k)]);
+            largest[k] = LargestValue(kPatternRows[r].operands[size_t(k)]);
+        }
+        plans.of[r] = PlanOf(kPatternRows[r].text, values, largest, kMaxOperands);
+    }
+    return plans;
+}
+
+constexpr RowPlans kRowPlans = BuildRowPlans();
+
+consteval bool EveryRowPlanned() {
+    for (const TextPlan& plan : kRowPlans.of)
+        if (!plan.valid || kPrefixWidth + plan.widest > kRowWidth) return false;
+    return true;
+}
+static_assert(EveryRowPlanned(), "a row's text has a conversion the plans do not know, or is too wide");
+
+// The room a plan is filled into: its widest text, the terminating zero, and what the last move of
+// literal text may write past them.
+constexpr size_t RoomFor(const TextPlan& plan) {
+    return size_t(plan.widest) + kLiteralMove + 1;
+}
+static_assert(RoomFor(kUnknownPlan) <= kTextCapacity);
+
+// clang-format off
+constexpr char kHexPairs[] =
+    "000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F"
+    "202122232425262728292A2B2C2D2E2F303132333435363738393A3B3C3D3E3F"
+    "404142434445464748494A4B4C4D4E4F505152535455565758595A5B5C5D5E5F"
+    "606162636465666768696A6B6C6D6E6F707172737475767778797A7B7C7D7E7F"
+    "808182838485868788898A8B8C8D8E8F909192939495969798999A9B9C9D9E9F"
+    "A0A1A2A3A4A5A6A7A8A9AAABACADAEAFB0B1B2B3B4B5B6B7B8B9BABBBCBDBEBF"
+    "C0C1C2C3C4C5C6C7C8C9CACBCCCDCECFD0D1D2D3D4D5D6D7D8D9DADBDCDDDEDF"
+    "E0E1E2E3E4E5E6E7E8E9EAEBECEDEEEFF0F1F2F3F4F5F6F7F8F9FAFBFCFDFEFF";
+constexpr char kDecimalPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+// clang-format on
+
+inline void PutHexByte(char* out, uint32_t byte) {
+    std::memcpy(out, kHexPairs + 2 * byte, 2);
+}
+
+// Fills plan with values into out, RoomFor(plan) bytes, and ends it with a zero. Gives its length.
+int FillText(const TextPlan& plan, const uint32_t* values, char* out) {
+    char* const start = out;
+    for (int i = 0; i < plan.pieceCount; ++i) {
+        const TextPiece& piece = plan.pieces[i];
+        const char* literal = plan.literals + piece.first;
+        for (int done = 0; done < piece.length; done += kLiteralMove)
+            std::memcpy(out + done, literal + done, kLiteralMove);
+        out += piece.length;
+        const uint32_t v = values[piece.value];
+        switch (piece.fill) {
+        case Fill::None: break;
+        case Fill::Decimal: {
+            // Both digits are written; the first is kept only for a value of two.
+            const bool two = v >= 10;
+            out[0] = kDecimalPairs[2 * v + !two];
+            out[1] = kDecimalPairs[2 * v + 1];
+            out += 1 + two;
+            break;
+        }
+        case Fill::Hex4:
+            PutHexByte(out, (v >> 8) & 0xFF);
+            PutHexByte(out + 2, v & 0xFF);
+            out += 4;
+            break;
+        case Fill::Hex8:
+            PutHexByte(out, v >> 24);
+            PutHexByte(out + 2, (v >> 16) & 0xFF);
+            PutHexByte(out + 4, (v >> 8) & 0xFF);
+            PutHexByte(out + 6, v & 0xFF);
+            out += 8;
+            break;
+        }
+    }
+    *out = '\0';
+    return int(out - start);
+}
+
+// The plan of a row of the table, or none for a row that is not one of its entries.
+const TextPlan* PlanOfRow(const PatternRow& row) {
+    const std::less<const PatternRow*> before;
+    if (before(&row, kPatternRows.data()) || !before(&row, kPatternRows.data() + kPatternRowCount))
+        return nullptr;
+    return &kRowPlans.of[&row - kPatternRows.data()];
+}
+
 } // namespace
 
 uint32_t OperandValue(Operand operand, uint32_t a, uint32_t f) {
@@ -209,21 +427,23 @@ int MatchPatternRows(uint32_t f, const PatternRow* matches[kPatternGroupCount]) 
 }
 
 int FormatUnknownText(uint32_t a, uint32_t f, char* buffer) {
-    const int prefix = wsprintfA(buffer, kTextCapacity, kPrefixFormat, a, f);
-    std::memcpy(buffer + prefix, kUnknownInstruction, sizeof kUnknownInstruction);
-    return prefix + int(sizeof kUnknownInstruction) - 1;
+    const uint32_t values[] = {a, f};
+    return FillText(kUnknownPlan, values, buffer);
 }
 
 int FormatInstruction(const PatternRow& row, uint32_t a, uint32_t f, char* text, size_t capacity) {
     const OperandValues v = ValuesOf(a, f);
-    const auto& o = row.operands;
+    const TextPlan* plan = PlanOfRow(row);
+    if (plan != nullptr && capacity >= RoomFor(*plan)) return FillText(*plan, v.of, text);
     // A text uses as many of the values as it has placeholders; the rest are passed and ignored.
+    const auto& o = row.operands;
     return wsprintfA(text, capacity, row.text, v.of[size_t(o[0])], v.of[size_t(o[1])], v.of[size_t(o[2])],
                      v.of[size_t(o[3])]);
 }
 
 int FormatPatternText(const PatternRow& row, uint32_t a, uint32_t f, char* buffer) {
-    const int prefix = wsprintfA(buffer, kTextCapacity, kPrefixFormat, a, f);
+    const uint32_t values[] = {a, f};
+    const int prefix = FillText(kPrefixPlan, values, buffer);
     return prefix + FormatInstruction(row, a, f, buffer + prefix, kTextCapacity - prefix);
 }
 

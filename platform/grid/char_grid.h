@@ -15,11 +15,18 @@ constexpr int kGridColumns = 128;
 constexpr int kGridLines = 32;
 constexpr ColorRef kGridDefaultTextColor = 0x00000000;  // black, the default text colour
 
+// Eight bytes, the character and its flag first and the colour aligned after them, so that a run
+// fills each of its cells with one store: a whole-image dump draws every character of every row.
 struct GridCell {
     uint8_t ch = ' ';
+    bool drawn = false; // false: background only, since the last erase
     ColorRef color = kGridDefaultTextColor;
-    bool drawn = false;  // false: background only, since the last erase
+
+    constexpr GridCell() = default;
+    constexpr GridCell(uint8_t character, ColorRef textColor, bool isDrawn)
+        : ch(character), drawn(isDrawn), color(textColor) {}
 };
+static_assert(sizeof(GridCell) == 8);
 
 struct CharGrid {
     GridCell cells[kGridLines][kGridColumns];
@@ -38,3 +45,6 @@ DeviceContext MakeGridDC(CharGrid* grid);
 
 // Line `line` as its cells from column `firstColumn` on, trailing blanks trimmed.
 std::string GridLineText(const CharGrid& grid, int line, int firstColumn = 1);
+
+// The characters of cells[0 .. count - 1] into text, one byte each.
+void CopyGridCharacters(const GridCell* cells, int count, char* text);

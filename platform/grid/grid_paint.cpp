@@ -1,4 +1,6 @@
 // Text drawing on the character grid.
+#include <bit>
+#include <cstddef>
 #include <cstring>
 
 #include "platform/grid/char_grid.h"
@@ -9,7 +11,40 @@ Font* FixedFont() {
     static int fixedFont;
     return reinterpret_cast<Font*>(&fixedFont);
 }
+
+// A cell is then one 64-bit value, the character its lowest byte and the colour its upper half, so
+// that a run is a loop of one store a character, which the compiler turns into vector stores.
+constexpr bool kCellIsOneWord = std::endian::native == std::endian::little && offsetof(GridCell, ch) == 0 &&
+                                offsetof(GridCell, drawn) == 1 && offsetof(GridCell, color) == 4;
+
+__attribute__((target_clones("avx2", "default"))) void FillRun(GridCell* cells, const char* text, int count, ColorRef color) {
+    if constexpr (kCellIsOneWord) {
+        const uint64_t drawnInColor = uint64_t(color) << 32 | uint64_t(1) << 8;
+        unsigned char* out = reinterpret_cast<unsigned char*>(cells);
+        for (int i = 0; i < count; ++i) {
+            const uint64_t cell = drawnInColor | uint8_t(text[i]);
+            std::memcpy(out + 8 * i, &cell, 8);
+        }
+    } else {
+        for (int i = 0; i < count; ++i)
+            cells[i] = GridCell(uint8_t(text[i]), color, true);
+    }
+}
 }  // namespace
+
+__attribute__((target_clones("avx2", "default"))) void CopyGridCharacters(const GridCell* cells, int count, char* text) {
+    if constexpr (kCellIsOneWord) {
+        const unsigned char* in = reinterpret_cast<const unsigned char*>(cells);
+        for (int i = 0; i < count; ++i) {
+            uint64_t cell;
+            std::memcpy(&cell, in + 8 * i, 8);
+            text[i] = char(uint8_t(cell));
+        }
+    } else {
+        for (int i = 0; i < count; ++i)
+            text[i] = char(cells[i].ch);
+    }
+}
 
 void CharGrid::Erase() {
     for (auto& line : cells)
@@ -24,9 +59,10 @@ DeviceContext MakeGridDC(CharGrid* grid) {
 
 std::string GridLineText(const CharGrid& grid, int line, int firstColumn) {
     std::string text;
-    if (line < 0 || line >= kGridLines) return text;
-    for (int column = firstColumn; column < kGridColumns; ++column)
-        text.push_back(static_cast<char>(grid.cells[line][column].ch));
+    if (line < 0 || line >= kGridLines || firstColumn >= kGridColumns) return text;
+    if (firstColumn < 0) firstColumn = 0;
+    text.resize(size_t(kGridColumns - firstColumn));
+    CopyGridCharacters(grid.cells[line] + firstColumn, kGridColumns - firstColumn, text.data());
     size_t end = text.find_last_not_of(' ');
     text.resize(end == std::string::npos ? 0 : end + 1);
     return text;
@@ -71,11 +107,8 @@ bool TextOutA(DeviceContext* dc, int32_t x, int32_t y, const char* text, int cou
     const int line = y / kGridLineHeight;
     const int column = x / kGridCharWidth;
     if (line >= kGridLines) return true;
-    GridCell* row = dc->grid->cells[line];
-    for (int i = 0; i < count && column + i < kGridColumns; ++i) {
-        row[column + i].ch = static_cast<uint8_t>(text[i]);
-        row[column + i].color = dc->textColor;
-        row[column + i].drawn = true;
-    }
+    if (column >= kGridColumns) return true;
+    FillRun(dc->grid->cells[line] + column, text, count < kGridColumns - column ? count : kGridColumns - column,
+            dc->textColor);
     return true;
 }

@@ -1,0 +1,31 @@
+// Test images stored in each of the three byte orders, and a read rule that holds for one scope.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "image/byte_order.h"
+
+constexpr ByteOrder kAllByteOrders[] = {ByteOrder::V64, ByteOrder::Z64, ByteOrder::N64};
+
+// The file bytes of an image whose logical bytes are given, stored in order: each logical byte L
+// goes to L ^ rule. The bytes of a last group cut short (an odd byte of V64, up to three of N64) have
+// no logical place and stay where they are.
+inline std::vector<uint8_t> StoredInOrder(const std::vector<uint8_t>& logical, ByteOrder order) {
+    const size_t rule = static_cast<size_t>(order);
+    const size_t whole = logical.size() & ~rule;
+    std::vector<uint8_t> stored = logical;
+    for (size_t L = 0; L < whole; ++L)
+        stored[L ^ rule] = logical[L];
+    return stored;
+}
+
+// Sets the read rule and puts back the copier's order, the one every other test reads with, at the
+// end of the scope, however the scope is left.
+class ScopedByteOrder {
+  public:
+    explicit ScopedByteOrder(ByteOrder order) { SetImageByteOrder(order); }
+    ~ScopedByteOrder() { SetImageByteOrder(ByteOrder::V64); }
+    ScopedByteOrder(const ScopedByteOrder&) = delete;
+    ScopedByteOrder& operator=(const ScopedByteOrder&) = delete;
+};

@@ -10,6 +10,7 @@
 #include "cli/output.h"
 #include "image/byte_order.h"
 #include "image/cartridge_header.h"
+#include "image/convert.h"
 #include "image/file_info.h"
 #include "image/image_file.h"
 #include "image/image_guard.h"
@@ -170,7 +171,7 @@ int Finish(int exitCode) {
 
 // The Program view's load address: --base's, or the header's entry point less the 0x1000 bytes of
 // header and boot code before the program, which the boot code copies to the entry point.
-bool LoadAddressOf(const DumpOptions& options, uint32_t* base) {
+bool LoadAddressOf(const DumpOptions& options, const char* path, uint32_t* base) {
     *base = options.base;
     if (!options.baseFromEntry) return true;
     bool present = false;
@@ -180,7 +181,7 @@ bool LoadAddressOf(const DumpOptions& options, uint32_t* base) {
         if (present) entry = InstructionWord(8);
     });
     if (!present) {
-        ReportError(AppState.fileTitle, "--base=entry: the image is too short to hold an entry point");
+        ReportError(path, "--base=entry: the image is too short to hold an entry point");
         return false;
     }
     *base = entry - 0x1000;
@@ -199,8 +200,13 @@ int InfoOf(const DumpOptions& options, const char* path, const char* prefix) {
     if (length < 0) length = 0;
     if (size_t(length) >= sizeof text) length = int(sizeof text) - 1;
     if (!options.raw) FilterInfo(text, size_t(length));
-    PutLines(prefix, text, size_t(length));
-    if (length == 0) PutLines(prefix, "\n", 1);
+    if (prefix != nullptr) {
+        PutLines(prefix, text, size_t(length));
+    } else {
+        // The text has no line feed of its own at the end (a raw header byte may be one).
+        PutBytes(text, size_t(length));
+        PutBytes("\n", 1);
+    }
     ReleaseImage();
     return 0;
 }
@@ -283,20 +289,32 @@ int MatchesOf(const DumpOptions& options, const char* path, const char* prefix) 
 
 } // namespace
 
-int ReportError(const char* what, const char* reason) {
+namespace {
+
+// A line on standard error after the program's name, a byte that could reach a terminal as a control
+// sequence (from a file's name) as '.'.
+void ReportLine(const char* text) {
     // What was printed so far comes first, so that a terminal shows the two in the order they arose.
     FlushOutput();
     fputs("quorlan64-dump: ", stderr);
-    for (const char* p = what; *p != '\0'; ++p)
+    for (const char* p = text; *p != '\0'; ++p)
         fputc(Printed(uint8_t(*p), false), stderr);
-    fprintf(stderr, ": %s\n", reason);
+    fputc('\n', stderr);
+}
+
+} // namespace
+
+int ReportError(const char* what, const char* reason) {
+    char line[4096 + 512];
+    snprintf(line, sizeof line, "%s: %s", what, reason);
+    ReportLine(line);
     return 2;
 }
 
 int DumpPage(const DumpOptions& options) {
     if (!Load(options, options.file)) return 2;
     uint32_t base = 0;
-    if (!LoadAddressOf(options, &base)) return Finish(2);
+    if (!LoadAddressOf(options, options.file, &base)) return Finish(2);
     AppState.topOffset = int32_t(OffsetOf(options));
     DeviceContext dc = MakeGridDC(&grid);
     RunImageOperation([&dc] {
@@ -317,7 +335,7 @@ int DumpPage(const DumpOptions& options) {
 int DumpAll(const DumpOptions& options) {
     if (!Load(options, options.file)) return 2;
     uint32_t base = 0;
-    if (!LoadAddressOf(options, &base)) return Finish(2);
+    if (!LoadAddressOf(options, options.file, &base)) return Finish(2);
     grid.Erase();
     DeviceContext dc = MakeGridDC(&grid);
     PaintHeader(&dc, HeaderOf(AppState.viewMode));
@@ -355,8 +373,17 @@ int DumpFind(const DumpOptions& options) {
 }
 
 int DumpConvert(const DumpOptions& options) {
-    (void)options;
-    return ReportError("--convert", "not built yet");
+    // Loaded first as every other invocation loads it: the same files are refused with the same
+    // words, and auto reads the first word to know the order the copy is read in.
+    if (!Load(options, options.file)) return 2;
+    ReleaseImage();
+    char reason[4096 + 256];
+    if (!ConvertImage(options.file, options.outputPath, options.convertTo, options.force, reason,
+                      sizeof reason)) {
+        ReportLine(reason[0] != '\0' ? reason : "the conversion failed");
+        return 2;
+    }
+    return Flushed(0);
 }
 
 int DumpEachFile(const DumpOptions& options) {

@@ -1,8 +1,10 @@
 // Reading the image in the console's byte order, whichever of the three stored orders the file has.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "app/app_state.h"
 
@@ -48,23 +50,43 @@ inline uint8_t LogicalByte(uint32_t L) {
     return AppState.imageBase[L ^ ImageByteSwizzle];
 }
 
-// The console's word at the even logical offset a under the Z64 or N64 rule; under N64 an a that is
-// not a multiple of 4 takes its bytes from two stored words.
+// The four stored bytes at file offset at as one number, the first the least significant, whatever
+// the host's own byte order.
+inline uint32_t StoredWordLowFirst(const uint8_t* base, uint32_t at) {
+    uint32_t x;
+    std::memcpy(&x, base + at, 4);
+    if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap32(x);
+    return x;
+}
+
+// The console's word at the even logical offset a under the fixed rule kRule, for a loop that
+// chooses the rule once. Under V64 the stored bytes at a are a+1, a, a+3, a+2: the stored number with
+// its half-words exchanged. Under Z64 they are the word as it is, under N64 at a multiple of 4 its
+// bytes reversed; under N64 at 2 past one the word takes its halves from two stored words.
+template <uint32_t kRule> inline uint32_t InstructionWordIn(const uint8_t* base, uint32_t a) {
+    if constexpr (kRule == 1) {
+        return std::rotl(StoredWordLowFirst(base, a), 16);
+    } else if constexpr (kRule == 0) {
+        return __builtin_bswap32(StoredWordLowFirst(base, a));
+    } else {
+        if ((a & 2) == 0) return StoredWordLowFirst(base, a);
+        return uint32_t(base[a + 1]) << 24 | uint32_t(base[a]) << 16 | uint32_t(base[a + 5]) << 8 |
+               base[a + 4];
+    }
+}
+
 inline uint32_t InstructionWordAnyOrder(uint32_t a) {
-    const uint8_t* base = AppState.imageBase;
-    const uint32_t k = ImageByteSwizzle;
-    return (uint32_t(base[a ^ k]) << 24) | (uint32_t(base[(a + 1) ^ k]) << 16) |
-           (uint32_t(base[(a + 2) ^ k]) << 8) | uint32_t(base[(a + 3) ^ k]);
+    if (ImageByteSwizzle == 0) return InstructionWordIn<0>(AppState.imageBase, a);
+    return InstructionWordIn<3>(AppState.imageBase, a);
 }
 
 // The console's word at the even logical offset a: logical bytes a..a+3, the first most
 // significant. Requires a + 4 <= LogicalSize(). The copier's order, the one every page of the window
-// reads, takes the four stored bytes at a directly.
+// reads, is tested first.
 inline uint32_t InstructionWord(uint32_t a) {
     if (ImageByteSwizzle != 1u) [[unlikely]]
         return InstructionWordAnyOrder(a);
-    const uint8_t* p = AppState.imageBase + a;
-    return (uint32_t(p[1]) << 24) | (uint32_t(p[0]) << 16) | (uint32_t(p[3]) << 8) | uint32_t(p[2]);
+    return InstructionWordIn<1>(AppState.imageBase, a);
 }
 
 inline bool HasInstructionWord(uint32_t a) {

@@ -127,11 +127,11 @@ template <bool kUsesBootCodeWords> Accumulators SumWords(uint32_t seed) {
         t.t3 ^= d;
         const uint32_t r = RotateLeft(d, d & 31);
         t.t5 += r;
-        // The boot code's own comparison takes equal values to the first branch.
-        if (t.t2 >= d)
-            t.t2 ^= r;
-        else
-            t.t2 ^= t.t6 ^ d;
+        // t2 ^= r when t2 >= d (the boot code's own comparison: equal values take this branch), else
+        // t2 ^= t6 ^ d. Program words take either branch about half the time, so the choice is a
+        // mask rather than a jump.
+        const uint32_t below = 0u - uint32_t(t.t2 < d);
+        t.t2 = (t.t2 ^ r) ^ ((r ^ t.t6 ^ d) & below);
         if constexpr (kUsesBootCodeWords)
             t.t1 += d ^ InstructionWord(0x750 + ((offset - kChecksumStart) & 0xFF));
         else

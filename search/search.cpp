@@ -256,6 +256,39 @@ bool ScanSkipping(const Scan& scan, size_t start, uint32_t* match) {
 // Below this length the skips of ScanSkipping are too short to beat testing every start.
 constexpr size_t kSkippingFrom = 12;
 
+// The scans above are built on the copier's pair swap. A file stored in the cartridge's own order is
+// searched as it lies: the C library's memmem runs in linear time. One stored as reversed 32-bit
+// words goes through Knuth-Morris-Pratt over its logical bytes, at most two comparisons a byte.
+bool ScanOtherOrder(const uint8_t* base, size_t size, uint32_t rule, const uint8_t* pattern, size_t m,
+                    size_t start, uint32_t* match) {
+    if (rule == 0) {
+        const void* hit = memmem(base + start, size - start, pattern, m);
+        if (hit == nullptr) return false;
+        *match = uint32_t(static_cast<const uint8_t*>(hit) - base);
+        return true;
+    }
+    uint8_t border[kPatternCapacity];
+    border[0] = 0;
+    for (size_t q = 1, k = 0; q < m; ++q) {
+        while (k > 0 && pattern[q] != pattern[k])
+            k = border[k - 1];
+        if (pattern[q] == pattern[k]) ++k;
+        border[q] = uint8_t(k);
+    }
+    size_t q = 0;
+    for (size_t p = start; p < size; ++p) {
+        const uint8_t c = base[p ^ rule];
+        while (q > 0 && pattern[q] != c)
+            q = border[q - 1];
+        if (pattern[q] == c) ++q;
+        if (q == m) {
+            *match = uint32_t(p + 1 - m);
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 size_t ParseHexPattern(const char* text, size_t n, uint8_t* pattern) {
@@ -286,6 +319,7 @@ bool FindPattern(uint32_t start, const uint8_t* pattern, size_t m, uint32_t* mat
     const uint8_t* base = AppState.imageBase;
     const size_t size = LogicalSize();
     if (base == nullptr || m > kPatternCapacity || m > size || start > size - m) return false;
+    if (ImageByteSwizzle != 1) return ScanOtherOrder(base, size, ImageByteSwizzle, pattern, m, start, match);
     if (m == 1) return FindByte(base, start, size, pattern[0], match);
     Scan scan;
     PrepareScan(base, size, pattern, m, &scan);

@@ -510,6 +510,19 @@ TEST_F(DumpRom, InfoOfSeveralFilesPrefixesEveryLine) {
     EXPECT_EQ(single.out.rfind("File Name: a.v64\n", 0), 0u);
 }
 
+TEST_F(DumpRom, InfoOfOneFileEndsAsItAlwaysDid) {
+    // A raw header whose last field is a line feed keeps it, and the text's own line feed follows.
+    std::string cartridge = std::string(64, '\0');
+    cartridge.replace(0x20, 20, "LINE FEED LAST      ");
+    cartridge.replace(0x3B, 4, "\nLFE");
+    const std::string path = Write(cartridge, "v64", "lf");
+    const DumpRun raw = RunDump({"--info", "--raw", path});
+    EXPECT_EQ(raw.out, "File Name: lf.v64\n\nCartridge Name: LINE FEED LAST      \n\nCountry Code: E\n\n"
+                       "Cartridge ID: LF\n\nManufacturer Code: \n\n");
+    const DumpRun plain = RunDump({"--info", path});
+    EXPECT_EQ(plain.out.substr(plain.out.size() - 23), "\n\nManufacturer Code: .\n");
+}
+
 // ---- The command line ----------------------------------------------------------------------------
 
 TEST_F(DumpRom, RefusesFaultyCombinationsWithOneLineAndExitCode2) {

@@ -155,6 +155,13 @@ TEST_F(FileInfoTest, BoxShowsTheWholeTextOnlyWithAnImage) {
     EXPECT_EQ(box.caption, "File Info");
     EXPECT_EQ(box.style, MB_OK | MB_ICONINFORMATION);
     EXPECT_EQ(FirstFailedCall(), nullptr);
+
+    // A header cut short still gives a box, with the bytes that exist.
+    UseLogical(Header(name), 36, "cut.v64");
+    ShowFileInfo(window);
+    ASSERT_EQ(MessageBoxes().size(), 2u);
+    EXPECT_EQ(MessageBoxes()[1].text, Text("cut.v64", "ZERO", "", "", ""));
+    EXPECT_EQ(MessageBoxes()[1].textLength, static_cast<int>(MessageBoxes()[1].text.size()));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -200,6 +201,52 @@ TEST_F(ImageFileTest, LargestImageLoadsAndTheNextSizeIsRefused) {
     }
 }
 
+// The largest size that loads is odd: its last byte has no partner and stays out of every page.
+TEST_F(ImageFileTest, LargestOddImageShowsEveryByteButItsLast) {
+    const std::string path = dir_.Sparse("odd.v64", 0x7FFFFFFF);
+    {
+        const int fd = open(path.c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        const char tail[3] = {'B', 'A', '#'};
+        ASSERT_EQ(pwrite(fd, tail, sizeof tail, 0x7FFFFFFC), 3);
+        close(fd);
+    }
+    ASSERT_TRUE(Load(path)) << reason_;
+    EXPECT_EQ(AppState.imageSize, 0x7FFFFFFFu);
+    EXPECT_TRUE(HasLogicalByte(0x7FFFFFFD));
+    EXPECT_FALSE(HasLogicalByte(0x7FFFFFFE));
+    EXPECT_EQ(LogicalByte(0x7FFFFFFC), 'A');
+    EXPECT_EQ(LogicalByte(0x7FFFFFFD), 'B');
+
+    AppState.charWidth = kGridCharWidth;
+    AppState.lineHeight = kGridLineHeight;
+    struct Case {
+        uint32_t stride;
+        int32_t top;       // the last full page, made even
+        std::string start; // the last row's offset and its hexadecimal part, if any
+        int lastCell;      // the column of the character of the last logical byte
+    };
+    const Case cases[] = {
+        {kStrideMemory, 0x7FFFFE7E, "7FFFFFEE 00 00 00 00-00 00 00 00-00 00 00 00-00 00 41 42 ", 1 + 57 + 15},
+        {kStrideText, 0x7FFFF9FE, "7FFFFFBE ", 73},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "stride " << c.stride);
+        AppState.rowStride = c.stride;
+        AppState.topOffset = c.top;
+        CharGrid grid;
+        DeviceContext dc = MakeGridDC(&grid);
+        if (c.stride == kStrideMemory)
+            PaintMemoryView(&dc);
+        else
+            PaintTextView(&dc);
+        EXPECT_EQ(GridLineText(grid, 25).substr(0, c.start.size()), c.start);
+        EXPECT_EQ(grid.cells[25][c.lastCell - 1].ch, 'A');
+        EXPECT_EQ(grid.cells[25][c.lastCell].ch, 'B');
+        EXPECT_FALSE(grid.cells[25][c.lastCell + 1].drawn);
+    }
+}
+
 TEST_F(ImageFileTest, RefusedFilesLeaveThePreviousImageAsItWas) {
     const std::string previous = dir_.Write("previous.v64", Pattern(512));
     ASSERT_TRUE(Load(previous)) << reason_;
@@ -302,6 +349,47 @@ TEST_F(ImageFileTest, ReleaseClosesTheFileAndUnmapsWithoutClearingTheFields) {
     ResetAppState();
 }
 
+// What the mapping holds for the file: its address range and the access shown for it.
+std::string MappingAccess(const uint8_t* base) {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    const uintptr_t address = reinterpret_cast<uintptr_t>(base);
+    while (std::getline(maps, line)) {
+        uintptr_t from = 0, to = 0;
+        char access[8] = {};
+        if (sscanf(line.c_str(), "%lx-%lx %7s", &from, &to, access) == 3 && from <= address && address < to)
+            return access;
+    }
+    return "";
+}
+
+// The image is the file's own pages, shared with it and never writable: a change another program
+// makes to the file shows at the next read, and nothing is copied out of it.
+TEST_F(ImageFileTest, ImageIsTheFilesOwnPagesReadOnlyAndShared) {
+    const std::vector<uint8_t> bytes = Pattern(8192);
+    const std::string path = dir_.Write("shared.v64", bytes);
+    ASSERT_TRUE(Load(path)) << reason_;
+    EXPECT_EQ(MappingAccess(AppState.imageBase), "r--s");
+    EXPECT_EQ(MappingAccess(AppState.imageBase + 8191), "r--s");
+
+    const int writer = open(path.c_str(), O_WRONLY);
+    ASSERT_GE(writer, 0);
+    const char pair[2] = {'Y', 'X'};
+    ASSERT_EQ(pwrite(writer, pair, sizeof pair, 0x1010), 2);
+    close(writer);
+    EXPECT_EQ(LogicalByte(0x1010), 'X');
+    EXPECT_EQ(LogicalByte(0x1011), 'Y');
+
+    AppState.charWidth = kGridCharWidth;
+    AppState.lineHeight = kGridLineHeight;
+    AppState.rowStride = kStrideMemory;
+    CharGrid grid;
+    DeviceContext dc = MakeGridDC(&grid);
+    PaintMemoryRow(&dc, 2, 0x1010);
+    EXPECT_EQ(GridLineText(grid, 2).substr(0, 15), "00001010 58 59 ");
+    EXPECT_EQ(GridLineText(grid, 2).substr(57, 2), "XY");
+}
+
 TEST_F(ImageFileTest, NothingWritesTheFile) {
     const std::vector<uint8_t> bytes = Pattern(4096 + 3);
     const std::string path = dir_.Write("keep.v64", bytes);
@@ -394,6 +482,24 @@ TEST_F(OpenImageTest, ChosenFileIsShownFromItsFirstPageUnderItsName) {
     EXPECT_EQ(FirstFailedCall(), nullptr);
 }
 
+// The dialog's buffers take a name of 255 characters, and the title shows all of it.
+TEST_F(OpenImageTest, LongestNameIsShownWholeInTheTitle) {
+    const std::string name(255, 'n');
+    dir_.Write(name, Pattern(64));
+    const int here = open(".", O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(here, 0);
+    ASSERT_EQ(chdir(dir_.Path("").c_str()), 0);
+    SetOpenFileAnswer(name.c_str());
+    OpenImage(window_);
+    const bool returned = fchdir(here) == 0;
+    close(here);
+    ASSERT_TRUE(returned);
+    EXPECT_STREQ(AppState.fileTitle, name.c_str());
+    EXPECT_EQ(WindowTitle(window_), "Quorlan 64 - " + name);
+    EXPECT_EQ(AppState.imageSize, 64u);
+    EXPECT_TRUE(MessageBoxes().empty());
+}
+
 TEST_F(OpenImageTest, CancelAndRefusedFilesChangeNothing) {
     const std::string kept = dir_.Write("kept.v64", Pattern(4096));
     SetOpenFileAnswer(kept.c_str());
@@ -452,6 +558,11 @@ TEST_F(OpenImageTest, FailedWindowCallsPostTheQuitAndTheLoadGoesOn) {
         EXPECT_STREQ(FirstFailedCall(), operation);
         EXPECT_NE(AppState.imageBase, nullptr);
         EXPECT_STREQ(AppState.fileTitle, "game.v64");
+        // The step after the failed one still ran.
+        EXPECT_EQ(WindowState(window_).invalid, strcmp(operation, "SetWindowTextA") == 0);
+        if (strcmp(operation, "InvalidateRect") == 0) {
+            EXPECT_EQ(WindowTitle(window_), "Quorlan 64 - game.v64");
+        }
     }
     EXPECT_EQ(WindowTitle(window_), "Quorlan 64 - game.v64"); // set in the first round
     EXPECT_FALSE(PumpUntilIdle());

@@ -195,6 +195,24 @@ TEST_F(MemoryViewTest, RepaintWithoutErasingLeavesNoStaleCells) {
                            std::string(26, '~'));
 }
 
+// Lines and columns are measured in the font's cell, whatever its size: with a cell twice the
+// grid's, line n lands on grid line 2n and column 1 on grid column 2.
+TEST_F(MemoryViewTest, PositionsFollowTheMeasuredCell) {
+    UseFileBytes(ToFileOrder(Letters(1024)));
+    AppState.charWidth = 2 * kGridCharWidth;
+    AppState.lineHeight = 2 * kGridLineHeight;
+    Paint(0);
+    EXPECT_EQ(GridLineText(grid_, 2, 2),
+              " OFFSET                     MEMORY DUMP                     MEMORY ASCII");
+    EXPECT_FALSE(Cell(2, 1).drawn);
+    for (int line : {0, 1, 3, 5, 29})
+        EXPECT_EQ(GridLineText(grid_, line, 0), "") << line;
+    EXPECT_EQ(GridLineText(grid_, 4, 2),
+              "00000000 41 42 43 44-45 46 47 48-49 4A 4B 4C-4D 4E 4F 50 ABCDEFGHIJKLMNOP");
+    EXPECT_FALSE(Cell(4, 1).drawn);
+    EXPECT_EQ(GridLineText(grid_, 30, 2).substr(0, 9), "000000D0 ");
+}
+
 TEST_F(MemoryViewTest, SingleRowPainterDrawsOneRunAtItsLine) {
     UseFileBytes(ToFileOrder(Letters(64)));
     dc_ = MakeGridDC(&grid_);

@@ -9,6 +9,7 @@
 #include "app/app_state.h"
 #include "image/byte_order.h"
 #include "search/search.h"
+#include "tests/byte_orders.h"
 #include "tests/guarded_image.h"
 
 namespace {
@@ -487,6 +488,73 @@ TEST(FindPattern, FindsASingleMatchWhereverItLies) {
             uint32_t found = 0;
             ASSERT_TRUE(FindPattern(0, pattern.data(), m, &found)) << sweep.name << ", defect at " << at;
             ASSERT_EQ(found, at - sweep.defectAt) << sweep.name << ", defect at " << at;
+        }
+    }
+}
+
+// ---- Every byte order ---------------------------------------------------------------------------
+
+// The pair-swap scans serve the copier's order only; the cartridge's own order and reversed words
+// take other paths, which must find exactly what the plain scan finds under the same rule. Images of
+// every length leave stored groups cut short at the end, whose bytes no match may use.
+TEST(FindPattern, AgreesWithThePlainScanInEveryByteOrder) {
+    ResetAppState();
+    for (ByteOrder order : kAllByteOrders) {
+        ScopedByteOrder rule(order);
+        RandomSearches r(900 + uint32_t(order));
+        for (int round = 0; round < 4000; ++round) {
+            const size_t size = r.Below(r.Below(4) == 0 ? 600 : 150);
+            r.NewAlphabet(1 + r.Below(r.Below(2) == 0 ? 3 : 26));
+            const std::vector<uint8_t> logical = r.Image(size);
+            const std::vector<uint8_t> pattern = r.Pattern(logical, r.Below(65));
+            const uint32_t start = r.Start(size);
+            SCOPED_TRACE(std::string(ByteOrderName(order)) + " round " + std::to_string(round));
+            ExpectSameAsPlainScan(StoredInOrder(logical, order), pattern, start);
+            if (HasFatalFailure()) return;
+        }
+    }
+}
+
+TEST(FindPattern, AgreesWithThePlainScanAtEveryStartInEveryByteOrder) {
+    ResetAppState();
+    for (ByteOrder order : kAllByteOrders) {
+        ScopedByteOrder rule(order);
+        RandomSearches r(77 + uint32_t(order));
+        for (int round = 0; round < 200; ++round) {
+            const size_t size = 40 + r.Below(60);
+            r.NewAlphabet(2);
+            const std::vector<uint8_t> logical = r.Image(size);
+            const std::vector<uint8_t> stored = StoredInOrder(logical, order);
+            const std::vector<uint8_t> pattern = r.Pattern(logical, r.Below(20));
+            for (uint32_t start = 0; start <= size + 1; ++start) {
+                SCOPED_TRACE(std::string(ByteOrderName(order)) + " round " + std::to_string(round) +
+                             " start " + std::to_string(start));
+                ExpectSameAsPlainScan(stored, pattern, start);
+                if (HasFatalFailure()) return;
+            }
+        }
+    }
+}
+
+// A pattern that spans stored words in every way it can: each order finds it at each place it is put.
+TEST(FindPattern, FindsAPatternAtEveryPlaceInEveryByteOrder) {
+    ResetAppState();
+    const std::string text = "N64 ROM!";
+    for (ByteOrder order : kAllByteOrders) {
+        ScopedByteOrder rule(order);
+        for (size_t at = 0; at + text.size() <= 64; ++at) {
+            std::vector<uint8_t> logical(64, '.');
+            std::copy(text.begin(), text.end(), logical.begin() + long(at));
+            GuardedImage guarded(StoredInOrder(logical, order));
+            ASSERT_TRUE(guarded.ok());
+            guarded.Install();
+            uint32_t found = 0;
+            ASSERT_TRUE(FindPattern(0, BytesOf(text).data(), text.size(), &found))
+                << ByteOrderName(order) << " " << at;
+            EXPECT_EQ(found, at) << ByteOrderName(order);
+            EXPECT_FALSE(FindPattern(uint32_t(at) + 1, BytesOf(text).data(), text.size(), &found));
+            ASSERT_TRUE(FindPattern(0, BytesOf("!").data(), 1, &found));
+            EXPECT_EQ(found, at + text.size() - 1) << ByteOrderName(order);
         }
     }
 }

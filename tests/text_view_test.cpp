@@ -178,6 +178,29 @@ TEST_F(TextViewTest, ShortAndOddImagesShowOnlyLogicalBytes) {
     }
 }
 
+// Every cell is placed by its column times the measured cell width: with a cell twice the grid's,
+// the two characters of cell j land on grid columns 2j and 2j + 1, and the two after them stay empty.
+TEST_F(TextViewTest, PositionsFollowTheMeasuredCell) {
+    UseFileBytes(ToFileOrder(Letters(4096)));
+    AppState.charWidth = 2 * kGridCharWidth;
+    AppState.lineHeight = 2 * kGridLineHeight;
+    Paint(0);
+    EXPECT_EQ(GridLineText(grid_, 2, 2), " OFFSET                            MEMORY ASCII");
+    for (int line : {0, 1, 3, 5, 29})
+        EXPECT_EQ(GridLineText(grid_, line, 0), "") << line;
+    EXPECT_EQ(GridLineText(grid_, 4, 0).substr(0, 10), "  00000000");
+    for (int column = 10; column < 20; ++column)
+        EXPECT_FALSE(Cell(4, column).drawn) << column;
+    for (int j = kFirstCell, k = 0; 2 * j + 1 < kGridColumns; j += 2, k += 2) {
+        SCOPED_TRACE(testing::Message() << "cell " << j);
+        EXPECT_EQ(Cell(4, 2 * j).ch, 'a' + k % 26);
+        EXPECT_EQ(Cell(4, 2 * j + 1).ch, 'a' + (k + 1) % 26);
+        EXPECT_FALSE(Cell(4, 2 * j + 2).drawn);
+        EXPECT_FALSE(Cell(4, 2 * j + 3).drawn);
+    }
+    EXPECT_EQ(GridLineText(grid_, 30, 2).substr(0, 8), "00000340");
+}
+
 TEST_F(TextViewTest, SingleRowPainterTakesThirtyThreeRuns) {
     UseFileBytes(ToFileOrder(Letters(130)));
     dc_ = MakeGridDC(&grid_);

@@ -1,6 +1,7 @@
 // The instruction decoder: a compile-time lookup per pattern group, the operand values and the texts.
 #include "views/decoder.h"
 
+#include <bit>
 #include <cstring>
 #include <functional>
 
@@ -208,8 +209,10 @@ struct TextPiece {
 };
 
 constexpr int kMaxPieces = 6;
-constexpr int kLiteralMove = 16;                  // literals are copied in moves of this many bytes
-constexpr int kLiteralRoom = kRowWidth + kLiteralMove; // so a move never reads past the literals
+// Literals are copied in one or two moves of 16 bytes, so none is longer than two. The literals
+// have room for a move that starts at the last one.
+constexpr int kLiteralMove = 16;
+constexpr int kLiteralRoom = kRowWidth + kLiteralMove;
 
 struct TextPlan {
     bool valid; // false: a conversion the plan does not know, or a value too wide for it
@@ -246,7 +249,7 @@ consteval TextPlan PlanOf(const char* text, const uint8_t* values, const uint32_
     TextPiece piece{0, 0, Fill::None, 0};
     for (const char* p = text;; ++p) {
         if (*p != '%' && *p != '\0') {
-            if (literalLength >= kRowWidth) return TextPlan{};
+            if (literalLength >= kRowWidth || piece.length >= 2 * kLiteralMove) return TextPlan{};
             plan.literals[literalLength++] = *p;
             ++piece.length;
             continue;
@@ -287,19 +290,9 @@ consteval TextPlan PlanOf(const char* text, const uint8_t* values, const uint32_
     return plan;
 }
 
-// The prefix and the unknown text are one text, filled with the offset and the word.
-constexpr char kUnknownFormat[] = "%.8lX  %.8X  ????                                                  ";
-static_assert(sizeof kUnknownFormat - 1 == sizeof kPrefixFormat - 1 + sizeof kUnknownInstruction - 1);
 constexpr uint8_t kPrefixValues[] = {0, 1}; // the offset, then the word
 constexpr uint32_t kPrefixLargest[] = {0xFFFFFFFFu, 0xFFFFFFFFu};
-
-consteval TextPlan PrefixPlan(const char* text) {
-    return PlanOf(text, kPrefixValues, kPrefixLargest, 2);
-}
-
-constexpr TextPlan kUnknownPlan = PrefixPlan(kUnknownFormat);
-constexpr TextPlan kPrefixPlan = PrefixPlan(kPrefixFormat);
-static_assert(kUnknownPlan.valid && kUnknownPlan.widest == kRowWidth);
+constexpr TextPlan kPrefixPlan = PlanOf(kPrefixFormat, kPrefixValues, kPrefixLargest, 2);
 static_assert(kPrefixPlan.valid && kPrefixPlan.widest == kPrefixWidth);
 
 struct RowPlans {
@@ -334,58 +327,61 @@ static_assert(EveryRowPlanned(), "a row's text has a conversion the plans do not
 constexpr size_t RoomFor(const TextPlan& plan) {
     return size_t(plan.widest) + kLiteralMove + 1;
 }
-static_assert(RoomFor(kUnknownPlan) <= kTextCapacity);
+static_assert(RoomFor(kPrefixPlan) + sizeof kUnknownInstruction <= kTextCapacity);
 
 // clang-format off
-constexpr char kHexPairs[] =
-    "000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F"
-    "202122232425262728292A2B2C2D2E2F303132333435363738393A3B3C3D3E3F"
-    "404142434445464748494A4B4C4D4E4F505152535455565758595A5B5C5D5E5F"
-    "606162636465666768696A6B6C6D6E6F707172737475767778797A7B7C7D7E7F"
-    "808182838485868788898A8B8C8D8E8F909192939495969798999A9B9C9D9E9F"
-    "A0A1A2A3A4A5A6A7A8A9AAABACADAEAFB0B1B2B3B4B5B6B7B8B9BABBBCBDBEBF"
-    "C0C1C2C3C4C5C6C7C8C9CACBCCCDCECFD0D1D2D3D4D5D6D7D8D9DADBDCDDDEDF"
-    "E0E1E2E3E4E5E6E7E8E9EAEBECEDEEEFF0F1F2F3F4F5F6F7F8F9FAFBFCFDFEFF";
 constexpr char kDecimalPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 // clang-format on
 
-inline void PutHexByte(char* out, uint32_t byte) {
-    std::memcpy(out, kHexPairs + 2 * byte, 2);
+// Eight hexadecimal digits of value, most significant first, as one store: each nibble is spread
+// to a byte of its own and turned into its digit, all at once.
+inline void PutHex8(char* out, uint32_t value) {
+    uint64_t v = value;
+    v = (v | (v << 16)) & 0x0000FFFF0000FFFFull;
+    v = (v | (v << 8)) & 0x00FF00FF00FF00FFull;
+    v = (v | (v << 4)) & 0x0F0F0F0F0F0F0F0Full;
+    const uint64_t letters = ((v + 0x0606060606060606ull) >> 4) & 0x0101010101010101ull;
+    v += 0x3030303030303030ull + letters * uint64_t('A' - '0' - 10);
+    // The most significant digit is in the highest byte; memory order must put it first.
+    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+    std::memcpy(out, &v, 8);
 }
 
 // Fills plan with values into out, RoomFor(plan) bytes, and ends it with a zero. Gives its length.
 int FillText(const TextPlan& plan, const uint32_t* values, char* out) {
     char* const start = out;
-    for (int i = 0; i < plan.pieceCount; ++i) {
-        const TextPiece& piece = plan.pieces[i];
-        const char* literal = plan.literals + piece.first;
-        for (int done = 0; done < piece.length; done += kLiteralMove)
-            std::memcpy(out + done, literal + done, kLiteralMove);
-        out += piece.length;
+    const int pieceCount = plan.pieceCount;
+    for (int i = 0; i < pieceCount; ++i) {
+        // Copied out first: to the compiler, the stores into the text may change the plan.
+        const TextPiece piece = plan.pieces[i];
         const uint32_t v = values[piece.value];
+        const char* literal = plan.literals + piece.first;
+        std::memcpy(out, literal, kLiteralMove);
+        if (piece.length > kLiteralMove) std::memcpy(out + kLiteralMove, literal + kLiteralMove, kLiteralMove);
+        out += piece.length;
         switch (piece.fill) {
         case Fill::None: break;
         case Fill::Decimal: {
-            // Both digits are written; the first is kept only for a value of two.
+            // Two characters are stored; for a value below 10 the first is its digit and the
+            // second is overwritten next.
             const bool two = v >= 10;
-            out[0] = kDecimalPairs[2 * v + !two];
-            out[1] = kDecimalPairs[2 * v + 1];
+            std::memcpy(out, kDecimalPairs + 2 * v + !two, 2);
             out += 1 + two;
             break;
         }
-        case Fill::Hex4:
-            PutHexByte(out, (v >> 8) & 0xFF);
-            PutHexByte(out + 2, v & 0xFF);
+        case Fill::Hex4: {
+            // The eight digits of the immediate, of which the last four are kept.
+            char digits[8];
+            PutHex8(digits, v);
+            std::memcpy(out, digits + 4, 4);
             out += 4;
             break;
+        }
         case Fill::Hex8:
-            PutHexByte(out, v >> 24);
-            PutHexByte(out + 2, (v >> 16) & 0xFF);
-            PutHexByte(out + 4, (v >> 8) & 0xFF);
-            PutHexByte(out + 6, v & 0xFF);
+            PutHex8(out, v);
             out += 8;
             break;
         }
@@ -428,7 +424,9 @@ int MatchPatternRows(uint32_t f, const PatternRow* matches[kPatternGroupCount]) 
 
 int FormatUnknownText(uint32_t a, uint32_t f, char* buffer) {
     const uint32_t values[] = {a, f};
-    return FillText(kUnknownPlan, values, buffer);
+    const int prefix = FillText(kPrefixPlan, values, buffer);
+    std::memcpy(buffer + prefix, kUnknownInstruction, sizeof kUnknownInstruction);
+    return prefix + int(sizeof kUnknownInstruction) - 1;
 }
 
 int FormatInstruction(const PatternRow& row, uint32_t a, uint32_t f, char* text, size_t capacity) {

@@ -46,5 +46,6 @@ DeviceContext MakeGridDC(CharGrid* grid);
 // Line `line` as its cells from column `firstColumn` on, trailing blanks trimmed.
 std::string GridLineText(const CharGrid& grid, int line, int firstColumn = 1);
 
-// The characters of cells[0 .. count - 1] into text, one byte each.
-void CopyGridCharacters(const GridCell* cells, int count, char* text);
+// The characters of cells[0 .. count - 1] into text, one byte each, no zero after them. Gives their
+// count without the trailing blanks.
+int CopyGridCharacters(const GridCell* cells, int count, char* text);

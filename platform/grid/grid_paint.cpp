@@ -2,6 +2,10 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#include <immintrin.h>
+#endif
 
 #include "platform/grid/char_grid.h"
 #include "platform/grid/grid_window.h"
@@ -12,38 +16,105 @@ Font* FixedFont() {
     return reinterpret_cast<Font*>(&fixedFont);
 }
 
-// A cell is then one 64-bit value, the character its lowest byte and the colour its upper half, so
-// that a run is a loop of one store a character, which the compiler turns into vector stores.
+// A cell is then one 64-bit value, the character its lowest byte and the colour its upper half.
 constexpr bool kCellIsOneWord = std::endian::native == std::endian::little && offsetof(GridCell, ch) == 0 &&
                                 offsetof(GridCell, drawn) == 1 && offsetof(GridCell, color) == 4;
 
-__attribute__((target_clones("avx2", "default"))) void FillRun(GridCell* cells, const char* text, int count, ColorRef color) {
-    if constexpr (kCellIsOneWord) {
-        const uint64_t drawnInColor = uint64_t(color) << 32 | uint64_t(1) << 8;
-        unsigned char* out = reinterpret_cast<unsigned char*>(cells);
-        for (int i = 0; i < count; ++i) {
-            const uint64_t cell = drawnInColor | uint8_t(text[i]);
-            std::memcpy(out + 8 * i, &cell, 8);
-        }
-    } else {
-        for (int i = 0; i < count; ++i)
-            cells[i] = GridCell(uint8_t(text[i]), color, true);
+#if defined(__SSE2__)
+// Runs are drawn and lines read 16 cells at a time. A run's last 16 cells are done as one more block
+// that overlaps the one before it, which writes those cells twice with the same values, instead of
+// one at a time: the page texts are 20 to 74 characters, so the rest would be most of the work.
+constexpr bool kSixteenAtOnce = kCellIsOneWord;
+constexpr int kBlock = 16;
+
+// Cells of 16 characters: each character widened to its cell's lowest byte, beside the drawn flag,
+// and paired with the colour.
+inline void FillBlock(GridCell* cells, const char* text, __m128i drawnFlag, __m128i color) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i characters = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+    const __m128i low = _mm_unpacklo_epi8(characters, zero);
+    const __m128i high = _mm_unpackhi_epi8(characters, zero);
+    const __m128i quarters[4] = {_mm_unpacklo_epi16(low, zero), _mm_unpackhi_epi16(low, zero),
+                                 _mm_unpacklo_epi16(high, zero), _mm_unpackhi_epi16(high, zero)};
+    __m128i* out = reinterpret_cast<__m128i*>(cells);
+    for (int q = 0; q < 4; ++q) {
+        const __m128i flagged = _mm_or_si128(quarters[q], drawnFlag);
+        _mm_storeu_si128(out + 2 * q, _mm_unpacklo_epi32(flagged, color));
+        _mm_storeu_si128(out + 2 * q + 1, _mm_unpackhi_epi32(flagged, color));
     }
+}
+
+// The characters of 16 cells: each cell's lowest byte, narrowed by packing, the values being below
+// 256 so that no saturation alters one. Gives the cells that are not blank, one bit each.
+inline uint32_t ReadBlock(const GridCell* cells, char* text) {
+    const __m128i lowestByte = _mm_set_epi32(0, 0xFF, 0, 0xFF);
+    const __m128i* in = reinterpret_cast<const __m128i*>(cells);
+    __m128i pairs[8];
+    for (int k = 0; k < 8; ++k)
+        pairs[k] = _mm_and_si128(_mm_loadu_si128(in + k), lowestByte);
+    const __m128i quads[4] = {_mm_packs_epi32(pairs[0], pairs[1]), _mm_packs_epi32(pairs[2], pairs[3]),
+                              _mm_packs_epi32(pairs[4], pairs[5]), _mm_packs_epi32(pairs[6], pairs[7])};
+    const __m128i eights[2] = {_mm_packs_epi32(quads[0], quads[1]), _mm_packs_epi32(quads[2], quads[3])};
+    const __m128i characters = _mm_packus_epi16(eights[0], eights[1]);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(text), characters);
+    return ~uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(characters, _mm_set1_epi8(' ')))) & 0xFFFF;
+}
+
+// One past the last of the block's cells at `first` that is not blank, or `end` if that is further.
+inline int ExtentWith(int end, int first, uint32_t notBlank) {
+    const int blockEnd = notBlank != 0 ? first + 32 - std::countl_zero(notBlank) : 0;
+    return blockEnd > end ? blockEnd : end;
+}
+#else
+constexpr bool kSixteenAtOnce = false;
+#endif
+
+__attribute__((target("avx2"))) void FillRunWide(GridCell* cells, const char* text, int count, ColorRef color) {
+    const __m256i attributes = _mm256_set1_epi64x(int64_t(uint64_t(color) << 32 | 0x100));
+    int i = 0;
+    for (;; i += 4) {
+        if (i > count - 4) i = count - 4;
+        int32_t four;
+        std::memcpy(&four, text + i, 4);
+        const __m256i c = _mm256_cvtepu8_epi64(_mm_cvtsi32_si128(four));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(cells + i), _mm256_or_si256(c, attributes));
+        if (i == count - 4) break;
+    }
+}
+
+void FillRun(GridCell* cells, const char* text, int count, ColorRef color) {
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (kSixteenAtOnce && wide && count >= 4) { FillRunWide(cells, text, count, color); return; }
+#if defined(__SSE2__)
+    if (kSixteenAtOnce && count >= kBlock) {
+        const __m128i drawnFlag = _mm_set1_epi32(0x100);
+        const __m128i colors = _mm_set1_epi32(int(color));
+        for (int i = 0; i < count - kBlock; i += kBlock)
+            FillBlock(cells + i, text + i, drawnFlag, colors);
+        FillBlock(cells + count - kBlock, text + count - kBlock, drawnFlag, colors);
+        return;
+    }
+#endif
+    for (int i = 0; i < count; ++i)
+        cells[i] = GridCell(uint8_t(text[i]), color, true);
 }
 }  // namespace
 
-__attribute__((target_clones("avx2", "default"))) void CopyGridCharacters(const GridCell* cells, int count, char* text) {
-    if constexpr (kCellIsOneWord) {
-        const unsigned char* in = reinterpret_cast<const unsigned char*>(cells);
-        for (int i = 0; i < count; ++i) {
-            uint64_t cell;
-            std::memcpy(&cell, in + 8 * i, 8);
-            text[i] = char(uint8_t(cell));
-        }
-    } else {
-        for (int i = 0; i < count; ++i)
-            text[i] = char(cells[i].ch);
+int CopyGridCharacters(const GridCell* cells, int count, char* text) {
+    int end = 0;
+#if defined(__SSE2__)
+    // Without a branch on what the cells hold: where a line's text ends is as good as random.
+    if (kSixteenAtOnce && count >= kBlock) {
+        for (int i = 0; i < count - kBlock; i += kBlock)
+            end = ExtentWith(end, i, ReadBlock(cells + i, text + i));
+        return ExtentWith(end, count - kBlock, ReadBlock(cells + count - kBlock, text + count - kBlock));
     }
+#endif
+    for (int i = 0; i < count; ++i) {
+        text[i] = char(cells[i].ch);
+        if (text[i] != ' ') end = i + 1;
+    }
+    return end;
 }
 
 void CharGrid::Erase() {
@@ -62,9 +133,7 @@ std::string GridLineText(const CharGrid& grid, int line, int firstColumn) {
     if (line < 0 || line >= kGridLines || firstColumn >= kGridColumns) return text;
     if (firstColumn < 0) firstColumn = 0;
     text.resize(size_t(kGridColumns - firstColumn));
-    CopyGridCharacters(grid.cells[line] + firstColumn, kGridColumns - firstColumn, text.data());
-    size_t end = text.find_last_not_of(' ');
-    text.resize(end == std::string::npos ? 0 : end + 1);
+    text.resize(size_t(CopyGridCharacters(grid.cells[line] + firstColumn, kGridColumns - firstColumn, text.data())));
     return text;
 }
 

@@ -1,0 +1,320 @@
+// The byte-order conversion: the bytes it writes in every pair of orders, the new-file and
+// input-file refusals, replacing under force, and what is left after a failed write.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "image/byte_order.h"
+#include "image/convert.h"
+#include "tests/byte_orders.h"
+
+namespace {
+
+class ConvertTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/q64-convert-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        ASSERT_NE(made, nullptr);
+        dir = made;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+        SetImageByteOrder(ByteOrder::V64);
+    }
+
+    std::string PathOf(const std::string& name) const { return dir + "/" + name; }
+
+    std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
+        const std::string path = PathOf(name);
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        return path;
+    }
+
+    // An input whose modification time lies in the past, so that any write to it would show there
+    // whatever the file system's time resolution.
+    std::string WriteInput(const std::string& name, const std::vector<uint8_t>& bytes) {
+        const std::string path = Write(name, bytes);
+        const struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+        EXPECT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        return path;
+    }
+
+    static std::vector<uint8_t> Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    static bool Exists(const std::string& path) {
+        struct stat s;
+        return lstat(path.c_str(), &s) == 0;
+    }
+
+    // Converts from the order the rule reads to target; gives whether it succeeded, the reason in
+    // reason.
+    bool Convert(const std::string& in, const std::string& out, ByteOrder from, ByteOrder to, bool force) {
+        ScopedByteOrder rule(from);
+        reason[0] = 'X';
+        reason[1] = '\0';
+        return ConvertImage(in.c_str(), out.c_str(), to, force, reason, sizeof reason);
+    }
+
+    std::string dir;
+    char reason[512] = {};
+};
+
+std::vector<uint8_t> RandomBytes(size_t size, uint32_t seed) {
+    std::mt19937 random(seed);
+    std::vector<uint8_t> bytes(size);
+    for (uint8_t& b : bytes)
+        b = uint8_t(random());
+    return bytes;
+}
+
+// The stored bytes 00 01 .. 06 (the last of them, and for N64 the three after the word, in no whole
+// group) converted by hand.
+TEST_F(ConvertTest, EachPairOfOrdersMovesTheBytesOfEachGroup) {
+    struct Case {
+        ByteOrder from;
+        ByteOrder to;
+        std::vector<uint8_t> expected;
+    };
+    // clang-format off
+    const Case cases[] = {
+        { ByteOrder::V64, ByteOrder::Z64, {1, 0, 3, 2, 5, 4, 6} },
+        { ByteOrder::Z64, ByteOrder::V64, {1, 0, 3, 2, 5, 4, 6} },
+        { ByteOrder::V64, ByteOrder::N64, {2, 3, 0, 1, 4, 5, 6} },
+        { ByteOrder::N64, ByteOrder::V64, {2, 3, 0, 1, 4, 5, 6} },
+        { ByteOrder::Z64, ByteOrder::N64, {3, 2, 1, 0, 4, 5, 6} },
+        { ByteOrder::N64, ByteOrder::Z64, {3, 2, 1, 0, 4, 5, 6} },
+        { ByteOrder::V64, ByteOrder::V64, {0, 1, 2, 3, 4, 5, 6} },
+        { ByteOrder::N64, ByteOrder::N64, {0, 1, 2, 3, 4, 5, 6} },
+    };
+    // clang-format on
+    const std::string in = Write("in.bin", {0, 1, 2, 3, 4, 5, 6});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(ByteOrderName(c.from)) + " to " + ByteOrderName(c.to));
+        const std::string out = PathOf(std::string("out-") + ByteOrderName(c.from) + ByteOrderName(c.to));
+        ASSERT_TRUE(Convert(in, out, c.from, c.to, false)) << reason;
+        EXPECT_EQ(Read(out), c.expected);
+        EXPECT_STREQ(reason, "");
+    }
+}
+
+// Images of many sizes, one and two blocks long and cut inside a group, in every pair of orders:
+// the output read by the target's rule gives the input's logical bytes, a group cut short is copied
+// as it is, and converting back gives the input.
+TEST_F(ConvertTest, RoundTripsBetweenAllOrdersKeepEveryByte) {
+    for (size_t size :
+         {size_t(0), size_t(1), size_t(2), size_t(3), size_t(4), size_t(5), size_t(6), size_t(7), size_t(9),
+          size_t(1) << 20, (size_t(1) << 20) + 3, (size_t(2) << 20) + 6}) {
+        const std::vector<uint8_t> logical = RandomBytes(size, uint32_t(size));
+        for (ByteOrder from : kAllByteOrders) {
+            const std::vector<uint8_t> stored = StoredInOrder(logical, from);
+            const std::string in = Write("in", stored);
+            for (ByteOrder to : kAllByteOrders) {
+                SCOPED_TRACE(std::to_string(size) + " bytes " + ByteOrderName(from) + " to " +
+                             ByteOrderName(to));
+                const std::string out = PathOf("out");
+                const std::string back = PathOf("back");
+                std::filesystem::remove(out);
+                std::filesystem::remove(back);
+                ASSERT_TRUE(Convert(in, out, from, to, false)) << reason;
+                const std::vector<uint8_t> converted = Read(out);
+                ASSERT_EQ(converted.size(), size);
+                const size_t whole = size & ~size_t(uint32_t(from) | uint32_t(to));
+                for (size_t i = 0; i < size; ++i) {
+                    const uint8_t expected = i < whole ? logical[i ^ uint32_t(to)] : stored[i];
+                    ASSERT_EQ(converted[i], expected) << "at " << i;
+                }
+                ASSERT_TRUE(Convert(out, back, to, from, false)) << reason;
+                ASSERT_EQ(Read(back), stored);
+            }
+        }
+    }
+}
+
+struct InputState {
+    std::vector<uint8_t> bytes;
+    struct timespec modified;
+    nlink_t links;
+};
+
+InputState StateOf(const std::string& path) {
+    struct stat s {};
+    EXPECT_EQ(stat(path.c_str(), &s), 0);
+    std::ifstream in(path, std::ios::binary);
+    return {{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}, s.st_mtim, s.st_nlink};
+}
+
+void ExpectUnchanged(const InputState& before, const InputState& after) {
+    EXPECT_EQ(after.bytes, before.bytes);
+    EXPECT_EQ(after.modified.tv_sec, before.modified.tv_sec);
+    EXPECT_EQ(after.modified.tv_nsec, before.modified.tv_nsec);
+}
+
+// The input named as the output by another spelling or through a link, with and without force:
+// refused before a byte is written, the input and the link left as they are.
+TEST_F(ConvertTest, TheInputIsRefusedHoweverTheOutputNamesIt) {
+    const std::string in = WriteInput("rom.v64", RandomBytes(4096 + 2, 5));
+    std::filesystem::create_directory(PathOf("sub"));
+    ASSERT_EQ(symlink("rom.v64", PathOf("link.z64").c_str()), 0);
+    ASSERT_EQ(symlink((dir + "/sub/../link.z64").c_str(), PathOf("sub/link-to-link").c_str()), 0);
+    ASSERT_EQ(link(in.c_str(), PathOf("hard.z64").c_str()), 0);
+    const InputState before = StateOf(in);
+    const std::string spellings[] = {
+        in,
+        dir + "/./rom.v64",
+        dir + "/sub/../rom.v64",
+        dir + "//rom.v64",
+        PathOf("link.z64"),
+        PathOf("sub/link-to-link"),
+        PathOf("hard.z64"),
+    };
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(PathOf("sub").c_str()), 0);
+    for (const bool force : {false, true}) {
+        for (const std::string& out : spellings) {
+            SCOPED_TRACE(out + (force ? " with force" : ""));
+            EXPECT_FALSE(Convert(in, out, ByteOrder::V64, ByteOrder::Z64, force));
+            EXPECT_EQ(std::string(reason), out + ": is the input file");
+            EXPECT_TRUE(Exists(out));
+        }
+        // Relative to the working folder, and the input named relatively too.
+        EXPECT_FALSE(Convert("../rom.v64", "./../rom.v64", ByteOrder::V64, ByteOrder::N64, force));
+        EXPECT_STREQ(reason, "./../rom.v64: is the input file");
+        EXPECT_FALSE(Convert("../link.z64", "../hard.z64", ByteOrder::V64, ByteOrder::N64, force));
+        EXPECT_STREQ(reason, "../hard.z64: is the input file");
+    }
+    ASSERT_EQ(chdir(cwd), 0);
+    const InputState after = StateOf(in);
+    ExpectUnchanged(before, after);
+    EXPECT_EQ(after.links, 2u);
+}
+
+TEST_F(ConvertTest, AnExistingOutputIsRefusedWithoutForceAndReplacedWithIt) {
+    const std::vector<uint8_t> image = {0x37, 0x80, 0x40, 0x12, 0x00, 0x00, 0x0F, 0x00};
+    const std::string in = Write("rom.v64", image);
+    const std::vector<uint8_t> old(3000, 0xAA);
+    const std::string out = Write("rom.z64", old);
+    EXPECT_FALSE(Convert(in, out, ByteOrder::V64, ByteOrder::Z64, false));
+    EXPECT_EQ(std::string(reason), out + ": already exists");
+    EXPECT_EQ(Read(out), old);
+
+    ASSERT_TRUE(Convert(in, out, ByteOrder::V64, ByteOrder::Z64, true)) << reason;
+    EXPECT_EQ(Read(out), (std::vector<uint8_t>{0x80, 0x37, 0x12, 0x40, 0x00, 0x00, 0x00, 0x0F}));
+
+    // A symbolic link to another regular file: the file it names is replaced.
+    const std::string target = Write("other.bin", old);
+    ASSERT_EQ(symlink("other.bin", PathOf("to-other").c_str()), 0);
+    EXPECT_FALSE(Convert(in, PathOf("to-other"), ByteOrder::V64, ByteOrder::N64, false));
+    EXPECT_EQ(Read(target), old);
+    ASSERT_TRUE(Convert(in, PathOf("to-other"), ByteOrder::V64, ByteOrder::N64, true)) << reason;
+    EXPECT_EQ(Read(target), (std::vector<uint8_t>{0x40, 0x12, 0x37, 0x80, 0x0F, 0x00, 0x00, 0x00}));
+}
+
+TEST_F(ConvertTest, ANewOutputIsAPlainFileOfMode0644LessTheUmask) {
+    const std::string in = Write("rom.v64", RandomBytes(64, 1));
+    const mode_t mask = umask(022);
+    ASSERT_TRUE(Convert(in, PathOf("new.z64"), ByteOrder::V64, ByteOrder::Z64, false)) << reason;
+    umask(077);
+    ASSERT_TRUE(Convert(in, PathOf("private.z64"), ByteOrder::V64, ByteOrder::Z64, false)) << reason;
+    umask(mask);
+    struct stat s {};
+    ASSERT_EQ(stat(PathOf("new.z64").c_str(), &s), 0);
+    EXPECT_TRUE(S_ISREG(s.st_mode));
+    EXPECT_EQ(s.st_mode & 0777, 0644u);
+    ASSERT_EQ(stat(PathOf("private.z64").c_str(), &s), 0);
+    EXPECT_EQ(s.st_mode & 0777, 0600u);
+}
+
+// Inputs and outputs that cannot be used: the reason names the file, and no output is left behind.
+TEST_F(ConvertTest, UnusableFilesAreReportedByName) {
+    const std::string in = Write("rom.v64", RandomBytes(64, 2));
+    std::filesystem::create_directory(PathOf("folder"));
+    struct Case {
+        std::string input;
+        std::string output;
+        bool force;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {PathOf("missing.v64"), PathOf("a.z64"), false,
+         PathOf("missing.v64") + ": No such file or directory"},
+        {PathOf("folder"), PathOf("b.z64"), false, PathOf("folder") + ": is a directory"},
+        {"/dev/zero", PathOf("c.z64"), false, "/dev/zero: is not a regular file"},
+        {in, PathOf("folder"), false, PathOf("folder") + ": already exists"},
+        {in, PathOf("folder"), true, PathOf("folder") + ": Is a directory"},
+        {in, "/dev/null", true, "/dev/null: is not a regular file"},
+        {in, PathOf("no-such-folder/d.z64"), false,
+         PathOf("no-such-folder/d.z64") + ": No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input + " to " + c.output);
+        EXPECT_FALSE(Convert(c.input, c.output, ByteOrder::V64, ByteOrder::Z64, c.force));
+        EXPECT_EQ(std::string(reason), c.reason);
+    }
+    for (const char* name : {"a.z64", "b.z64", "c.z64"})
+        EXPECT_FALSE(Exists(PathOf(name))) << name;
+    EXPECT_FALSE(Convert(in, PathOf("e.z64"), ByteOrder::V64, ByteOrder::Unknown, false));
+    EXPECT_EQ(std::string(reason), PathOf("e.z64") + ": unknown byte order");
+    EXPECT_FALSE(Exists(PathOf("e.z64")));
+}
+
+// A file size limit below the image's size makes the write fail partway (EFBIG once SIGXFSZ is
+// ignored): a new output is removed, an existing one replaced under force stays as far as written.
+TEST_F(ConvertTest, AFailedWriteRemovesANewOutputOnly) {
+    const std::string in = WriteInput("rom.v64", RandomBytes((size_t(3) << 20) + 2, 3));
+    const std::string existing = Write("old.z64", std::vector<uint8_t>(100, 0x55));
+    const InputState before = StateOf(in);
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    if (saved.rlim_max != RLIM_INFINITY && saved.rlim_max < (rlim_t(1) << 20)) GTEST_SKIP();
+    void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = saved;
+    limit.rlim_cur = rlim_t(1) << 20;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const bool createdOk = Convert(in, PathOf("new.z64"), ByteOrder::V64, ByteOrder::Z64, false);
+    const std::string createdReason = reason;
+    const bool replacedOk = Convert(in, existing, ByteOrder::V64, ByteOrder::Z64, true);
+    const std::string replacedReason = reason;
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, previous);
+
+    EXPECT_FALSE(createdOk);
+    EXPECT_EQ(createdReason, PathOf("new.z64") + ": File too large");
+    EXPECT_FALSE(Exists(PathOf("new.z64")));
+    EXPECT_FALSE(replacedOk);
+    EXPECT_EQ(replacedReason, existing + ": File too large");
+    ASSERT_TRUE(Exists(existing));
+    EXPECT_EQ(std::filesystem::file_size(existing), uintmax_t(1) << 20);
+    ExpectUnchanged(before, StateOf(in));
+}
+
+TEST_F(ConvertTest, ConvertingNeverWritesTheInput) {
+    const std::string in = WriteInput("rom.n64", RandomBytes((size_t(1) << 20) + 1, 4));
+    const InputState before = StateOf(in);
+    for (ByteOrder to : kAllByteOrders) {
+        const std::string out = PathOf(std::string("copy.") + ByteOrderName(to));
+        ASSERT_TRUE(Convert(in, out, ByteOrder::N64, to, false)) << reason;
+        ASSERT_TRUE(Convert(in, out, ByteOrder::N64, to, true)) << reason;
+    }
+    ExpectUnchanged(before, StateOf(in));
+}
+
+} // namespace

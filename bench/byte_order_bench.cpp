@@ -2,6 +2,7 @@
 // fixed formula read in place (the rule before the order became a choice) as the baseline.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -11,7 +12,8 @@
 
 namespace {
 
-constexpr size_t kImageBytes = 16u << 20;
+// Small enough to stay in the cache: the figure is the cost of the rule, not of the memory.
+constexpr size_t kImageBytes = 2u << 20;
 
 const std::vector<uint8_t>& Image() {
     static const std::vector<uint8_t> image = [] {
@@ -65,11 +67,24 @@ void BM_InstructionWord(benchmark::State& state, ByteOrder order, uint32_t phase
     SetImageByteOrder(ByteOrder::V64);
 }
 
-BENCHMARK(BM_FixedCopierFormula)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_InstructionWord, v64, ByteOrder::V64, 0)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_InstructionWord, z64, ByteOrder::Z64, 0)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_InstructionWord, n64_aligned, ByteOrder::N64, 0)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_InstructionWord, n64_two_past, ByteOrder::N64, 2)->Unit(benchmark::kMillisecond);
+// The machines these run on are shared: the fastest of the repetitions is the steadiest figure.
+double Fastest(const std::vector<double>& times) {
+    return *std::min_element(times.begin(), times.end());
+}
+
+BENCHMARK(BM_FixedCopierFormula)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(BM_InstructionWord, v64, ByteOrder::V64, 0)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(BM_InstructionWord, z64, ByteOrder::Z64, 0)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(BM_InstructionWord, n64_aligned, ByteOrder::N64, 0)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(BM_InstructionWord, n64_two_past, ByteOrder::N64, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
 
 } // namespace
 

@@ -364,9 +364,22 @@ void CheckOutput(const Run& run, std::vector<std::string> arguments, const Strea
     case DumpMode::Version:
         Check(printed.exitCode == 0 && printed.out == kDumpVersion && printed.err.empty());
         return;
+    case DumpMode::FindAll:
+    case DumpMode::Header:
+    case DumpMode::Convert:
+        // Not modelled here; the command line's tests check them against files they build.
+        Check(printed.exitCode >= 0 && printed.exitCode <= 2);
+        return;
     case DumpMode::Page:
     case DumpMode::Info:
     case DumpMode::Find: break;
+    }
+    // Nor are the other byte orders, a load address or several files: the pages modelled here are
+    // those of one Doctor V64 image at its own offsets.
+    if (options.byteOrder != ByteOrder::V64 || options.detectByteOrder || options.base != 0 ||
+        options.baseFromEntry || options.fileCount > 1) {
+        Check(printed.exitCode >= 0 && printed.exitCode <= 2);
+        return;
     }
     if (!Loadable(options.file)) {
         Check(printed.exitCode == 2 && printed.out.empty() && IsErrorLine(printed.err));
@@ -385,6 +398,9 @@ void CheckOutput(const Run& run, std::vector<std::string> arguments, const Strea
         Check(printed.exitCode == expected.exitCode && printed.out == expected.out);
         break;
     }
+    case DumpMode::FindAll:
+    case DumpMode::Header:
+    case DumpMode::Convert:
     case DumpMode::Help:
     case DumpMode::Version: break;
     }
@@ -404,6 +420,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Run run = ReadRun(data, size);
+    // A converted copy goes where --output names, outside the folder the fuzzer owns.
+    for (const std::string& arg : run.arguments)
+        if (arg.rfind("--convert", 0) == 0 || arg.rfind("--output", 0) == 0) return 0;
     if (!WriteImage(run)) {
         unlink(run.imagePath.c_str());
         return 0;

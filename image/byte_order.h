@@ -70,7 +70,7 @@ template <uint32_t kRule> inline uint32_t InstructionWordIn(const uint8_t* base,
         return __builtin_bswap32(StoredWordLowFirst(base, a));
     } else {
         if ((a & 2) == 0) return StoredWordLowFirst(base, a);
-        return uint32_t(base[a + 1]) << 24 | uint32_t(base[a]) << 16 | uint32_t(base[a + 5]) << 8 |
+        return uint32_t(base[a - 1]) << 24 | uint32_t(base[a - 2]) << 16 | uint32_t(base[a + 5]) << 8 |
                base[a + 4];
     }
 }

@@ -118,26 +118,39 @@ struct Accumulators {
     uint32_t t1, t2, t3, t4, t5, t6;
 };
 
-template <bool kUsesBootCodeWords> Accumulators SumWords(uint32_t seed) {
+// The image's read rule is fixed for the loop (kRule), so that reading a word costs a load and a
+// byte move.
+template <uint32_t kRule, bool kUsesBootCodeWords> Accumulators SumWords(const uint8_t* base, uint32_t seed) {
     Accumulators t{seed, seed, seed, seed, seed, seed};
     for (uint32_t offset = kChecksumStart; offset < kChecksumEnd; offset += 4) {
-        const uint32_t d = InstructionWord(offset);
-        if (t.t6 + d < t.t6) t.t4 += 1;
-        t.t6 += d;
+        const uint32_t d = InstructionWordIn<kRule>(base, offset);
+        t.t4 += __builtin_add_overflow(t.t6, d, &t.t6) ? 1 : 0;
         t.t3 ^= d;
         const uint32_t r = RotateLeft(d, d & 31);
         t.t5 += r;
         // t2 ^= r when t2 >= d (the boot code's own comparison: equal values take this branch), else
-        // t2 ^= t6 ^ d. Program words take either branch about half the time, so the choice is a
-        // mask rather than a jump.
-        const uint32_t below = 0u - uint32_t(t.t2 < d);
-        t.t2 = (t.t2 ^ r) ^ ((r ^ t.t6 ^ d) & below);
+        // t2 ^= t6 ^ d. Program words take either branch about half the time, so both are computed
+        // and one is chosen without a jump.
+        const uint32_t atOrAbove = t.t2 ^ r;
+        const uint32_t below = t.t2 ^ t.t6 ^ d;
+        t.t2 = __builtin_expect_with_probability(t.t2 >= d, 1, 0.5) ? atOrAbove : below;
         if constexpr (kUsesBootCodeWords)
-            t.t1 += d ^ InstructionWord(0x750 + ((offset - kChecksumStart) & 0xFF));
+            t.t1 += d ^ InstructionWordIn<kRule>(base, 0x750 + ((offset - kChecksumStart) & 0xFF));
         else
             t.t1 += t.t5 ^ d;
     }
     return t;
+}
+
+template <bool kUsesBootCodeWords> Accumulators SumWordsOfTheImage(uint32_t seed) {
+    const uint8_t* base = AppState.imageBase;
+    switch (ImageByteOrder()) {
+    case ByteOrder::Z64: return SumWords<0, kUsesBootCodeWords>(base, seed);
+    case ByteOrder::N64: return SumWords<3, kUsesBootCodeWords>(base, seed);
+    case ByteOrder::V64:
+    case ByteOrder::Unknown: break;
+    }
+    return SumWords<1, kUsesBootCodeWords>(base, seed);
 }
 
 // A fixed text with no room check of its own: every piece formatted into it is short and the
@@ -376,7 +389,8 @@ const char* BootCodeName(BootCode code, bool palCountry) {
 
 void ComputeCartridgeCrcs(BootCode code, uint32_t* crc1, uint32_t* crc2) {
     const uint32_t seed = BootCodeSeed(code);
-    const Accumulators t = code == BootCode::Cic6105 ? SumWords<true>(seed) : SumWords<false>(seed);
+    const Accumulators t =
+        code == BootCode::Cic6105 ? SumWordsOfTheImage<true>(seed) : SumWordsOfTheImage<false>(seed);
     switch (code) {
     case BootCode::Cic6103:
         *crc1 = (t.t6 ^ t.t4) + t.t3;

@@ -1,8 +1,10 @@
 // quorlan64-dump's options for work on many images: byte orders, every match of a search, several
 // files at once, and their errors, end to end on files made here.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -255,7 +257,7 @@ TEST_F(DumpRom, FindAllAgreesWithAPlainScanInEveryOrder) {
         "AAAAAAAA",
         std::string("\x80\x37\x12\x40", 4),
         cartridge.substr(0x7FF1, 13),
-        cartridge.substr(0xFFE0, 32),
+        cartridge.substr(0xFFE1, 31),
         cartridge.substr(0x3, 17),
     };
     for (const char* order : kOrders) {
@@ -457,6 +459,103 @@ TEST_F(DumpRom, HeadersOfSeveralFilesArePrefixed) {
     const DumpRun jsons = RunDump({"--header", "--json", "--byte-order=auto", a, b});
     EXPECT_EQ(jsons.exitCode, 0);
     EXPECT_EQ(jsons.out, a + ":" + json + b + ":" + json);
+}
+
+// ---- Converted copies ----------------------------------------------------------------------------
+
+TEST_F(DumpRom, ConvertWritesTheCartridgeInTheOrderNamed) {
+    const std::string cartridge = PatternedCartridge(0x3000, 17);
+    for (const char* from : kOrders) {
+        const std::string input = Write(cartridge, from, "in");
+        for (const char* to : kOrders) {
+            SCOPED_TRACE(std::string(from) + " to " + to);
+            const std::string output = dir.File(std::string("out.") + from + "." + to);
+            for (const std::string& rule : {std::string(from), std::string("auto")}) {
+                std::remove(output.c_str());
+                const DumpRun run = RunDump(
+                    {std::string("--convert=") + to, "--output=" + output, "--byte-order=" + rule, input});
+                EXPECT_EQ(run.exitCode, 0);
+                EXPECT_EQ(run.err, "");
+                EXPECT_EQ(run.out, "");
+                EXPECT_EQ(ReadFileBytes(output), StoredAs(cartridge, to));
+            }
+        }
+    }
+}
+
+TEST_F(DumpRom, ConvertingThereAndBackGivesTheFileAgain) {
+    // Sizes that leave an odd byte or a partial word at the end: copied as they are.
+    for (size_t size : {size_t(0x1001), size_t(0x1002), size_t(0x1003)}) {
+        SCOPED_TRACE(size);
+        const std::string original = PatternedCartridge(size, 23);
+        const std::string input = dir.File("odd.v64");
+        WriteFileBytes(input, StoredAs(original, "v64"));
+        const std::string there = dir.File("odd.n64");
+        const std::string back = dir.File("back.v64");
+        ASSERT_EQ(RunDump({"--convert=n64", "--force", "--output=" + there, input}).exitCode, 0);
+        ASSERT_EQ(
+            RunDump({"--convert=v64", "--force", "--output=" + back, "--byte-order=n64", there}).exitCode, 0);
+        EXPECT_EQ(ReadFileBytes(there).size(), size);
+        EXPECT_EQ(ReadFileBytes(back), ReadFileBytes(input));
+    }
+}
+
+TEST_F(DumpRom, ConvertRefusesTheInputAndAnExistingOutput) {
+    const std::string cartridge = PatternedCartridge(4096, 29);
+    const std::string input = Write(cartridge, "v64", "rom");
+    const std::string stored = ReadFileBytes(input);
+    const std::string sub = dir.File("sub");
+    ASSERT_EQ(mkdir(sub.c_str(), 0700), 0);
+    ASSERT_EQ(symlink(input.c_str(), dir.File("link.v64").c_str()), 0);
+    ASSERT_EQ(link(input.c_str(), dir.File("hard.v64").c_str()), 0);
+    const std::string existing = dir.File("existing.z64");
+    WriteFileBytes(existing, "keep me");
+    struct Case {
+        std::vector<std::string> args; // run in dir
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--output=rom.v64", "rom.v64"}, "rom.v64: is the input file"},
+        {{"--output=./rom.v64", "rom.v64"}, "./rom.v64: is the input file"},
+        {{"--output=sub/../rom.v64", "--force", "rom.v64"}, "sub/../rom.v64: is the input file"},
+        {{"--output=" + input, "--force", "rom.v64"}, input + ": is the input file"},
+        {{"--output=link.v64", "--force", "rom.v64"}, "link.v64: is the input file"},
+        {{"--output=hard.v64", "--force", "rom.v64"}, "hard.v64: is the input file"},
+        {{"--output=rom.v64", "--force", "link.v64"}, "rom.v64: is the input file"},
+        {{"--output=existing.z64", "rom.v64"}, "existing.z64: already exists"},
+        {{"--output=sub", "--force", "rom.v64"}, "sub: Is a directory"},
+        {{"--output=new.z64", "missing.v64"}, "missing.v64: No such file or directory"},
+        {{"--output=none/new.z64", "rom.v64"}, "none/new.z64: No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        std::vector<std::string> args = {"--convert=z64"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const DumpRun run = RunDump(args, dir.path);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, kPrefix + c.message + "\n");
+    }
+    EXPECT_EQ(ReadFileBytes(input), stored);
+    EXPECT_EQ(ReadFileBytes(existing), "keep me");
+    EXPECT_FALSE(std::ifstream(dir.File("new.z64")).good());
+    // With --force an existing file that is not the input is replaced.
+    const DumpRun forced =
+        RunDump({"--convert=z64", "--force", "--output=existing.z64", "rom.v64"}, dir.path);
+    EXPECT_EQ(forced.exitCode, 0) << forced.err;
+    EXPECT_EQ(ReadFileBytes(existing), StoredAs(cartridge, "z64"));
+    EXPECT_EQ(ReadFileBytes(input), stored);
+}
+
+TEST_F(DumpRom, ConvertReadsAnUnrecognisedFileAsV64WithTheNote) {
+    const std::string input = dir.File("plain.bin");
+    WriteFileBytes(input, "ABCDEFGH");
+    const std::string output = dir.File("plain.z64");
+    const DumpRun run = RunDump({"--convert=z64", "--byte-order=auto", "--output=" + output, input});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err,
+              kPrefix + input + ": byte order not recognised (first bytes 41 42 43 44); read as v64\n");
+    EXPECT_EQ(ReadFileBytes(output), "BADCFEHG");
 }
 
 // ---- Several files -------------------------------------------------------------------------------

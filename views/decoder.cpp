@@ -276,12 +276,15 @@ consteval TextPlan PlanOf(const char* text, const uint8_t* values, const uint32_
                 return TextPlan{};
             piece.value = values[conversions++];
         }
-        if (plan.pieceCount >= kMaxPieces) return TextPlan{};
-        width += piece.length + (piece.fill == Fill::Decimal ? 2
-                                 : piece.fill == Fill::Hex4  ? 4
-                                 : piece.fill == Fill::Hex8  ? 8
-                                                             : 0);
-        plan.pieces[plan.pieceCount++] = piece;
+        // A text that ends with a conversion has no literal after it.
+        if (piece.length > 0 || piece.fill != Fill::None) {
+            if (plan.pieceCount >= kMaxPieces) return TextPlan{};
+            width += piece.length + (piece.fill == Fill::Decimal ? 2
+                                     : piece.fill == Fill::Hex4  ? 4
+                                     : piece.fill == Fill::Hex8  ? 8
+                                                                 : 0);
+            plan.pieces[plan.pieceCount++] = piece;
+        }
         if (*p == '\0') break;
         piece = TextPiece{uint8_t(literalLength), 0, Fill::None, 0};
     }

@@ -4,7 +4,6 @@
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
-#include <immintrin.h>
 #endif
 
 #include "platform/grid/char_grid.h"
@@ -69,22 +68,7 @@ inline int ExtentWith(int end, int first, uint32_t notBlank) {
 constexpr bool kSixteenAtOnce = false;
 #endif
 
-__attribute__((target("avx2"))) void FillRunWide(GridCell* cells, const char* text, int count, ColorRef color) {
-    const __m256i attributes = _mm256_set1_epi64x(int64_t(uint64_t(color) << 32 | 0x100));
-    int i = 0;
-    for (;; i += 4) {
-        if (i > count - 4) i = count - 4;
-        int32_t four;
-        std::memcpy(&four, text + i, 4);
-        const __m256i c = _mm256_cvtepu8_epi64(_mm_cvtsi32_si128(four));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(cells + i), _mm256_or_si256(c, attributes));
-        if (i == count - 4) break;
-    }
-}
-
 void FillRun(GridCell* cells, const char* text, int count, ColorRef color) {
-    static const bool wide = __builtin_cpu_supports("avx2");
-    if (kSixteenAtOnce && wide && count >= 4) { FillRunWide(cells, text, count, color); return; }
 #if defined(__SSE2__)
     if (kSixteenAtOnce && count >= kBlock) {
         const __m128i drawnFlag = _mm_set1_epi32(0x100);

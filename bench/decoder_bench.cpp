@@ -1,5 +1,6 @@
 // Rows per second of the Program view's decoder and row painter, beside a general disassembler
-// run over the same words in the same process as the baseline.
+// run over the same words in the same process as the baseline, and the row texts beside the same
+// texts formatted by reading their formats.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -12,6 +13,7 @@
 
 #include "app/app_state.h"
 #include "platform/grid/char_grid.h"
+#include "platform/platform.h"
 #include "views/decoder.h"
 #include "views/views.h"
 
@@ -85,6 +87,86 @@ void PaintRows(benchmark::State& state, const std::vector<uint32_t>& words) {
     ResetAppState();
 }
 
+// The texts of each row as the painter formats them, drawn nowhere.
+void RowTexts(benchmark::State& state, const std::vector<uint32_t>& words) {
+    char buffer[kTextCapacity];
+    size_t i = 0;
+    int sink = 0;
+    for (auto _ : state) {
+        ForEachRowText(uint32_t(i * 4), words[i], buffer,
+                       [&sink](const char* text, int count) { sink += text[count - 1]; });
+        benchmark::DoNotOptimize(sink);
+        i = (i + 1) % words.size();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// The same texts through the general formatter, reading each format as it goes: the baseline of the
+// texts' plans.
+void RowTextsThroughTheFormatter(benchmark::State& state, const std::vector<uint32_t>& words) {
+    char buffer[kTextCapacity];
+    size_t i = 0;
+    int sink = 0;
+    for (auto _ : state) {
+        const uint32_t a = uint32_t(i * 4);
+        const uint32_t f = words[i];
+        const PatternRow* matches[kPatternGroupCount];
+        const int count = MatchPatternRows(f, matches);
+        const int prefix = wsprintfA(buffer, sizeof buffer, "%.8lX  %.8X  ", a, f);
+        sink += buffer[prefix - 1];
+        for (int m = 0; m < count; ++m) {
+            const auto& o = matches[m]->operands;
+            const int length = wsprintfA(buffer + prefix, sizeof buffer - size_t(prefix), matches[m]->text,
+                                         OperandValue(o[0], a, f), OperandValue(o[1], a, f),
+                                         OperandValue(o[2], a, f), OperandValue(o[3], a, f));
+            sink += buffer[prefix + length - 1];
+        }
+        benchmark::DoNotOptimize(sink);
+        i = (i + 1) % words.size();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// A row painted and its line read back as characters, as the whole-image dump does for every row.
+void PrintedRows(benchmark::State& state, const std::vector<uint32_t>& words) {
+    const std::vector<uint8_t> file = FileBytes(words);
+    ResetAppState();
+    AppState.imageBase = file.data();
+    AppState.imageSize = uint32_t(file.size());
+    AppState.charWidth = kGridCharWidth;
+    AppState.lineHeight = kGridLineHeight;
+    static CharGrid grid;
+    DeviceContext dc = MakeGridDC(&grid);
+    char line[kGridColumns];
+    uint32_t a = 0;
+    int length = 0;
+    for (auto _ : state) {
+        PaintProgramRow(&dc, 2, a);
+        length += CopyGridCharacters(grid.cells[2] + 1, kRowWidth, line);
+        benchmark::DoNotOptimize(line);
+        a = (a + 4) % uint32_t(file.size());
+    }
+    benchmark::DoNotOptimize(length);
+    state.SetItemsProcessed(state.iterations());
+    ResetAppState();
+}
+
+void BM_RowTexts_RandomWords(benchmark::State& state) {
+    RowTexts(state, RandomWords());
+}
+void BM_RowTextsThroughTheFormatter_RandomWords(benchmark::State& state) {
+    RowTextsThroughTheFormatter(state, RandomWords());
+}
+void BM_RowTexts_InstructionWords(benchmark::State& state) {
+    RowTexts(state, InstructionWords());
+}
+void BM_RowTextsThroughTheFormatter_InstructionWords(benchmark::State& state) {
+    RowTextsThroughTheFormatter(state, InstructionWords());
+}
+void BM_PrintedRow_RandomWords(benchmark::State& state) {
+    PrintedRows(state, RandomWords());
+}
+
 void BM_DecodeRow_RandomWords(benchmark::State& state) {
     DecodeRows(state, RandomWords());
 }
@@ -126,10 +208,15 @@ void BM_ObjdumpBaseline_RandomWords(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * int64_t(kWords));
 }
 
+BENCHMARK(BM_RowTexts_RandomWords);
+BENCHMARK(BM_RowTextsThroughTheFormatter_RandomWords);
+BENCHMARK(BM_RowTexts_InstructionWords);
+BENCHMARK(BM_RowTextsThroughTheFormatter_InstructionWords);
 BENCHMARK(BM_DecodeRow_RandomWords);
 BENCHMARK(BM_DecodeRow_InstructionWords);
 BENCHMARK(BM_PaintProgramRow_RandomWords);
 BENCHMARK(BM_PaintProgramRow_InstructionWords);
+BENCHMARK(BM_PrintedRow_RandomWords);
 BENCHMARK(BM_ObjdumpBaseline_RandomWords)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace

@@ -12,6 +12,7 @@ packages=(
     binutils-mips-linux-gnu          # the MIPS objdump the whole-image dump is compared with
     clang libclang-rt-14-dev         # the fuzz targets (libFuzzer)
     clang-format                     # the formatting check
+    groff-base                       # the check that the manual page formats without warnings
 )
 
 missing=()

@@ -363,7 +363,8 @@ int FillText(const TextPlan& plan, const uint32_t* values, char* out) {
         const uint32_t v = values[piece.value];
         const char* literal = plan.literals + piece.first;
         std::memcpy(out, literal, kLiteralMove);
-        if (piece.length > kLiteralMove) std::memcpy(out + kLiteralMove, literal + kLiteralMove, kLiteralMove);
+        if (piece.length > kLiteralMove)
+            std::memcpy(out + kLiteralMove, literal + kLiteralMove, kLiteralMove);
         out += piece.length;
         switch (piece.fill) {
         case Fill::None: break;

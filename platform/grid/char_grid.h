@@ -13,7 +13,7 @@ constexpr int32_t kGridCharWidth = 8;
 constexpr int32_t kGridLineHeight = 16;
 constexpr int kGridColumns = 128;
 constexpr int kGridLines = 32;
-constexpr ColorRef kGridDefaultTextColor = 0x00000000;  // black, the default text colour
+constexpr ColorRef kGridDefaultTextColor = 0x00000000; // black, the default text colour
 
 // Eight bytes, the character and its flag first and the colour aligned after them, so that a run
 // fills each of its cells with one store: a whole-image dump draws every character of every row.
@@ -30,14 +30,14 @@ static_assert(sizeof(GridCell) == 8);
 
 struct CharGrid {
     GridCell cells[kGridLines][kGridColumns];
-    void Erase();  // every cell back to the background
+    void Erase(); // every cell back to the background
 };
 
 struct DeviceContext {
     CharGrid* grid = nullptr;
     ColorRef textColor = kGridDefaultTextColor;
     Font* font = nullptr;
-    int32_t textRuns = 0;  // TextOutA calls made through this context
+    int32_t textRuns = 0; // TextOutA calls made through this context
 };
 
 // A device context drawing into grid, with the default colour and font selected.

@@ -82,7 +82,7 @@ void FillRun(GridCell* cells, const char* text, int count, ColorRef color) {
     for (int i = 0; i < count; ++i)
         cells[i] = GridCell(uint8_t(text[i]), color, true);
 }
-}  // namespace
+} // namespace
 
 int CopyGridCharacters(const GridCell* cells, int count, char* text) {
     int end = 0;
@@ -103,7 +103,8 @@ int CopyGridCharacters(const GridCell* cells, int count, char* text) {
 
 void CharGrid::Erase() {
     for (auto& line : cells)
-        for (auto& cell : line) cell = GridCell{};
+        for (auto& cell : line)
+            cell = GridCell{};
 }
 
 DeviceContext MakeGridDC(CharGrid* grid) {
@@ -117,11 +118,14 @@ std::string GridLineText(const CharGrid& grid, int line, int firstColumn) {
     if (line < 0 || line >= kGridLines || firstColumn >= kGridColumns) return text;
     if (firstColumn < 0) firstColumn = 0;
     text.resize(size_t(kGridColumns - firstColumn));
-    text.resize(size_t(CopyGridCharacters(grid.cells[line] + firstColumn, kGridColumns - firstColumn, text.data())));
+    text.resize(
+        size_t(CopyGridCharacters(grid.cells[line] + firstColumn, kGridColumns - firstColumn, text.data())));
     return text;
 }
 
-Font* GetStockObject(int object) { return object == SYSTEM_FIXED_FONT ? FixedFont() : nullptr; }
+Font* GetStockObject(int object) {
+    return object == SYSTEM_FIXED_FONT ? FixedFont() : nullptr;
+}
 
 Font* SelectObject(DeviceContext* dc, Font* font) {
     if (GridCallFails("SelectObject")) return nullptr;
@@ -161,7 +165,7 @@ bool TextOutA(DeviceContext* dc, int32_t x, int32_t y, const char* text, int cou
     const int column = x / kGridCharWidth;
     if (line >= kGridLines) return true;
     if (column >= kGridColumns) return true;
-    FillRun(dc->grid->cells[line] + column, text, count < kGridColumns - column ? count : kGridColumns - column,
-            dc->textColor);
+    FillRun(dc->grid->cells[line] + column, text,
+            count < kGridColumns - column ? count : kGridColumns - column, dc->textColor);
     return true;
 }

@@ -170,7 +170,8 @@ constexpr struct LiteralEnds {
 } kLiteralEnds;
 // clang-format on
 
-// The room every fast conversion below fits in: eight digits, or two and a sign.
+// The room every fast conversion below fits in: eight hexadecimal digits, or the two characters
+// stored for a decimal below 100.
 constexpr ptrdiff_t kFastRoom = 8;
 
 } // namespace

@@ -15,7 +15,8 @@ Font* FixedFont() {
     return reinterpret_cast<Font*>(&fixedFont);
 }
 
-// A cell is then one 64-bit value, the character its lowest byte and the colour its upper half.
+// Where the layout below holds, a cell is one 64-bit value: the character its lowest byte, the
+// drawn flag the next one, the colour its upper half.
 constexpr bool kCellIsOneWord = std::endian::native == std::endian::little && offsetof(GridCell, ch) == 0 &&
                                 offsetof(GridCell, drawn) == 1 && offsetof(GridCell, color) == 4;
 

@@ -17,6 +17,7 @@
 #include "platform/grid/char_grid.h"
 #include "search/offset_conversion.h"
 #include "search/search.h"
+#include "views/decoder.h"
 #include "views/views.h"
 
 namespace {
@@ -315,6 +316,7 @@ int DumpPage(const DumpOptions& options) {
     if (!Load(options, options.file)) return 2;
     uint32_t base = 0;
     if (!LoadAddressOf(options, options.file, &base)) return Finish(2);
+    ProgramLoadAddress = base;
     AppState.topOffset = int32_t(OffsetOf(options));
     DeviceContext dc = MakeGridDC(&grid);
     RunImageOperation([&dc] {
@@ -336,6 +338,7 @@ int DumpAll(const DumpOptions& options) {
     if (!Load(options, options.file)) return 2;
     uint32_t base = 0;
     if (!LoadAddressOf(options, options.file, &base)) return Finish(2);
+    ProgramLoadAddress = base;
     grid.Erase();
     DeviceContext dc = MakeGridDC(&grid);
     PaintHeader(&dc, HeaderOf(AppState.viewMode));

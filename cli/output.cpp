@@ -5,27 +5,33 @@
 #include <cstdio>
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace {
 
-// Printed() for every byte value, so that a line is copied without a branch per cell.
-struct ByteTable {
-    char bytes[256];
-    constexpr explicit ByteTable(bool raw) : bytes() {
-        for (int c = 0; c < 256; ++c)
-            bytes[c] = Printed(uint8_t(c), raw);
-    }
-};
-constexpr ByteTable kAsItIsTable(true);
-constexpr ByteTable kFilteredTable(false);
-const char* const kAsItIs = kAsItIsTable.bytes;
-const char* const kFiltered = kFilteredTable.bytes;
-
-// Large enough that a whole-image dump makes few write calls.
-char buffer[1 << 20];
+// Large enough that a whole-image dump makes few write calls, and a quarter of the pipe below, so
+// that a reader of the pipe can take one part while the next is written.
+char buffer[1 << 18];
 size_t used = 0;
 int writeError = 0; // the errno of the first failed write
 
+// A pipe holds 64 KiB unless widened, and a whole-image dump then waits for its reader at every
+// 64 KiB. Where the pipe cannot be widened the dump is as right, only slower.
+void WidenAPipe() {
+#ifdef F_SETPIPE_SZ
+    struct stat status;
+    if (fstat(fileno(stdout), &status) == 0 && S_ISFIFO(status.st_mode))
+        fcntl(fileno(stdout), F_SETPIPE_SZ, 1 << 20);
+#endif
+}
+
 void Drain() {
+    static bool widened = false;
+    if (!widened) {
+        WidenAPipe();
+        widened = true;
+    }
     if (used != 0 && fwrite(buffer, 1, used, stdout) != used && writeError == 0)
         writeError = errno != 0 ? errno : EIO;
     used = 0;
@@ -93,26 +99,18 @@ void PutFiltered(const char* bytes, size_t count, bool raw) {
 }
 
 void PutGridLine(const CharGrid& grid, int line, int lastColumn, bool raw) {
-    const GridCell* cells = grid.cells[line];
-    int last = lastColumn < kGridColumns - 1 ? lastColumn : kGridColumns - 1;
-    while (last > 0 && cells[last].ch == ' ')
-        --last;
+    const int columns = lastColumn < kGridColumns - 1 ? lastColumn : kGridColumns - 1;
     Reserve(kGridColumns + 1);
-    // A local cursor, since stores through a char pointer may alias any global, `used` included;
-    // four cells a step, as the whole-image dump copies every row through here.
+    // The characters are copied out of the cells and filtered where they are, in whole blocks of 16
+    // so that the loop has no tail: the reserved room holds the few bytes past the line, and the
+    // next line overwrites them. The whole-image dump copies every row through here.
     char* const out = buffer + used;
-    const char* const shown = raw ? kAsItIs : kFiltered;
-    int column = 1;
-    for (; column + 3 <= last; column += 4) {
-        out[column - 1] = shown[cells[column].ch];
-        out[column] = shown[cells[column + 1].ch];
-        out[column + 1] = shown[cells[column + 2].ch];
-        out[column + 2] = shown[cells[column + 3].ch];
-    }
-    for (; column <= last; ++column)
-        out[column - 1] = shown[cells[column].ch];
-    out[last] = '\n';
-    used += size_t(last) + 1;
+    const int length = columns > 0 ? CopyGridCharacters(grid.cells[line] + 1, columns, out) : 0;
+    if (!raw)
+        for (int i = 0; i < ((length + 15) & ~15); ++i)
+            out[i] = Printed(uint8_t(out[i]), false);
+    out[length] = '\n';
+    used += size_t(length) + 1;
 }
 
 int LastDrawnColumn(const CharGrid& grid, int line) {

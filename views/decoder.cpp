@@ -7,6 +7,8 @@
 
 #include "platform/platform.h"
 
+uint32_t ProgramLoadAddress = 0;
+
 namespace {
 
 constexpr char kPrefixFormat[] = "%.8lX  %.8X  ";
@@ -169,7 +171,8 @@ struct OperandValues {
     uint32_t of[size_t(Operand::JumpTarget) + 1];
 };
 
-OperandValues ValuesOf(uint32_t a, uint32_t f) {
+OperandValues ValuesOf(uint32_t offset, uint32_t f) {
+    const uint32_t a = offset + ProgramLoadAddress;
     OperandValues v;
     v.of[size_t(Operand::None)] = 0;
     v.of[size_t(Operand::Rs)] = (f >> 21) & 31;
@@ -427,7 +430,7 @@ int MatchPatternRows(uint32_t f, const PatternRow* matches[kPatternGroupCount]) 
 }
 
 int FormatUnknownText(uint32_t a, uint32_t f, char* buffer) {
-    const uint32_t values[] = {a, f};
+    const uint32_t values[] = {a + ProgramLoadAddress, f};
     const int prefix = FillText(kPrefixPlan, values, buffer);
     std::memcpy(buffer + prefix, kUnknownInstruction, sizeof kUnknownInstruction);
     return prefix + int(sizeof kUnknownInstruction) - 1;
@@ -444,7 +447,7 @@ int FormatInstruction(const PatternRow& row, uint32_t a, uint32_t f, char* text,
 }
 
 int FormatPatternText(const PatternRow& row, uint32_t a, uint32_t f, char* buffer) {
-    const uint32_t values[] = {a, f};
+    const uint32_t values[] = {a + ProgramLoadAddress, f};
     const int prefix = FillText(kPrefixPlan, values, buffer);
     return prefix + FormatInstruction(row, a, f, buffer + prefix, kTextCapacity - prefix);
 }

@@ -138,8 +138,8 @@ constexpr ModeOption kModeOptions[] = {
 };
 
 const OptionSpec* FindOption(const char* arg, size_t nameLength) {
-    for (const OptionSpec& spec : kOptions)
-        if (strlen(spec.name) == nameLength && strncmp(spec.name, arg, nameLength) == 0) return &spec;
+    for (const OptionSpec& entry : kOptions)
+        if (strlen(entry.name) == nameLength && strncmp(entry.name, arg, nameLength) == 0) return &entry;
     return nullptr;
 }
 
@@ -262,25 +262,25 @@ bool ParseDumpOptions(int argc, char** argv, DumpOptions* options, char* error, 
         }
         const char* equals = strchr(arg, '=');
         const size_t nameLength = equals != nullptr ? size_t(equals - arg) : strlen(arg);
-        const OptionSpec* spec = FindOption(arg, nameLength);
-        if (spec == nullptr) return Fail(error, capacity, arg, nameLength, "unknown option");
-        if (spec->takesValue && equals == nullptr) return Fail(error, capacity, arg, spec->valueHint);
-        if (!spec->takesValue && equals != nullptr) return Fail(error, capacity, arg, "takes no value");
+        const OptionSpec* entry = FindOption(arg, nameLength);
+        if (entry == nullptr) return Fail(error, capacity, arg, nameLength, "unknown option");
+        if (entry->takesValue && equals == nullptr) return Fail(error, capacity, arg, entry->valueHint);
+        if (!entry->takesValue && equals != nullptr) return Fail(error, capacity, arg, "takes no value");
         const char* value = equals != nullptr ? equals + 1 : nullptr;
-        given[spec - kOptions] = arg;
-        switch (spec->id) {
+        given[entry - kOptions] = arg;
+        switch (entry->id) {
         case OptionId::View:
-            if (!SetView(value, options)) return Fail(error, capacity, arg, spec->valueHint);
+            if (!SetView(value, options)) return Fail(error, capacity, arg, entry->valueHint);
             break;
         case OptionId::Offset: options->offsetText = value; break;
         case OptionId::All: options->all = true; break;
         case OptionId::Raw: options->raw = true; break;
         case OptionId::Base:
-            if (!ReadBase(value, options)) return Fail(error, capacity, arg, spec->valueHint);
+            if (!ReadBase(value, options)) return Fail(error, capacity, arg, entry->valueHint);
             break;
         case OptionId::ByteOrder:
             if (!ReadByteOrder(value, &options->byteOrder, &options->detectByteOrder))
-                return Fail(error, capacity, arg, spec->valueHint);
+                return Fail(error, capacity, arg, entry->valueHint);
             break;
         case OptionId::Info:
         case OptionId::Header: break;
@@ -289,17 +289,17 @@ bool ParseDumpOptions(int argc, char** argv, DumpOptions* options, char* error, 
         case OptionId::FindAll:
             // A pattern cut short would find the wrong thing, so it is refused instead.
             if (strlen(value) > kMaxFindLength)
-                return Fail(error, capacity, spec->name, "the search string is longer than 63 characters");
+                return Fail(error, capacity, entry->name, "the search string is longer than 63 characters");
             options->findText = value;
             break;
         case OptionId::Count: options->count = true; break;
         case OptionId::Ascii: options->ascii = true; break;
         case OptionId::Convert:
             if (!ReadByteOrder(value, &options->convertTo, nullptr))
-                return Fail(error, capacity, arg, spec->valueHint);
+                return Fail(error, capacity, arg, entry->valueHint);
             break;
         case OptionId::Output:
-            if (value[0] == '\0') return Fail(error, capacity, arg, spec->valueHint);
+            if (value[0] == '\0') return Fail(error, capacity, arg, entry->valueHint);
             options->outputPath = value;
             break;
         case OptionId::Force: options->force = true; break;

@@ -81,11 +81,10 @@ inline bool OverBudget(size_t verified, size_t passed) {
     return verified > kVerifiedPerByte * passed + kVerifiedAllowance;
 }
 
-// Knuth-Morris-Pratt over the logical bytes from a: at most two comparisons per image byte whatever
-// the input, the floor under the faster scans.
-bool ScanLinear(const Scan& scan, size_t a, uint32_t* match) {
-    const uint8_t* pattern = scan.pattern;
-    const size_t m = scan.m;
+// Knuth-Morris-Pratt over the logical bytes [a, size), logical byte x read at file offset x ^ rule:
+// at most two comparisons per image byte whatever the input, the floor under the faster scans.
+bool ScanKmp(const uint8_t* base, size_t size, uint32_t rule, const uint8_t* pattern, size_t m, size_t a,
+             uint32_t* match) {
     uint8_t border[kPatternCapacity];
     border[0] = 0;
     for (size_t q = 1, k = 0; q < m; ++q) {
@@ -95,8 +94,8 @@ bool ScanLinear(const Scan& scan, size_t a, uint32_t* match) {
         border[q] = uint8_t(k);
     }
     size_t q = 0;
-    for (size_t p = a; p < scan.size; ++p) {
-        const uint8_t c = At(scan.base, p);
+    for (size_t p = a; p < size; ++p) {
+        const uint8_t c = base[p ^ rule];
         while (q > 0 && pattern[q] != c)
             q = border[q - 1];
         if (pattern[q] == c) ++q;
@@ -106,6 +105,10 @@ bool ScanLinear(const Scan& scan, size_t a, uint32_t* match) {
         }
     }
     return false;
+}
+
+bool ScanLinear(const Scan& scan, size_t a, uint32_t* match) {
+    return ScanKmp(scan.base, scan.size, 1, scan.pattern, scan.m, a, match);
 }
 
 // A single byte: memchr over the stored bytes finds the first pair holding it; the two logical
@@ -267,26 +270,7 @@ bool ScanOtherOrder(const uint8_t* base, size_t size, uint32_t rule, const uint8
         *match = uint32_t(static_cast<const uint8_t*>(hit) - base);
         return true;
     }
-    uint8_t border[kPatternCapacity];
-    border[0] = 0;
-    for (size_t q = 1, k = 0; q < m; ++q) {
-        while (k > 0 && pattern[q] != pattern[k])
-            k = border[k - 1];
-        if (pattern[q] == pattern[k]) ++k;
-        border[q] = uint8_t(k);
-    }
-    size_t q = 0;
-    for (size_t p = start; p < size; ++p) {
-        const uint8_t c = base[p ^ rule];
-        while (q > 0 && pattern[q] != c)
-            q = border[q - 1];
-        if (pattern[q] == c) ++q;
-        if (q == m) {
-            *match = uint32_t(p + 1 - m);
-            return true;
-        }
-    }
-    return false;
+    return ScanKmp(base, size, rule, pattern, m, start, match);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "platform/grid/char_grid.h"
 #include "platform/grid/grid_window.h"
 #include "tests/guarded_image.h"
+#include "tests/view_page_fixture.h"
 #include "views/views.h"
 
 namespace {
@@ -28,34 +29,7 @@ std::vector<uint8_t> Letters(size_t size) {
     return logical;
 }
 
-class MemoryViewTest : public testing::Test {
-  protected:
-    void SetUp() override {
-        ResetGridPlatform();
-        AppState.charWidth = kGridCharWidth;
-        AppState.lineHeight = kGridLineHeight;
-        AppState.viewMode = kViewMemory;
-        AppState.rowStride = kStrideMemory;
-        grid_.Erase();
-    }
-    void TearDown() override { ResetGridPlatform(); }
-    void UseFileBytes(const std::vector<uint8_t>& fileBytes) {
-        image_ = std::make_unique<GuardedImage>(fileBytes);
-        ASSERT_TRUE(image_->ok());
-        image_->Install();
-    }
-    void Paint(int32_t top) {
-        AppState.topOffset = top;
-        dc_ = MakeGridDC(&grid_);
-        PaintMemoryView(&dc_);
-    }
-    std::string Line(int line) const { return GridLineText(grid_, line); }
-    const GridCell& Cell(int line, int column) const { return grid_.cells[line][column]; }
-
-    std::unique_ptr<GuardedImage> image_;
-    CharGrid grid_;
-    DeviceContext dc_;
-};
+using MemoryViewTest = ViewPageTest<kViewMemory, kStrideMemory, PaintMemoryView>;
 
 TEST_F(MemoryViewTest, RowShowsTheStoredPairsExchangedBack) {
     std::vector<uint8_t> file(1024, 0);

@@ -9,6 +9,7 @@
 #include "platform/grid/char_grid.h"
 #include "platform/grid/grid_window.h"
 #include "tests/guarded_image.h"
+#include "tests/view_page_fixture.h"
 #include "views/views.h"
 
 namespace {
@@ -28,34 +29,7 @@ std::string Row(const std::string& offset, const std::string& chars) {
     return offset + " " + chars;
 }
 
-class TextViewTest : public testing::Test {
-  protected:
-    void SetUp() override {
-        ResetGridPlatform();
-        AppState.charWidth = kGridCharWidth;
-        AppState.lineHeight = kGridLineHeight;
-        AppState.viewMode = kViewText;
-        AppState.rowStride = kStrideText;
-        grid_.Erase();
-    }
-    void TearDown() override { ResetGridPlatform(); }
-    void UseFileBytes(const std::vector<uint8_t>& fileBytes) {
-        image_ = std::make_unique<GuardedImage>(fileBytes);
-        ASSERT_TRUE(image_->ok());
-        image_->Install();
-    }
-    void Paint(int32_t top) {
-        AppState.topOffset = top;
-        dc_ = MakeGridDC(&grid_);
-        PaintTextView(&dc_);
-    }
-    std::string Line(int line) const { return GridLineText(grid_, line); }
-    const GridCell& Cell(int line, int column) const { return grid_.cells[line][column]; }
-
-    std::unique_ptr<GuardedImage> image_;
-    CharGrid grid_;
-    DeviceContext dc_;
-};
+using TextViewTest = ViewPageTest<kViewText, kStrideText, PaintTextView>;
 
 TEST_F(TextViewTest, FirstRowShowsTheStoredPairsExchangedBack) {
     std::vector<uint8_t> file(2048, '.');

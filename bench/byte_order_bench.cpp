@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "bench/bench_image.h"
 #include "image/byte_order.h"
 
 namespace {
@@ -16,21 +17,12 @@ namespace {
 constexpr size_t kImageBytes = 2u << 20;
 
 const std::vector<uint8_t>& Image() {
-    static const std::vector<uint8_t> image = [] {
-        std::mt19937 random(64);
-        std::vector<uint8_t> bytes(kImageBytes);
-        for (uint8_t& b : bytes)
-            b = uint8_t(random());
-        return bytes;
-    }();
+    static const std::vector<uint8_t> image = RandomImageBytes(kImageBytes, 64);
     return image;
 }
 
 void Install(ByteOrder order) {
-    ResetAppState();
-    AppState.imageBase = Image().data();
-    AppState.imageSize = uint32_t(Image().size());
-    SetImageByteOrder(order);
+    InstallImage(Image(), order);
 }
 
 void BM_FixedCopierFormula(benchmark::State& state) {

@@ -151,35 +151,6 @@ void PrintedRows(benchmark::State& state, const std::vector<uint32_t>& words) {
     ResetAppState();
 }
 
-void BM_RowTexts_RandomWords(benchmark::State& state) {
-    RowTexts(state, RandomWords());
-}
-void BM_RowTextsThroughTheFormatter_RandomWords(benchmark::State& state) {
-    RowTextsThroughTheFormatter(state, RandomWords());
-}
-void BM_RowTexts_InstructionWords(benchmark::State& state) {
-    RowTexts(state, InstructionWords());
-}
-void BM_RowTextsThroughTheFormatter_InstructionWords(benchmark::State& state) {
-    RowTextsThroughTheFormatter(state, InstructionWords());
-}
-void BM_PrintedRow_RandomWords(benchmark::State& state) {
-    PrintedRows(state, RandomWords());
-}
-
-void BM_DecodeRow_RandomWords(benchmark::State& state) {
-    DecodeRows(state, RandomWords());
-}
-void BM_DecodeRow_InstructionWords(benchmark::State& state) {
-    DecodeRows(state, InstructionWords());
-}
-void BM_PaintProgramRow_RandomWords(benchmark::State& state) {
-    PaintRows(state, RandomWords());
-}
-void BM_PaintProgramRow_InstructionWords(benchmark::State& state) {
-    PaintRows(state, InstructionWords());
-}
-
 // The general MIPS disassembler of the toolchain over the same random words, output discarded:
 // the figure the row painter's rows per second are compared with.
 void BM_ObjdumpBaseline_RandomWords(benchmark::State& state) {
@@ -208,15 +179,15 @@ void BM_ObjdumpBaseline_RandomWords(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * int64_t(kWords));
 }
 
-BENCHMARK(BM_RowTexts_RandomWords);
-BENCHMARK(BM_RowTextsThroughTheFormatter_RandomWords);
-BENCHMARK(BM_RowTexts_InstructionWords);
-BENCHMARK(BM_RowTextsThroughTheFormatter_InstructionWords);
-BENCHMARK(BM_DecodeRow_RandomWords);
-BENCHMARK(BM_DecodeRow_InstructionWords);
-BENCHMARK(BM_PaintProgramRow_RandomWords);
-BENCHMARK(BM_PaintProgramRow_InstructionWords);
-BENCHMARK(BM_PrintedRow_RandomWords);
+BENCHMARK_CAPTURE(RowTexts, RandomWords, RandomWords());
+BENCHMARK_CAPTURE(RowTextsThroughTheFormatter, RandomWords, RandomWords());
+BENCHMARK_CAPTURE(RowTexts, InstructionWords, InstructionWords());
+BENCHMARK_CAPTURE(RowTextsThroughTheFormatter, InstructionWords, InstructionWords());
+BENCHMARK_CAPTURE(DecodeRows, RandomWords, RandomWords());
+BENCHMARK_CAPTURE(DecodeRows, InstructionWords, InstructionWords());
+BENCHMARK_CAPTURE(PaintRows, RandomWords, RandomWords());
+BENCHMARK_CAPTURE(PaintRows, InstructionWords, InstructionWords());
+BENCHMARK_CAPTURE(PrintedRows, RandomWords, RandomWords());
 BENCHMARK(BM_ObjdumpBaseline_RandomWords)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace

@@ -6,27 +6,19 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "bench/bench_image.h"
 #include "image/byte_order.h"
 #include "image/cartridge_header.h"
 
 namespace {
 
 const std::vector<uint8_t>& Image() {
-    static const std::vector<uint8_t> image = [] {
-        std::mt19937 random(6102);
-        std::vector<uint8_t> bytes(kChecksumEnd);
-        for (uint8_t& b : bytes)
-            b = uint8_t(random());
-        return bytes;
-    }();
+    static const std::vector<uint8_t> image = RandomImageBytes(kChecksumEnd, 6102);
     return image;
 }
 
 void Install(ByteOrder order) {
-    ResetAppState();
-    AppState.imageBase = Image().data();
-    AppState.imageSize = uint32_t(Image().size());
-    SetImageByteOrder(order);
+    InstallImage(Image(), order);
 }
 
 void BM_SumOfTheWords(benchmark::State& state) {

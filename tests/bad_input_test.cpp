@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -105,10 +106,12 @@ ChildRun RunChild(bool asNobody, const std::function<void()>& body) {
     return run;
 }
 
-ChildRun RunDumpChild(bool asNobody, const std::vector<std::string>& args) {
-    return RunChild(asNobody, [&args] {
+// program is a copy of the dump in the test's own folder: the build folder may be one that nobody
+// cannot enter, as a checkout made under a private temporary folder is.
+ChildRun RunDumpChild(const std::string& dumpPath, bool asNobody, const std::vector<std::string>& args) {
+    return RunChild(asNobody, [&dumpPath, &args] {
         std::vector<std::string> copies = args;
-        std::string program = Q64_DUMP_PATH;
+        std::string program = dumpPath;
         std::vector<char*> argv{program.data()};
         for (std::string& arg : copies)
             argv.push_back(arg.data());
@@ -270,6 +273,9 @@ class BadInputTest : public testing::Test {
     void SetUp() override {
         // nobody must reach the files, so that an unreadable file is refused for its own mode.
         ASSERT_EQ(chmod(dir_.path.c_str(), 0755), 0);
+        dump_ = dir_.File("quorlan64-dump");
+        std::filesystem::copy_file(Q64_DUMP_PATH, dump_);
+        ASSERT_EQ(chmod(dump_.c_str(), 0755), 0);
         previous_ = dir_.File("previous.v64");
         WriteFileBytes(previous_, Printable(2048));
     }
@@ -324,6 +330,7 @@ class BadInputTest : public testing::Test {
 
     ScratchDir dir_;
     std::string previous_;
+    std::string dump_;
     std::vector<int> sockets_;
 };
 
@@ -375,7 +382,7 @@ TEST_F(BadInputTest, EachInputGivesThePageOrAMessageNamingTheFileAndNeverChanges
         args.push_back("--raw");
         args.push_back("--");
         args.push_back(path);
-        const ChildRun dump = RunDumpChild(asNobody, args);
+        const ChildRun dump = RunDumpChild(dump_, asNobody, args);
         const ChildRun window = RunChild(asNobody, [&] { RunWindowLoad(previous_, c.view, path, c.info); });
         if (dump.exitCode == kCannotGiveUpRoot || window.exitCode == kCannotGiveUpRoot) {
             std::printf("[  SKIPPED ] %s: running as root, and root could not be given up: %s\n", c.what,

@@ -1,5 +1,8 @@
 // The main window's menu bar, built from the menu template, and its check marks.
 #include <QAction>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -19,18 +22,60 @@ Menu::Item* FindItem(Menu* menu, int commandId) {
     return nullptr;
 }
 
+// Qt's menu bar takes the keyboard when Esc closes one of its menus or Alt is pressed alone, and
+// the style draws no sign of it: the next Page Down would do nothing and Enter would open the menu
+// again. So the keyboard goes back to the page whenever the bar holds it with no menu open.
+void GiveKeyboardToPage(Window* window, const QMenuBar* bar) {
+    if (!window->alive || window->canvas == nullptr) return;
+    if (bar->hasFocus() && QApplication::activePopupWidget() == nullptr)
+        window->canvas->setFocus(Qt::OtherFocusReason);
+}
+
+class PageMenuBar : public QMenuBar {
+  public:
+    PageMenuBar(Window* window, QWidget* parent) : QMenuBar(parent), window_(window) {}
+
+  protected:
+    void focusInEvent(QFocusEvent* event) override {
+        QMenuBar::focusInEvent(event);
+        if (event->reason() == Qt::MenuBarFocusReason) GiveKeyboardToPage(window_, this);
+    }
+
+  private:
+    Window* window_;
+};
+
+class PageMenu : public QMenu {
+  public:
+    PageMenu(Window* window, const QString& title, QMenuBar* bar)
+        : QMenu(title, bar), window_(window), bar_(bar) {}
+
+  protected:
+    // A menu opened by Alt with its letter leaves the bar with the keyboard already; Esc closes the
+    // menu without a new focus change.
+    void keyPressEvent(QKeyEvent* event) override {
+        QMenu::keyPressEvent(event);
+        GiveKeyboardToPage(window_, bar_);
+    }
+
+  private:
+    Window* window_;
+    QMenuBar* bar_;
+};
+
 } // namespace
 
 // The text after a tab is shown right-aligned as the shortcut text; no Qt shortcut is made, so the
 // keys stay with the accelerator table. Choosing an item queues its command for the window.
 void BuildMenu(Window* window, const MenuTemplate* menu) {
-    auto* bar = new QMenuBar(window->frame);
+    auto* bar = new PageMenuBar(window, window->frame);
     bar->setNativeMenuBar(false);
     window->menu.bar = bar;
     window->menu.items.clear();
     for (size_t p = 0; p < menu->popupCount; ++p) {
         const MenuPopupTemplate& popup = menu->popups[p];
-        QMenu* qmenu = bar->addMenu(QString::fromUtf8(popup.text));
+        auto* qmenu = new PageMenu(window, QString::fromUtf8(popup.text), bar);
+        bar->addMenu(qmenu);
         for (size_t i = 0; i < popup.itemCount; ++i) {
             const MenuItemTemplate& item = popup.items[i];
             if ((item.flags & MF_SEPARATOR) != 0 || item.text == nullptr) {

@@ -94,6 +94,64 @@ TEST_F(QtMessageLoopTest, AltWithALetterOpensTheMenuAndSendsTheWindowNothing) {
     EXPECT_TRUE(Received(WM_COMMAND).empty());
 }
 
+// Qt's menu bar keeps the keyboard after Esc closes its menu, and after Alt pressed alone, with no
+// sign of it in this style: Page Down would do nothing and Enter would open the menu again.
+TEST_F(QtMessageLoopTest, AMenuClosedWithEscOrAnAltAloneLeaveTheKeysToTheWindow) {
+    QMenuBar* bar = QtFrameOf(window)->menuBar();
+    const auto clickView = [&] {
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
+                          bar->actionGeometry(bar->actions()[1]).center());
+    };
+    const auto escape = [] {
+        if (QWidget* popup = QApplication::activePopupWidget()) QTest::keyClick(popup, Qt::Key_Escape);
+    };
+    struct Case {
+        const char* how;
+        std::vector<Step> steps;
+        const char* menuSeen; // the menu that was open at the second step, "" for none
+    };
+    const Case cases[] = {
+        {"Alt+V, Esc", {[&] { PressKey(window, Qt::Key_V, Qt::AltModifier); }, escape}, "&View"},
+        {"a click on View, Esc", {clickView, escape}, "&View"},
+        {"Alt+V, Left, Esc",
+         {[&] { PressKey(window, Qt::Key_V, Qt::AltModifier); },
+          [] { QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Left); }, escape},
+         "&View"},
+        {"Alt alone", {[&] { PressKey(window, Qt::Key_Alt); }, [] {}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        recorder.messages.clear();
+        std::string menuSeen;
+        std::vector<Step> steps = c.steps;
+        steps.insert(steps.begin() + 1, [&] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+                menuSeen = menu->title().toStdString();
+        });
+        steps.push_back([&] {
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+            PressKey(window, Qt::Key_PageDown);
+        });
+        steps.push_back([&] { PressKey(window, Qt::Key_Return); });
+        steps.push_back([&] {
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "Enter opened a menu";
+            if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+        });
+        RunLoop(window, accelerators, steps);
+        EXPECT_EQ(menuSeen, c.menuSeen);
+        std::vector<uintptr_t> keys;
+        for (const Message& m : Received(WM_KEYDOWN))
+            if (m.wParam != 0x12) keys.push_back(m.wParam);
+        EXPECT_EQ(keys, (std::vector<uintptr_t>{VK_NEXT, 0x0D}));
+        std::vector<uintptr_t> commands;
+        for (const Message& m : Received(WM_COMMAND))
+            commands.push_back(m.wParam);
+        EXPECT_EQ(commands, (std::vector<uintptr_t>{(1u << 16) | 201u})) << "Enter is the accelerator of 201";
+        EXPECT_EQ(QApplication::focusWidget(), QtCanvasOf(window));
+        EXPECT_EQ(bar->activeAction(), nullptr) << "no title is left current";
+    }
+}
+
 TEST_F(QtMessageLoopTest, AcceleratorsTurnCharactersIntoCommandsOfTheWindow) {
     RunLoop(window, accelerators,
             {[&] { PressKey(window, Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier); },

@@ -1,6 +1,8 @@
 // Opening, mapping and releasing the image file.
 #include "image/image_file.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include "app/app_state.h"
@@ -49,6 +51,13 @@ void ReleaseHeldImage() {
     }
 }
 
+void ReportLoadFailure(Window* window, const char* title, const char* path, const char* reason) {
+    char text[512];
+    wsprintfA(text, sizeof text, "Cannot load %s: %s", title[0] != '\0' ? title : LastComponent(path),
+              reason);
+    MessageBoxA(window, text, -1, "Load Doctor V64 File", MB_OK | MB_ICONINFORMATION);
+}
+
 } // namespace
 
 bool LoadImageFile(const char* path, const char* fileTitle, char* reason, size_t reasonSize) {
@@ -67,8 +76,10 @@ bool LoadImageFile(const char* path, const char* fileTitle, char* reason, size_t
 }
 
 void OpenImage(Window* window) {
-    char path[256] = {};
-    char title[256] = {};
+    // Any path the system can open fits, and any name of a file: a longer one is refused by the
+    // dialog, and that refusal is reported rather than taken for Cancel.
+    char path[PATH_MAX] = {};
+    char title[sizeof AppState.fileTitle] = {};
     OpenFileName settings;
     settings.owner = window;
     settings.filter = "All Files\0*.*\0\0";
@@ -79,14 +90,15 @@ void OpenImage(Window* window) {
     settings.maxFileTitle = sizeof title;
     settings.title = "Load Doctor V64 File";
     settings.flags = OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
-    if (GetOpenFileNameA(&settings) == 0) return;
+    if (GetOpenFileNameA(&settings) == 0) {
+        if (CommDlgExtendedError() == FNERR_BUFFERTOOSMALL)
+            ReportLoadFailure(window, title, "", strerror(ENAMETOOLONG));
+        return;
+    }
 
     char reason[128];
     if (!LoadImageFile(path, title, reason, sizeof reason)) {
-        char text[512];
-        wsprintfA(text, sizeof text, "Cannot load %s: %s", title[0] != '\0' ? title : LastComponent(path),
-                  reason);
-        MessageBoxA(window, text, -1, "Load Doctor V64 File", MB_OK | MB_ICONINFORMATION);
+        ReportLoadFailure(window, title, path, reason);
         return;
     }
     if (!InvalidateRect(window, true)) QuitOnFailure("InvalidateRect");

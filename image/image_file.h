@@ -17,8 +17,9 @@ constexpr uint64_t kMaxImageSize = 0x7FFFFFFFu;
 // file", "is empty" or "is 2 GiB or larger (the limit is 2147483647 bytes)".
 bool LoadImageFile(const char* path, const char* fileTitle, char* reason, size_t reasonSize);
 
-// The Load command: the open-file dialog, then LoadImageFile; a failure is shown in a message box
-// naming the file and the reason, and the previous image, title and page stay.
+// The Load command: the open-file dialog, then LoadImageFile; a failure, and a choice whose path or
+// name the dialog cannot hand over, is shown in a message box naming the file and the reason, and
+// the previous image, title and page stay.
 void OpenImage(Window* window);
 
 // Releases what the image fields hold (at exit), without clearing them: after it, only

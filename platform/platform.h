@@ -146,6 +146,9 @@ Window* GetDlgItem(Window* dialog, int controlId);
 bool CheckRadioButton(Window* dialog, int firstId, int lastId, int checkId);
 // 1 when checked, 0 when not.
 uint32_t IsDlgButtonChecked(Window* dialog, int buttonId);
+// Sent to an edit field: from then on it takes at most wParam characters (0: no limit of its own),
+// whether typed or set; a character typed past the limit is refused.
+constexpr uint32_t EM_LIMITTEXT = 0x00C5;
 
 constexpr uint32_t MB_OK = 0x0000;
 constexpr uint32_t MB_ICONINFORMATION = 0x0040;
@@ -161,16 +164,22 @@ struct OpenFileName {
     Window* owner = nullptr;
     const char* filter = nullptr; // pairs of description and pattern, each zero-ended, then a zero
     uint32_t filterIndex = 0;
-    char* file = nullptr; // the chosen path
+    char* file = nullptr; // the chosen path, zero-ended: maxFile bytes hold maxFile - 1 of it
     uint32_t maxFile = 0;
-    char* fileTitle = nullptr; // the chosen file's name without its folder
+    char* fileTitle = nullptr; // the chosen file's name without its folder, zero-ended
     uint32_t maxFileTitle = 0;
     const char* title = nullptr;
     uint32_t flags = 0;
 };
 
-// Non-zero when a file was chosen; zero for Cancel or when the path does not fit.
+// Non-zero when a file was chosen. Zero for Cancel, and when the chosen path does not fit `file`
+// or its name does not fit `fileTitle`: CommDlgExtendedError() then tells the two apart, and
+// fileTitle holds as much of the name as fits, so that the refusal can name the file.
 int GetOpenFileNameA(OpenFileName* settings);
+// Why the last GetOpenFileNameA gave zero: 0 for Cancel, FNERR_BUFFERTOOSMALL for a choice that
+// did not fit its buffers.
+constexpr uint32_t FNERR_BUFFERTOOSMALL = 0x3003;
+uint32_t CommDlgExtendedError();
 
 // ---- Formatting --------------------------------------------------------------------------
 // printf-style formatting into a fixed buffer of capacity bytes; supports %c %s %d %u %X %lX with

@@ -78,14 +78,14 @@ constexpr DialogControlTemplate kOffsetControls[] = {
 };
 
 constexpr DialogControlTemplate kSearchControls[] = {
-    // id          class                  text        x    y    w    h   style                                        ex-style
-    { IDC_STRING,  ControlClass::Edit,    "",         38,  42, 118,  14, WS_BORDER | WS_TABSTOP | ES_LEFT,            WS_EX_CLIENTEDGE },
-    { -1,          ControlClass::Button,  "Mode",     39,   6, 117,  28, BS_GROUPBOX,                                 0                },
-    { IDC_HEXA,    ControlClass::Button,  "HEXA",     50,  18,  34,  10, BS_AUTORADIOBUTTON | WS_TABSTOP,             WS_EX_CLIENTEDGE },
-    { IDC_ASCII,   ControlClass::Button,  "ASCII",   112,  18,  33,  10, BS_AUTORADIOBUTTON,                          WS_EX_CLIENTEDGE },
-    { -1,          ControlClass::Static,  "STRING :",  7,  47,  30,  10, SS_LEFT | WS_GROUP,                          0                },
-    { IDOK,        ControlClass::Button,  "OK",        7,  66,  50,  14, BS_DEFPUSHBUTTON | WS_TABSTOP,               WS_EX_CLIENTEDGE },
-    { IDCANCEL,    ControlClass::Button,  "Cancel",  106,  66,  50,  14, BS_PUSHBUTTON | WS_TABSTOP,                  WS_EX_CLIENTEDGE },
+    // id          class                  text        x    y    w    h   style                                              ex-style
+    { IDC_STRING,  ControlClass::Edit,    "",         38,  42, 118,  14, WS_BORDER | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE },
+    { -1,          ControlClass::Button,  "Mode",     39,   6, 117,  28, BS_GROUPBOX,                                       0                },
+    { IDC_HEXA,    ControlClass::Button,  "HEXA",     50,  18,  34,  10, BS_AUTORADIOBUTTON | WS_TABSTOP,                   WS_EX_CLIENTEDGE },
+    { IDC_ASCII,   ControlClass::Button,  "ASCII",   112,  18,  33,  10, BS_AUTORADIOBUTTON,                                WS_EX_CLIENTEDGE },
+    { -1,          ControlClass::Static,  "STRING :",  7,  47,  30,  10, SS_LEFT | WS_GROUP,                                0                },
+    { IDOK,        ControlClass::Button,  "OK",        7,  66,  50,  14, BS_DEFPUSHBUTTON | WS_TABSTOP,                     WS_EX_CLIENTEDGE },
+    { IDCANCEL,    ControlClass::Button,  "Cancel",  106,  66,  50,  14, BS_PUSHBUTTON | WS_TABSTOP,                        WS_EX_CLIENTEDGE },
 };
 
 constexpr DialogTemplate kDialogs[] = {

@@ -18,6 +18,8 @@ intptr_t OffsetDialogProc(Window* dialog, uint32_t message, uintptr_t wParam, in
     char buffer[16] = {};
     switch (message) {
     case WM_INITDIALOG:
+        // The field takes no more characters than OK reads, so what it shows is what it reads.
+        SendMessageA(GetDlgItem(dialog, IDC_OFFSET), EM_LIMITTEXT, kOffsetDigitsRead - 1, 0);
         wsprintfA(buffer, sizeof buffer, "%lX", uint32_t(AppState.topOffset));
         if (!SetWindowTextA(GetDlgItem(dialog, IDC_OFFSET), buffer)) QuitOnFailure("SetWindowTextA");
         return 1;
@@ -38,6 +40,9 @@ intptr_t OffsetDialogProc(Window* dialog, uint32_t message, uintptr_t wParam, in
 intptr_t SearchDialogProc(Window* dialog, uint32_t message, uintptr_t wParam, intptr_t) {
     switch (message) {
     case WM_INITDIALOG:
+        // The field scrolls sideways and takes as many characters as searchText keeps: a typed
+        // character is kept or refused, never left out while a later one is taken.
+        SendMessageA(GetDlgItem(dialog, IDC_STRING), EM_LIMITTEXT, sizeof AppState.searchText - 1, 0);
         if (!SetWindowTextA(GetDlgItem(dialog, IDC_STRING), AppState.searchText))
             QuitOnFailure("SetWindowTextA");
         if (!CheckRadioButton(dialog, IDC_HEXA, IDC_ASCII,

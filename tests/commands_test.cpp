@@ -2,6 +2,7 @@
 // grid as a user does: menu choices, Ctrl keys and Enter.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <initializer_list>
 #include <string>
@@ -386,15 +387,19 @@ TEST_F(CommandsTest, CancellingLoadChangesNothing) {
     EXPECT_EQ(State().paints, before.paints);
 }
 
-TEST_F(CommandsTest, APathTooLongForTheDialogsBufferCountsAsCancel) {
+TEST_F(CommandsTest, APathTooLongForTheDialogsBufferIsRefusedWithAMessage) {
     InstallPatternedImage(0x800);
     Pump();
-    const std::string longPath = "/tmp/" + std::string(300, 'x') + ".v64";
+    std::string longPath;
+    while (longPath.size() < PATH_MAX)
+        longPath += "/" + std::string(200, 'd');
+    longPath += "/game.v64";
     SetOpenFileAnswer(longPath.c_str());
     HandleCommand(window, ID_FILE_LOAD);
     EXPECT_EQ(OpenFileCalls().size(), 1u);
     EXPECT_EQ(AppState.imageSize, 0x800u);
-    EXPECT_TRUE(MessageBoxes().empty());
+    ASSERT_EQ(MessageBoxes().size(), 1u);
+    EXPECT_EQ(MessageBoxes()[0].text, "Cannot load game.v64: File name too long");
     EXPECT_FALSE(State().invalid);
 }
 

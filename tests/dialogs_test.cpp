@@ -2,6 +2,7 @@
 // main window on the grid with the real dialog procedures, a script standing in for the user.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -36,13 +37,13 @@ const ControlRow kOffsetControls[] = {
 };
 
 const ControlRow kSearchControls[] = {
-    { 3001, ControlClass::Edit,   "",          38, 42, 118, 14, WS_BORDER | WS_TABSTOP | ES_LEFT,      WS_EX_CLIENTEDGE },
-    { -1,   ControlClass::Button, "Mode",      39,  6, 117, 28, BS_GROUPBOX,                           0                },
-    { 3002, ControlClass::Button, "HEXA",      50, 18,  34, 10, BS_AUTORADIOBUTTON | WS_TABSTOP,       WS_EX_CLIENTEDGE },
-    { 3003, ControlClass::Button, "ASCII",    112, 18,  33, 10, BS_AUTORADIOBUTTON,                    WS_EX_CLIENTEDGE },
-    { -1,   ControlClass::Static, "STRING :",   7, 47,  30, 10, SS_LEFT | WS_GROUP,                    0                },
-    { 1,    ControlClass::Button, "OK",         7, 66,  50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP,         WS_EX_CLIENTEDGE },
-    { 2,    ControlClass::Button, "Cancel",   106, 66,  50, 14, BS_PUSHBUTTON | WS_TABSTOP,            WS_EX_CLIENTEDGE },
+    { 3001, ControlClass::Edit,   "",          38, 42, 118, 14, WS_BORDER | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE },
+    { -1,   ControlClass::Button, "Mode",      39,  6, 117, 28, BS_GROUPBOX,                                       0                },
+    { 3002, ControlClass::Button, "HEXA",      50, 18,  34, 10, BS_AUTORADIOBUTTON | WS_TABSTOP,                   WS_EX_CLIENTEDGE },
+    { 3003, ControlClass::Button, "ASCII",    112, 18,  33, 10, BS_AUTORADIOBUTTON,                                WS_EX_CLIENTEDGE },
+    { -1,   ControlClass::Static, "STRING :",   7, 47,  30, 10, SS_LEFT | WS_GROUP,                                0                },
+    { 1,    ControlClass::Button, "OK",         7, 66,  50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP,                     WS_EX_CLIENTEDGE },
+    { 2,    ControlClass::Button, "Cancel",   106, 66,  50, 14, BS_PUSHBUTTON | WS_TABSTOP,                        WS_EX_CLIENTEDGE },
 };
 // clang-format on
 
@@ -141,7 +142,8 @@ const OffsetCase kOffsetCases[] = {
     { "1F1",        "1F1",           0x1F1,        0x1F0 },  // odd: the even offset below
     { "7FFFFFFF",   "7FFFFFFF",      0x7FFFFFFF,   0x7A0 },  // past the end: the last page
     { "12345678",   "12345678",      0x12345678,   0x7A0 },  // all eight digits are read
-    { "123456789",  "123456789",     0x12345678,   0x7A0 },  // but no ninth
+    { "123456789",  "12345678",      0x12345678,   0x7A0 },  // the field takes no ninth
+    { "0x01234560", "0X012345",      0x12345,      0x7A0 },  // what it shows is what it reads
 };
 // clang-format on
 
@@ -379,6 +381,37 @@ TEST_F(SearchDialogTest, AHexaStringSearchesForItsBytes) {
     EXPECT_EQ(AppState.topOffset, static_cast<int32_t>(kFirstMatch - 1));
     Press(VkLetter('N'), CtrlCharacter('N'));
     EXPECT_EQ(AppState.topOffset, static_cast<int32_t>(kSecondMatch));
+}
+
+// The field scrolls sideways and takes the 63 characters searchText keeps: a long string is kept
+// whole and in order up to there, and a longer one is cut where it no longer fits. The 16 bytes at
+// the second "Quorlan" are found only there.
+TEST_F(SearchDialogTest, TheStringFieldKeepsEveryCharacterTypedUpToSixtyThree) {
+    std::vector<uint8_t> logical = PatternedLogicalBytes(0x800);
+    std::memcpy(&logical[kSecondMatch], "Quorlan", 7);
+    std::string secondMatch;
+    for (size_t i = 0; i < 16; ++i) {
+        char digits[3];
+        std::snprintf(digits, sizeof digits, "%02X", logical[kSecondMatch + i]);
+        secondMatch += digits;
+    }
+    const std::string long64 = std::string(60, 'a') + "bcde";
+    const struct {
+        std::string typed;
+        std::string kept;
+        int32_t page;
+    } cases[] = {
+        {secondMatch, secondMatch, static_cast<int32_t>(kSecondMatch)},
+        {std::string(63, '7'), std::string(63, '7'), static_cast<int32_t>(kSecondMatch)},
+        {long64, long64.substr(0, 63), static_cast<int32_t>(kSecondMatch)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Search(c.typed.c_str(), IDC_HEXA);
+        EXPECT_EQ(typedShows, c.kept);
+        EXPECT_EQ(AppState.searchText, c.kept);
+        EXPECT_EQ(AppState.topOffset, c.page);
+    }
 }
 
 TEST_F(SearchDialogTest, ASearchIsCaseSensitiveAndNoMatchLeavesThePage) {

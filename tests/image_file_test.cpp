@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -456,7 +457,7 @@ TEST_F(OpenImageTest, DialogIsAskedForAnyFileThatExists) {
     EXPECT_EQ(call.owner, window_);
     EXPECT_EQ(call.filter, std::string("All Files\0*.*", 13));
     EXPECT_EQ(call.filterIndex, 1u);
-    EXPECT_EQ(call.maxFile, 256u);
+    EXPECT_EQ(call.maxFile, static_cast<uint32_t>(PATH_MAX)) << "any path the system can open";
     EXPECT_TRUE(call.hadFileTitle);
     EXPECT_EQ(call.maxFileTitle, 256u);
     EXPECT_EQ(call.title, "Load Doctor V64 File");
@@ -510,14 +511,12 @@ TEST_F(OpenImageTest, CancelAndRefusedFilesChangeNothing) {
 
     dir_.Write("empty.v64", {});
     mkdir(dir_.Path("roms").c_str(), 0755);
-    const std::string tooLong = dir_.Path(std::string(300, 'x'));
     struct Case {
         std::string answer;  // empty: Cancel
         std::string message; // empty: no box
     };
     const Case cases[] = {
         {"", ""},
-        {tooLong, ""},
         {dir_.Path("gone.v64"), "Cannot load gone.v64: No such file or directory"},
         {dir_.Path("empty.v64"), "Cannot load empty.v64: is empty"},
         {dir_.Path("roms"), "Cannot load roms: is a directory"},
@@ -544,6 +543,71 @@ TEST_F(OpenImageTest, CancelAndRefusedFilesChangeNothing) {
         }
     }
     EXPECT_EQ(FirstFailedCall(), nullptr);
+}
+
+// The path of `length` bytes to a file named `name` in folders under `root`, the folders made.
+std::string DeepPath(const std::string& root, size_t length, const std::string& name) {
+    std::string path = root;
+    while (path.size() + 1 + name.size() < length) {
+        const size_t left = length - path.size() - 1 - name.size();
+        // Each folder is "/" and a name of up to 200 bytes; the last one takes what is left.
+        const size_t folder = left <= 201 ? left - 1 : std::min<size_t>(200, left - 3);
+        path += "/" + std::string(folder, 'd');
+        if (mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) ADD_FAILURE() << "mkdir: " << strerror(errno);
+    }
+    return path + "/" + name;
+}
+
+// The dialog's buffer holds any path the system can open, up to PATH_MAX bytes with the zero. A
+// path longer still, or a name longer than the title holds, is refused with the Load message and
+// the image shown stays; the title names the file as far as it goes.
+TEST_F(OpenImageTest, APathUpToTheSystemsLimitLoadsAndALongerChoiceIsRefusedAloud) {
+    const std::string kept = dir_.Write("kept.v64", Pattern(4096));
+    SetOpenFileAnswer(kept.c_str());
+    OpenImage(window_);
+    ASSERT_TRUE(PumpUntilIdle());
+    const std::string root = dir_.Path("deep");
+    ASSERT_EQ(mkdir(root.c_str(), 0755), 0);
+    struct Case {
+        std::string path;
+        bool exists;
+        std::string message; // empty: it loads
+    };
+    const Case cases[] = {
+        {DeepPath(root, 300, "a.v64"), true, ""},
+        {DeepPath(root, PATH_MAX - 1, "b.v64"), true, ""},
+        {DeepPath(root, PATH_MAX, "c.v64"), false, "Cannot load c.v64: File name too long"},
+        {dir_.Path(std::string(300, 'x')), false,
+         "Cannot load " + std::string(255, 'x') + ": File name too long"},
+    };
+    ASSERT_EQ(cases[0].path.size(), 300u);
+    ASSERT_EQ(cases[1].path.size(), static_cast<size_t>(PATH_MAX - 1));
+    ASSERT_EQ(cases[2].path.size(), static_cast<size_t>(PATH_MAX));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "a path of " << c.path.size() << " bytes");
+        if (c.exists) {
+            std::ofstream(c.path, std::ios::binary) << "BA";
+            ASSERT_EQ(access(c.path.c_str(), R_OK), 0) << strerror(errno);
+        }
+        const std::string previousTitle = AppState.fileTitle;
+        const size_t boxes = MessageBoxes().size();
+        SetOpenFileAnswer(c.path.c_str());
+        OpenImage(window_);
+        const std::string name = c.path.substr(c.path.rfind('/') + 1);
+        if (c.message.empty()) {
+            EXPECT_EQ(MessageBoxes().size(), boxes);
+            EXPECT_EQ(AppState.fileTitle, name);
+            EXPECT_EQ(WindowTitle(window_), "Quorlan 64 - " + name);
+            EXPECT_EQ(AppState.imageSize, 2u);
+        } else {
+            ASSERT_EQ(MessageBoxes().size(), boxes + 1);
+            EXPECT_EQ(MessageBoxes().back().text, c.message);
+            EXPECT_EQ(MessageBoxes().back().caption, "Load Doctor V64 File");
+            EXPECT_EQ(AppState.fileTitle, previousTitle);
+            EXPECT_EQ(WindowTitle(window_), "Quorlan 64 - " + previousTitle);
+        }
+        ASSERT_TRUE(PumpUntilIdle());
+    }
 }
 
 TEST_F(OpenImageTest, FailedWindowCallsPostTheQuitAndTheLoadGoesOn) {

@@ -61,6 +61,7 @@ struct Window {
     const DialogControlTemplate* control = nullptr;
     int group = 0;
     bool checked = false;
+    size_t textLimit = SIZE_MAX; // an edit field's, set by EM_LIMITTEXT
 };
 
 namespace {
@@ -97,6 +98,7 @@ struct GridPlatform {
     bool hasOpenFileAnswer = false;
     std::string openFileAnswer;
     std::vector<GridOpenFileCall> openFileCalls;
+    uint32_t openFileError = 0;
     DialogScript dialogScript;
     std::vector<GridDialogRecord> dialogRecords;
     std::function<void(Window*)> paintHook;
@@ -216,7 +218,12 @@ intptr_t Deliver(Window* window, uint32_t message, uintptr_t wParam, intptr_t lP
     switch (window->kind) {
     case WindowKind::TopLevel: return window->windowProc(window, message, wParam, lParam);
     case WindowKind::Dialog: return SendToDialog(window, message, wParam, lParam);
-    case WindowKind::Control: return 0;
+    case WindowKind::Control:
+        if (message == EM_LIMITTEXT && window->control->controlClass == ControlClass::Edit) {
+            window->textLimit = wParam == 0 ? SIZE_MAX : wParam;
+            if (window->text.size() > window->textLimit) window->text.resize(window->textLimit);
+        }
+        return 0;
     }
     return 0;
 }
@@ -360,8 +367,10 @@ bool SetWindowTextA(Window* window, const char* text) {
     window = Live(window);
     if (window == nullptr) return false;
     window->text = text != nullptr ? text : "";
-    if (window->kind == WindowKind::Control && window->control->controlClass == ControlClass::Edit)
+    if (window->kind == WindowKind::Control && window->control->controlClass == ControlClass::Edit) {
+        if (window->text.size() > window->textLimit) window->text.resize(window->textLimit);
         Notify(window, EN_CHANGE);
+    }
     return true;
 }
 
@@ -645,6 +654,7 @@ int MessageBoxA(Window* owner, const char* text, int textLength, const char* cap
 // ---- Open-file dialog --------------------------------------------------------------------
 
 int GetOpenFileNameA(OpenFileName* settings) {
+    Grid().openFileError = 0;
     if (GridCallFails("GetOpenFileNameA")) return 0;
     if (settings == nullptr) return 0;
     GridOpenFileCall call;
@@ -665,11 +675,25 @@ int GetOpenFileNameA(OpenFileName* settings) {
     const std::string& path = grid.openFileAnswer;
     const size_t slash = path.rfind('/');
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (path.size() + 1 > settings->maxFile) return 0;
-    if (settings->fileTitle != nullptr && name.size() + 1 > settings->maxFileTitle) return 0;
+    // As the desktop's dialog does: a choice that does not fit is refused, its name cut to fit.
+    bool fits = path.size() + 1 <= settings->maxFile;
+    if (settings->fileTitle != nullptr && settings->maxFileTitle > 0) {
+        const size_t kept = std::min(name.size(), static_cast<size_t>(settings->maxFileTitle - 1));
+        std::memcpy(settings->fileTitle, name.data(), kept);
+        settings->fileTitle[kept] = '\0';
+        fits = fits && kept == name.size();
+    }
+    if (!fits) {
+        if (settings->maxFile > 0) settings->file[0] = '\0';
+        Grid().openFileError = FNERR_BUFFERTOOSMALL;
+        return 0;
+    }
     std::memcpy(settings->file, path.c_str(), path.size() + 1);
-    if (settings->fileTitle != nullptr) std::memcpy(settings->fileTitle, name.c_str(), name.size() + 1);
     return 1;
+}
+
+uint32_t CommDlgExtendedError() {
+    return Grid().openFileError;
 }
 
 // ---- Test hooks --------------------------------------------------------------------------
@@ -797,9 +821,10 @@ void TypeText(Window* dialog, int controlId, const char* text) {
     if (field == nullptr || field->control->controlClass != ControlClass::Edit) return;
     dialog->focusId = controlId;
     const uint32_t style = field->control->style;
-    const size_t fits = (style & ES_AUTOHSCROLL) != 0
-                            ? SIZE_MAX
-                            : static_cast<size_t>(std::max(0, (field->control->width - 8) / 4));
+    const size_t shown = (style & ES_AUTOHSCROLL) != 0
+                             ? SIZE_MAX
+                             : static_cast<size_t>(std::max(0, (field->control->width - 8) / 4));
+    const size_t fits = std::min(shown, field->textLimit);
     if (!field->text.empty()) {
         field->text.clear();
         Notify(field, EN_CHANGE);

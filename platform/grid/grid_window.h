@@ -106,9 +106,10 @@ using DialogScript = std::function<void(Window* dialog)>;
 void SetDialogScript(DialogScript script);
 
 // What a script can do, as a user would. TypeText selects the field's whole text and types over it:
-// an ES_UPPERCASE field turns letters into upper case, and a field that does not scroll sideways
+// an ES_UPPERCASE field turns letters into upper case, a field that does not scroll sideways
 // takes only the characters that fit its width (one per 4 dialog units inside a 4-unit margin on
-// each side). Each change notifies the procedure with EN_CHANGE.
+// each side), and none takes more than its EM_LIMITTEXT. Each change notifies the procedure with
+// EN_CHANGE.
 void TypeText(Window* dialog, int controlId, const char* text);
 // A push button sends its id; an auto radio button checks itself, unchecks the other radio buttons
 // of its group and notifies BN_CLICKED.

@@ -48,12 +48,15 @@ QString QtPattern(const char* pattern) {
     return patterns.join(u' ');
 }
 
+uint32_t lastOpenFileError = 0;
+
+// Copies as much as fits with its terminating zero; true when the whole fitted.
 bool CopyOut(const QByteArray& bytes, char* buffer, uint32_t capacity) {
-    if (buffer == nullptr || capacity == 0 || static_cast<uint32_t>(bytes.size()) > capacity - 1)
-        return false;
-    std::memcpy(buffer, bytes.constData(), static_cast<size_t>(bytes.size()));
-    buffer[bytes.size()] = '\0';
-    return true;
+    if (buffer == nullptr || capacity == 0) return false;
+    const size_t fits = qMin(static_cast<size_t>(bytes.size()), static_cast<size_t>(capacity - 1));
+    std::memcpy(buffer, bytes.constData(), fits);
+    buffer[fits] = '\0';
+    return fits == static_cast<size_t>(bytes.size());
 }
 
 } // namespace
@@ -88,6 +91,7 @@ int MessageBoxA(Window* owner, const char* text, int textLength, const char* cap
 // Qt's own dialog on every machine, so that it looks and behaves the same everywhere. Each filter
 // is shown under its own text ("All Files (*.*)") and matches as the platform's pattern does.
 int GetOpenFileNameA(OpenFileName* settings) {
+    lastOpenFileError = 0;
     if (settings == nullptr || settings->file == nullptr || settings->maxFile == 0 || qApp == nullptr)
         return 0;
     QFileDialog dialog(OwnerWidget(settings->owner),
@@ -120,12 +124,21 @@ int GetOpenFileNameA(OpenFileName* settings) {
     if (answer != QDialog::Accepted) return 0;
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty()) return 0;
-    // The path must fit the caller's buffer with its terminating zero, or the choice is refused.
-    if (!CopyOut(QFile::encodeName(chosen.first()), settings->file, settings->maxFile)) return 0;
-    if (settings->fileTitle != nullptr && settings->maxFileTitle > 0) {
-        QByteArray title = QFile::encodeName(QFileInfo(chosen.first()).fileName());
-        title.truncate(static_cast<qsizetype>(settings->maxFileTitle - 1));
-        CopyOut(title, settings->fileTitle, settings->maxFileTitle);
+    // The path and the name must fit the caller's buffers with their terminating zeros, or the
+    // choice is refused; the name is still handed back, cut to its buffer, to name the file.
+    bool fits = true;
+    if (settings->fileTitle != nullptr && settings->maxFileTitle > 0)
+        fits = CopyOut(QFile::encodeName(QFileInfo(chosen.first()).fileName()), settings->fileTitle,
+                       settings->maxFileTitle);
+    fits = CopyOut(QFile::encodeName(chosen.first()), settings->file, settings->maxFile) && fits;
+    if (!fits) {
+        settings->file[0] = '\0';
+        lastOpenFileError = FNERR_BUFFERTOOSMALL;
+        return 0;
     }
     return 1;
+}
+
+uint32_t CommDlgExtendedError() {
+    return lastOpenFileError;
 }

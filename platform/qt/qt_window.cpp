@@ -23,6 +23,9 @@ std::vector<std::unique_ptr<RegisteredClass>> classes;
 std::vector<std::unique_ptr<Window>> windows;
 std::vector<QWidget*> buried;
 
+// QLineEdit's own limit, and the most it can be given.
+constexpr uintptr_t kLineEditMaxLength = 32767;
+
 bool SameName(const char* a, const char* b) {
     for (; *a != '\0' && *b != '\0'; ++a, ++b)
         if (QChar::toLower(static_cast<char16_t>(static_cast<unsigned char>(*a))) !=
@@ -420,7 +423,11 @@ intptr_t SendMessageA(Window* window, uint32_t message, uintptr_t wParam, intptr
     case WindowKind::Main: return window->windowClass->definition.windowProc(window, message, wParam, lParam);
     case WindowKind::Dialog:
         return window->dialogProc != nullptr ? window->dialogProc(window, message, wParam, lParam) : 0;
-    case WindowKind::Control: return 0;
+    case WindowKind::Control:
+        if (auto* edit = qobject_cast<QLineEdit*>(window->widget); edit != nullptr && message == EM_LIMITTEXT)
+            edit->setMaxLength(wParam == 0 || wParam > kLineEditMaxLength ? kLineEditMaxLength
+                                                                          : static_cast<int>(wParam));
+        return 0;
     }
     return 0;
 }

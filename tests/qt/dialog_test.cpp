@@ -213,6 +213,30 @@ TEST_F(QtDialogTest, AFieldWithoutSidewaysScrollingTakesOnlyWhatItShows) {
     EXPECT_EQ(otherLength, 40) << "ES_AUTOHSCROLL scrolls";
 }
 
+// A field given a limit takes the characters typed up to it and refuses the rest, whether it
+// scrolls sideways or not; a text set into it is cut to the limit as well.
+TEST_F(QtDialogTest, AFieldTakesNoMoreCharactersThanItsLimit) {
+    QString offset, other, set;
+    RunTestDialog(window, accelerators, [&](QWidget* d) {
+        SendMessageA(GetDlgItem(dialogLog.dialog, 2001), EM_LIMITTEXT, 3, 0);
+        SendMessageA(GetDlgItem(dialogLog.dialog, 2002), EM_LIMITTEXT, 5, 0);
+        TypeText(QStringLiteral("1f0x"));
+        offset = Child<QLineEdit>(d, "2001")->text();
+        Child<QLineEdit>(d, "2002")->setFocus();
+        TypeText(QStringLiteral("abcdefg"));
+        other = Child<QLineEdit>(d, "2002")->text();
+        QTest::keyClick(Child<QLineEdit>(d, "2002"), Qt::Key_Backspace);
+        TypeText(QStringLiteral("xy"));
+        SetWindowTextA(GetDlgItem(dialogLog.dialog, 2001), "123456");
+        set = Child<QLineEdit>(d, "2001")->text();
+        QTest::keyClick(d, Qt::Key_Return);
+    });
+    EXPECT_EQ(offset.toStdString(), "1F0");
+    EXPECT_EQ(other.toStdString(), "abcde");
+    EXPECT_STREQ(dialogLog.otherText, "abcdx") << "room made by Backspace takes one more";
+    EXPECT_EQ(set.toStdString(), "123");
+}
+
 TEST_F(QtDialogTest, FieldTextsAreBytesShownAsTheirGlyphs) {
     char read[64] = {};
     int count = 0;
@@ -269,15 +293,16 @@ namespace {
 
 struct FileChoice {
     int result = 0;
+    uint32_t error = 0; // CommDlgExtendedError() after it
     char file[256] = {};
     char fileTitle[256] = {};
     QString title;
     QString filterShown;
 };
 
-// Runs the open-file dialog; `act` answers it. maxFile limits the path's buffer.
+// Runs the open-file dialog; `act` answers it. maxFile and maxFileTitle limit the buffers.
 FileChoice ChooseFile(Window* owner, AcceleratorTable* accelerators, uint32_t maxFile,
-                      std::function<void(QFileDialog*)> act) {
+                      std::function<void(QFileDialog*)> act, uint32_t maxFileTitle = 256) {
     FileChoice choice;
     RunLoop(owner, accelerators, {[&] {
                 WhenModal([&](QWidget* modal) {
@@ -295,10 +320,11 @@ FileChoice ChooseFile(Window* owner, AcceleratorTable* accelerators, uint32_t ma
                 settings.file = choice.file;
                 settings.maxFile = maxFile;
                 settings.fileTitle = choice.fileTitle;
-                settings.maxFileTitle = sizeof choice.fileTitle;
+                settings.maxFileTitle = maxFileTitle;
                 settings.title = "Load Doctor V64 File";
                 settings.flags = OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
                 choice.result = GetOpenFileNameA(&settings);
+                choice.error = CommDlgExtendedError();
             }});
     return choice;
 }
@@ -326,17 +352,38 @@ TEST_F(QtDialogTest, TheOpenFileDialogGivesThePathAndTheNameOfAFileWithoutADot) 
     EXPECT_EQ(choice.filterShown.toStdString(), "All Files (*.*)");
 }
 
-TEST_F(QtDialogTest, CancelAndAPathLongerThanItsBufferChooseNothing) {
+// A choice that does not fit its buffers is refused, and said to be so: the caller can tell it from
+// Cancel, and the name, as far as it fits, names the file.
+TEST_F(QtDialogTest, CancelAndAChoiceLongerThanItsBuffersChooseNothing) {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("a-rather-long-file-name.v64"));
     WriteImageFile(path, FixtureImage(64));
-    const FileChoice cancelled = ChooseFile(window, accelerators, 256, [](QFileDialog* d) { d->reject(); });
-    EXPECT_EQ(cancelled.result, 0);
-    const int pathLength = static_cast<int>(QFile::encodeName(path).size());
-    const FileChoice tight = ChooseFile(window, accelerators, static_cast<uint32_t>(pathLength),
-                                        [&](QFileDialog* d) { EnterName(d, path); });
-    EXPECT_EQ(tight.result, 0) << "the path and its zero need one more byte";
-    const FileChoice fits = ChooseFile(window, accelerators, static_cast<uint32_t>(pathLength + 1),
-                                       [&](QFileDialog* d) { EnterName(d, path); });
-    EXPECT_EQ(fits.result, 1);
+    const auto enter = [&](QFileDialog* d) { EnterName(d, path); };
+    const uint32_t pathLength = static_cast<uint32_t>(QFile::encodeName(path).size());
+    struct Case {
+        const char* what;
+        uint32_t maxFile, maxFileTitle;
+        bool cancel;
+        int result;
+        uint32_t error;
+        const char* fileTitle;
+    };
+    const Case cases[] = {
+        {"Cancel", 256, 256, true, 0, 0, ""},
+        {"the path and its zero need one more byte", pathLength, 256, false, 0, FNERR_BUFFERTOOSMALL,
+         "a-rather-long-file-name.v64"},
+        {"the name does not fit", 256, 10, false, 0, FNERR_BUFFERTOOSMALL, "a-rather-"},
+        {"both fit", pathLength + 1, 28, false, 1, 0, "a-rather-long-file-name.v64"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const FileChoice choice = ChooseFile(
+            window, accelerators, c.maxFile,
+            c.cancel ? std::function<void(QFileDialog*)>([](QFileDialog* d) { d->reject(); }) : enter,
+            c.maxFileTitle);
+        EXPECT_EQ(choice.result, c.result);
+        EXPECT_EQ(choice.error, c.error);
+        EXPECT_STREQ(choice.fileTitle, c.fileTitle);
+        EXPECT_EQ(std::string(choice.file), c.result == 1 ? QFile::encodeName(path).toStdString() : "");
+    }
 }

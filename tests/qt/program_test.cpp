@@ -3,6 +3,7 @@
 // window's own pixels and cells.
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
@@ -15,6 +16,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+
+#include <climits>
 
 #include "app/app_state.h"
 #include "platform/qt/qt_test_hooks.h"
@@ -372,7 +375,7 @@ TEST_F(WindowProgramTest, TheOffsetDialogMovesThePageToTheTypedOffset) {
     }
 }
 
-TEST_F(WindowProgramTest, TheOffsetFieldReadsAllEightDigits) {
+TEST_F(WindowProgramTest, TheOffsetFieldTakesTheEightDigitsItReads) {
     // A sparse image past 0x10000000: a page start of eight digits survives OK unchanged.
     const QString path = folder.filePath(QStringLiteral("large.v64"));
     {
@@ -380,11 +383,13 @@ TEST_F(WindowProgramTest, TheOffsetFieldReadsAllEightDigits) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_TRUE(file.resize(0x10001000));
     }
-    std::string shownAgain;
+    std::string shownTyped, shownAgain, widest;
     const int code = RunProgram(
         {LoadStep(path), [] { Key(Qt::Key_Return); },
-         [] {
-             AnswerDialog(QStringLiteral("View Address Offset"), QStringLiteral("10000010"), Qt::Key_Return);
+         [&] {
+             // A ninth digit is refused: the field shows what OK reads.
+             AnswerDialog(QStringLiteral("View Address Offset"), QStringLiteral("100000109"), Qt::Key_Return,
+                          nullptr, &shownTyped);
              Key(Qt::Key_A, Qt::ControlModifier);
          },
          [&] {
@@ -392,8 +397,54 @@ TEST_F(WindowProgramTest, TheOffsetFieldReadsAllEightDigits) {
              AnswerDialog(QStringLiteral("View Address Offset"), QString(), Qt::Key_Return, &shownAgain);
              Key(Qt::Key_A, Qt::ControlModifier);
          },
-         [] { EXPECT_EQ(WindowLine(2).substr(0, 8), "10000010"); }});
+         [&] {
+             EXPECT_EQ(WindowLine(2).substr(0, 8), "10000010");
+             // The field does not scroll sideways, and its width holds eight of the widest digit.
+             AnswerDialog(QStringLiteral("View Address Offset"), QStringLiteral("ddddddddd"), Qt::Key_Escape,
+                          nullptr, &widest);
+             Key(Qt::Key_A, Qt::ControlModifier);
+         }});
+    EXPECT_EQ(shownTyped, "10000010");
     EXPECT_EQ(shownAgain, "10000010");
+    EXPECT_EQ(widest, "DDDDDDDD");
+    EXPECT_EQ(code, 0);
+}
+
+// Typing more hexadecimal digits than the field's width shows keeps every one of them, in order:
+// the field scrolls sideways, up to the 63 characters searchText keeps.
+TEST_F(WindowProgramTest, TheSearchFieldKeepsEveryCharacterTyped) {
+    // The 16 bytes 0x40 to 0x4F stand first at logical 0x40, just past the header.
+    const QString digits = QStringLiteral("404142434445464748494A4B4C4D4E4F");
+    QString tooMany;
+    for (int i = 0; i < 7; ++i)
+        tooMany += QStringLiteral("0123456789");
+    struct Typed {
+        QString shown;
+        bool widerThanTheField = false;
+    };
+    Typed first, second;
+    const auto typeInto = [](const QString& text, Typed* typed) {
+        WhenModal("QDialog", QStringLiteral("Search"), [text, typed](QWidget* dialog) {
+            auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            ASSERT_NE(field, nullptr);
+            QTest::keyClicks(field, text);
+            typed->shown = field->text();
+            typed->widerThanTheField = field->fontMetrics().horizontalAdvance(field->text()) > field->width();
+            QTest::keyClick(dialog, Qt::Key_Return);
+        });
+        Key(Qt::Key_S, Qt::ControlModifier);
+    };
+    const int code = RunProgram({LoadStep(Image("typed.v64", 4096)), [] { Key(Qt::Key_Return); },
+                                 [&] { typeInto(digits, &first); },
+                                 [&] {
+                                     EXPECT_STREQ(AppState.searchText, digits.toLatin1().constData());
+                                     EXPECT_EQ(WindowLine(2).substr(0, 8), "00000040");
+                                     typeInto(tooMany, &second);
+                                 },
+                                 [&] { EXPECT_EQ(AppState.searchText, tooMany.left(63).toStdString()); }});
+    EXPECT_EQ(first.shown, digits);
+    EXPECT_TRUE(first.widerThanTheField) << "the field had to scroll";
+    EXPECT_EQ(second.shown, tooMany.left(63)) << "the first 63 are kept, the rest refused";
     EXPECT_EQ(code, 0);
 }
 
@@ -525,6 +576,28 @@ TEST_F(WindowProgramTest, AFailedLoadNamesTheFileAndReasonAndKeepsThePreviousIma
         EXPECT_NE(box.text.find(c.name), std::string::npos) << box.text;
         EXPECT_NE(box.text.find(c.reason), std::string::npos) << box.text;
         EXPECT_EQ(box.buttons, 1);
+    }
+}
+
+// The open-file dialog hands over any path the system can open, up to PATH_MAX bytes with the zero.
+TEST_F(WindowProgramTest, AFileDeepInFoldersLoadsThroughTheDialog) {
+    for (const int length : {300, PATH_MAX - 1}) {
+        SCOPED_TRACE(length);
+        const QString name = QStringLiteral("deep%1.v64").arg(length);
+        QString folders = folder.path();
+        while (folders.size() + 1 + name.size() < length) {
+            const qsizetype left = length - folders.size() - 1 - name.size();
+            folders += u'/' + QString(left <= 201 ? left - 1 : qMin<qsizetype>(200, left - 3), u'd');
+        }
+        ASSERT_TRUE(QDir().mkpath(folders));
+        const QString path = folders + u'/' + name;
+        ASSERT_EQ(QFile::encodeName(path).size(), length);
+        WriteImageFile(path, FixtureImage(1024));
+        const int code = RunProgram({LoadStep(path), [&] {
+                                         EXPECT_EQ(Title(), "Quorlan 64 - " + name.toStdString());
+                                         EXPECT_EQ(AppState.imageSize, 1024u);
+                                     }});
+        EXPECT_EQ(code, 0);
     }
 }
 

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Runs quorlan64 on a virtual X display as a person would: Ctrl+L, the sample image's path typed
-# into the open-file dialog, Page Down, the three views, File Info, Exit. Checks the window title,
-# that every key changes what the window shows and that the program ends with exit code 0, and saves
-# a screenshot of the Program view for the README.
+# into the open-file dialog, Page Down, Page Down again after a menu closed with Esc, the three
+# views, a search typed into the Search dialog, File Info, Exit. Checks the window title, that every
+# key changes what the window shows (and into what, where another way there gives the same page)
+# and that the program ends with exit code 0, and saves a screenshot of the Program view for the
+# README.
 #
 #   scripts/xvfb-test.sh [build folder]        (default: $Q64_RELEASE_DIR or build)
 #
@@ -85,6 +87,27 @@ snap_changed() {
     fail "$3: the window did not change"
 }
 
+# Takes screenshots until one is the same as $1, pixel for pixel.
+snap_same() {
+    local differing
+    for _ in $(seq 50); do
+        snap "$work/now.png"
+        differing=$(compare -metric AE "$1" "$work/now.png" null: 2>&1 || true)
+        [[ $differing == 0 ]] && return 0
+        sleep 0.1
+    done
+    fail "$2: the window does not show $(basename "$1") ($differing pixels differ)"
+}
+
+# Waits until no visible window is named $1.
+gone() {
+    for _ in $(seq 50); do
+        xdotool search --onlyvisible --name "$1" > /dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    fail "the window '$1' did not close"
+}
+
 title_is() {
     for _ in $(seq 50); do
         [[ $(xdotool getwindowname "$main") == "$1" ]] && return 0
@@ -123,6 +146,17 @@ echo "== Page Down"
 xdotool key Next
 snap_changed "$work/program-0.png" "$work/program-1.png" "Page Down"
 
+echo "== Page Down after a menu closed with Esc"
+# The menu bar must not keep the keyboard: the next Page Down still turns the page.
+xdotool key Prior
+snap_same "$work/program-0.png" "Page Up"
+xdotool key --clearmodifiers alt+v
+snap_changed "$work/program-0.png" "$work/menu.png" "Alt+V"
+xdotool key Escape
+snap_same "$work/program-0.png" "Esc"
+xdotool key Next
+snap_same "$work/program-1.png" "Page Down after Esc"
+
 echo "== views"
 xdotool key --clearmodifiers ctrl+m
 snap_changed "$work/program-1.png" "$work/memory.png" "Ctrl+M"
@@ -136,6 +170,31 @@ mkdir -p "$(dirname "$screenshot")"
 convert "$work/program-home.png" -strip -define png:exclude-chunks=date,time "$screenshot"
 echo "saved $screenshot"
 
+echo "== Search for 32 hexadecimal digits"
+# Fourteen zero bytes and "Qu" stand in the sample at 0x17F2 only, but zero bytes alone first at
+# 0x4C: the search reaches 0x17F2 only if the Search field kept every digit typed, more than its
+# width shows. The page that View Address Offset 17F2 shows is the page the search must show.
+xdotool key --clearmodifiers ctrl+a
+dialog=$(find_window '^View Address Offset$')
+[[ -n $dialog ]] || fail "Ctrl+A opened no dialog"
+focus "$dialog"
+xdotool type --delay 5 17F2
+xdotool key Return
+gone '^View Address Offset$'
+focus "$main"
+snap_changed "$work/program-home.png" "$work/at-17F2.png" "View Address Offset 17F2"
+xdotool key Home
+snap_same "$work/program-home.png" "Home"
+xdotool key --clearmodifiers ctrl+s
+dialog=$(find_window '^Search$')
+[[ -n $dialog ]] || fail "Ctrl+S opened no dialog"
+focus "$dialog"
+xdotool type --delay 5 00000000000000000000000000005175
+xdotool key Return
+gone '^Search$'
+focus "$main"
+snap_same "$work/at-17F2.png" "the search for 32 digits"
+
 echo "== File Info"
 xdotool key --clearmodifiers alt+a
 sleep 0.3
@@ -144,10 +203,7 @@ info=$(find_window '^File Info$')
 [[ -n $info ]] || fail "About > File Info showed no box"
 focus "$info"
 xdotool key Return
-for _ in $(seq 50); do
-    xdotool search --onlyvisible --name '^File Info$' > /dev/null 2>&1 || break
-    sleep 0.1
-done
+gone '^File Info$'
 
 echo "== Exit"
 focus "$main"

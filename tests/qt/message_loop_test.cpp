@@ -109,15 +109,18 @@ TEST_F(QtMessageLoopTest, AMenuClosedWithEscOrAnAltAloneLeaveTheKeysToTheWindow)
         const char* how;
         std::vector<Step> steps;
         const char* menuSeen; // the menu that was open at the second step, "" for none
+        uint32_t chosen;      // the item chosen in it, 0 for none
+    };
+    const auto altV = [&] { PressKey(window, Qt::Key_V, Qt::AltModifier); };
+    const auto inMenu = [](Qt::Key key) {
+        return [key] { QTest::keyClick(QApplication::activePopupWidget(), key); };
     };
     const Case cases[] = {
-        {"Alt+V, Esc", {[&] { PressKey(window, Qt::Key_V, Qt::AltModifier); }, escape}, "&View"},
-        {"a click on View, Esc", {clickView, escape}, "&View"},
-        {"Alt+V, Left, Esc",
-         {[&] { PressKey(window, Qt::Key_V, Qt::AltModifier); },
-          [] { QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Left); }, escape},
-         "&View"},
-        {"Alt alone", {[&] { PressKey(window, Qt::Key_Alt); }, [] {}}, ""},
+        {"Alt+V, Esc", {altV, escape}, "&View", 0},
+        {"a click on View, Esc", {clickView, escape}, "&View", 0},
+        {"Alt+V, Left, Esc", {altV, inMenu(Qt::Key_Left), escape}, "&View", 0},
+        {"Alt alone", {[&] { PressKey(window, Qt::Key_Alt); }, [] {}}, "", 0},
+        {"Alt+V, Down, Enter", {altV, inMenu(Qt::Key_Down), inMenu(Qt::Key_Return)}, "&View", 202},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
@@ -143,10 +146,12 @@ TEST_F(QtMessageLoopTest, AMenuClosedWithEscOrAnAltAloneLeaveTheKeysToTheWindow)
         for (const Message& m : Received(WM_KEYDOWN))
             if (m.wParam != 0x12) keys.push_back(m.wParam);
         EXPECT_EQ(keys, (std::vector<uintptr_t>{VK_NEXT, 0x0D}));
-        std::vector<uintptr_t> commands;
+        std::vector<uintptr_t> commands, expected;
         for (const Message& m : Received(WM_COMMAND))
             commands.push_back(m.wParam);
-        EXPECT_EQ(commands, (std::vector<uintptr_t>{(1u << 16) | 201u})) << "Enter is the accelerator of 201";
+        if (c.chosen != 0) expected.push_back(c.chosen);
+        expected.push_back((1u << 16) | 201u); // Enter is the accelerator of 201
+        EXPECT_EQ(commands, expected);
         EXPECT_EQ(QApplication::focusWidget(), QtCanvasOf(window));
         EXPECT_EQ(bar->activeAction(), nullptr) << "no title is left current";
     }

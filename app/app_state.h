@@ -19,6 +19,12 @@ constexpr int32_t kPageRows = 24;
 constexpr uint32_t kSearchHexa = 1;
 constexpr uint32_t kSearchAscii = 0;
 
+// How a file stores the cartridge's bytes. The value of each is its read rule: the logical byte L
+// (cartridge order) is stored at file offset L ^ value. V64, the Doctor V64 copier's order, keeps
+// every half-word with its bytes exchanged; Z64 is the cartridge's own big-endian order as stored;
+// N64 keeps every 32-bit word with its four bytes reversed.
+enum class ByteOrder : uint32_t { Z64 = 0, V64 = 1, N64 = 3, Unknown = 0xFFFFFFFFu };
+
 struct AppStateRecord {
     InstanceHandle instance = nullptr;
     AcceleratorTable* accelerators = nullptr;
@@ -35,6 +41,14 @@ struct AppStateRecord {
     uint32_t searchMode = kSearchHexa;
     char fileTitle[256] = {};
     char searchText[64] = {};
+    // How the loaded image is read, for every view, the search and the header alike: the window
+    // always reads the copier's order; the command line may name another. Only the three known
+    // orders are valid here.
+    ByteOrder byteOrder = ByteOrder::V64;
+    // Added to the offset every Program row shows and to the address its branch and jump targets
+    // are computed from, as if the image began there. 0, as the window keeps it, shows image
+    // offsets; the command line sets it to read code at the address it runs from.
+    uint32_t loadAddress = 0;
 };
 
 extern AppStateRecord AppState;

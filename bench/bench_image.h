@@ -21,5 +21,5 @@ inline void InstallImage(const std::vector<uint8_t>& image, ByteOrder order) {
     ResetAppState();
     AppState.imageBase = image.data();
     AppState.imageSize = uint32_t(image.size());
-    SetImageByteOrder(order);
+    AppState.byteOrder = order;
 }

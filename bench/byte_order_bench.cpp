@@ -56,7 +56,7 @@ void BM_InstructionWord(benchmark::State& state, ByteOrder order, uint32_t phase
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * int64_t(end / 4));
-    SetImageByteOrder(ByteOrder::V64);
+    ResetAppState();
 }
 
 // The machines these run on are shared: the fastest of the repetitions is the steadiest figure.

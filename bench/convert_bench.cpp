@@ -50,7 +50,7 @@ void BM_ConvertImage(benchmark::State& state, ByteOrder target) {
         state.SkipWithError("cannot write the image");
         return;
     }
-    SetImageByteOrder(ByteOrder::V64);
+    ResetAppState(); // the input is read in the copier's order, as at start
     char reason[512];
     for (auto _ : state) {
         unlink(f.output.c_str());

@@ -42,7 +42,7 @@ void BM_CartridgeCrcs(benchmark::State& state, ByteOrder order, BootCode code) {
         benchmark::DoNotOptimize(crc2);
     }
     state.SetBytesProcessed(state.iterations() * int64_t(kChecksumEnd - kChecksumStart));
-    SetImageByteOrder(ByteOrder::V64);
+    ResetAppState();
 }
 
 void BM_ReadCartridgeHeader(benchmark::State& state) {

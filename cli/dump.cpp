@@ -42,7 +42,7 @@ void Note(const char* what, const char* text) {
 // word, so for auto the way the file stores that word tells how it stores the rest.
 void UseByteOrder(const DumpOptions& options, const char* path) {
     if (!options.detectByteOrder) {
-        SetImageByteOrder(options.byteOrder);
+        AppState.byteOrder = options.byteOrder;
         return;
     }
     uint8_t first[4] = {};
@@ -63,7 +63,7 @@ void UseByteOrder(const DumpOptions& options, const char* path) {
         Note(path, text);
         order = ByteOrder::V64;
     }
-    SetImageByteOrder(order);
+    AppState.byteOrder = order;
 }
 
 // The state a window has when it paints: the grid font's cell, the image, the chosen view.
@@ -316,7 +316,7 @@ int DumpPage(const DumpOptions& options) {
     if (!Load(options, options.file)) return 2;
     uint32_t base = 0;
     if (!LoadAddressOf(options, options.file, &base)) return Finish(2);
-    ProgramLoadAddress = base;
+    AppState.loadAddress = base;
     AppState.topOffset = int32_t(OffsetOf(options));
     DeviceContext dc = MakeGridDC(&grid);
     RunImageOperation([&dc] {
@@ -338,7 +338,7 @@ int DumpAll(const DumpOptions& options) {
     if (!Load(options, options.file)) return 2;
     uint32_t base = 0;
     if (!LoadAddressOf(options, options.file, &base)) return Finish(2);
-    ProgramLoadAddress = base;
+    AppState.loadAddress = base;
     grid.Erase();
     DeviceContext dc = MakeGridDC(&grid);
     PaintHeader(&dc, HeaderOf(AppState.viewMode));

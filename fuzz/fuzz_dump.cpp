@@ -386,6 +386,8 @@ void CheckOutput(const Run& run, std::vector<std::string> arguments, const Strea
         return;
     }
     Check(printed.err.empty());
+    // The model decodes rows at image offsets, whatever load address the program's run left set.
+    ResetAppState();
     const Image image{run.bytes, options.raw};
     switch (options.mode) {
     case DumpMode::Page:

@@ -1,9 +1,7 @@
-// The read rule in force and the recognition of a file's byte order by its first word.
+// The names of the byte orders and the recognition of a file's byte order by its first word.
 #include "image/byte_order.h"
 
 #include <cstring>
-
-uint32_t ImageByteSwizzle = static_cast<uint32_t>(ByteOrder::V64);
 
 const char* ByteOrderName(ByteOrder order) {
     switch (order) {

@@ -8,22 +8,10 @@
 
 #include "app/app_state.h"
 
-// How a file stores the cartridge's bytes. The value of each is its read rule: the logical byte L
-// (cartridge order) is stored at file offset L ^ value. V64, the Doctor V64 copier's order, keeps
-// every half-word with its bytes exchanged; Z64 is the cartridge's own big-endian order as stored;
-// N64 keeps every 32-bit word with its four bytes reversed.
-enum class ByteOrder : uint32_t { Z64 = 0, V64 = 1, N64 = 3, Unknown = 0xFFFFFFFFu };
-
-// The read rule of the image in AppState: ByteOrder::V64's 1 at start, as the window always reads.
-// Only the three values of the known orders are valid. Set it (SetImageByteOrder) before the image
-// is read; it holds for every view, the search and the header alike.
-extern uint32_t ImageByteSwizzle;
-
-inline void SetImageByteOrder(ByteOrder order) {
-    ImageByteSwizzle = static_cast<uint32_t>(order);
-}
-inline ByteOrder ImageByteOrder() {
-    return static_cast<ByteOrder>(ImageByteSwizzle);
+// The read rule of the image in AppState: the logical byte L is stored at file offset
+// L ^ ReadRule().
+inline uint32_t ReadRule() {
+    return static_cast<uint32_t>(AppState.byteOrder);
 }
 
 // "v64", "z64", "n64" or "unknown".
@@ -38,7 +26,7 @@ ByteOrder DetectByteOrder(const uint8_t* stored, size_t count);
 // by the end of the file has no complete mapping to logical offsets, so its bytes are never shown,
 // compared or read.
 inline uint32_t LogicalSize() {
-    return AppState.imageSize & ~ImageByteSwizzle;
+    return AppState.imageSize & ~ReadRule();
 }
 
 inline bool HasLogicalByte(uint32_t L) {
@@ -47,7 +35,7 @@ inline bool HasLogicalByte(uint32_t L) {
 
 // The byte at logical offset L. Requires HasLogicalByte(L).
 inline uint8_t LogicalByte(uint32_t L) {
-    return AppState.imageBase[L ^ ImageByteSwizzle];
+    return AppState.imageBase[L ^ ReadRule()];
 }
 
 // The four stored bytes at file offset at as one number, the first the least significant, whatever
@@ -76,7 +64,7 @@ template <uint32_t kRule> inline uint32_t InstructionWordIn(const uint8_t* base,
 }
 
 inline uint32_t InstructionWordAnyOrder(uint32_t a) {
-    if (ImageByteSwizzle == 0) return InstructionWordIn<0>(AppState.imageBase, a);
+    if (AppState.byteOrder == ByteOrder::Z64) return InstructionWordIn<0>(AppState.imageBase, a);
     return InstructionWordIn<3>(AppState.imageBase, a);
 }
 
@@ -84,7 +72,7 @@ inline uint32_t InstructionWordAnyOrder(uint32_t a) {
 // significant. Requires a + 4 <= LogicalSize(). The copier's order, the one every page of the window
 // reads, is tested first.
 inline uint32_t InstructionWord(uint32_t a) {
-    if (ImageByteSwizzle != 1u) [[unlikely]]
+    if (AppState.byteOrder != ByteOrder::V64) [[unlikely]]
         return InstructionWordAnyOrder(a);
     return InstructionWordIn<1>(AppState.imageBase, a);
 }

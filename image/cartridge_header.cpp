@@ -144,7 +144,7 @@ template <uint32_t kRule, bool kUsesBootCodeWords> Accumulators SumWords(const u
 
 template <bool kUsesBootCodeWords> Accumulators SumWordsOfTheImage(uint32_t seed) {
     const uint8_t* base = AppState.imageBase;
-    switch (ImageByteOrder()) {
+    switch (AppState.byteOrder) {
     case ByteOrder::Z64: return SumWords<0, kUsesBootCodeWords>(base, seed);
     case ByteOrder::N64: return SumWords<3, kUsesBootCodeWords>(base, seed);
     case ByteOrder::V64:

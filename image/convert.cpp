@@ -139,7 +139,7 @@ int OpenOutput(const char* path, const struct stat& input, bool force, bool* cre
 bool ConvertImage(const char* inputPath, const char* outputPath, ByteOrder targetOrder, bool force,
                   char* reason, size_t capacity) {
     if (reason != nullptr && capacity > 0) reason[0] = '\0';
-    const ByteOrder sourceOrder = ImageByteOrder();
+    const ByteOrder sourceOrder = AppState.byteOrder;
     if (!IsKnownOrder(targetOrder)) {
         Fail(reason, capacity, outputPath, "unknown byte order");
         return false;

@@ -5,7 +5,7 @@
 
 #include "image/byte_order.h"
 
-// Reads inputPath as stored in the current ImageByteSwizzle's order and writes its bytes stored in
+// Reads inputPath as stored in AppState.byteOrder and writes its bytes stored in
 // targetOrder to outputPath, streaming in blocks of 1 MiB. The logical byte L at input offset
 // L ^ source goes to output offset L ^ target, over the part of the file that holds whole stored
 // groups of both orders (pairs for V64, words for N64). A last group the end cuts short, such as the

@@ -303,7 +303,8 @@ bool FindPattern(uint32_t start, const uint8_t* pattern, size_t m, uint32_t* mat
     const uint8_t* base = AppState.imageBase;
     const size_t size = LogicalSize();
     if (base == nullptr || m > kPatternCapacity || m > size || start > size - m) return false;
-    if (ImageByteSwizzle != 1) return ScanOtherOrder(base, size, ImageByteSwizzle, pattern, m, start, match);
+    if (AppState.byteOrder != ByteOrder::V64)
+        return ScanOtherOrder(base, size, ReadRule(), pattern, m, start, match);
     if (m == 1) return FindByte(base, start, size, pattern[0], match);
     Scan scan;
     PrepareScan(base, size, pattern, m, &scan);

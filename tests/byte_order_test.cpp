@@ -46,7 +46,7 @@ TEST(DetectByteOrder, TheDetectedRuleReadsTheFirstWordAsTheCartridgeHasIt) {
         GuardedImage image(stored);
         ASSERT_TRUE(image.ok());
         image.Install();
-        ScopedByteOrder rule(order);
+        AppState.byteOrder = order;
         EXPECT_EQ(InstructionWord(0), 0x80371240u);
         EXPECT_EQ(InstructionWord(4), 0x0000000Fu);
     }
@@ -81,7 +81,7 @@ TEST(ByteOrder, EachRuleBuildsTheWordsFromItsOwnStoredBytes) {
     image.Install();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(ByteOrderName(c.order)) + " a " + std::to_string(c.a));
-        ScopedByteOrder rule(c.order);
+        AppState.byteOrder = c.order;
         EXPECT_EQ(InstructionWord(c.a), c.word);
         EXPECT_EQ(uint32_t(LogicalByte(c.a)), c.word >> 24);
         EXPECT_EQ(uint32_t(LogicalByte(c.a + 3)), c.word & 0xFF);
@@ -115,7 +115,7 @@ TEST(ByteOrder, EveryRuleReadsEveryLogicalByteAndNothingPastTheLogicalSize) {
             GuardedImage image(StoredInOrder(logical, c.order));
             ASSERT_TRUE(image.ok());
             image.Install();
-            ScopedByteOrder rule(c.order);
+            AppState.byteOrder = c.order;
             ASSERT_EQ(LogicalSize(), c.logicalSizes[i]);
             for (uint32_t L = 0; L < LogicalSize(); ++L)
                 EXPECT_EQ(LogicalByte(L), logical[L]) << "L " << L;
@@ -129,9 +129,23 @@ TEST(ByteOrder, EveryRuleReadsEveryLogicalByteAndNothingPastTheLogicalSize) {
     }
 }
 
-TEST(ByteOrder, TheCopiersOrderIsTheRuleAtStart) {
-    EXPECT_EQ(ImageByteSwizzle, 1u);
-    EXPECT_EQ(ImageByteOrder(), ByteOrder::V64);
+// The order and the load address are state like any other: a reset puts back the window's own
+// reading, the copier's order at image offsets, whatever a front end or a test set before.
+TEST(ByteOrder, AResetPutsBackTheCopiersOrderAndNoLoadAddress) {
+    const std::vector<uint8_t> stored = {0x11, 0x22, 0x33, 0x44};
+    GuardedImage image(stored);
+    ASSERT_TRUE(image.ok());
+    for (ByteOrder order : kAllByteOrders) {
+        SCOPED_TRACE(ByteOrderName(order));
+        AppState.byteOrder = order;
+        AppState.loadAddress = 0x80000400;
+        ResetAppState();
+        EXPECT_EQ(AppState.byteOrder, ByteOrder::V64);
+        EXPECT_EQ(AppState.loadAddress, 0u);
+        image.Install();
+        EXPECT_EQ(InstructionWord(0), 0x22114433u);
+        EXPECT_EQ(LogicalByte(0), 0x22);
+    }
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// Test images stored in each of the three byte orders, and a read rule that holds for one scope.
+// Test images stored in each of the three byte orders.
 #pragma once
 
 #include <cstdint>
@@ -19,13 +19,3 @@ inline std::vector<uint8_t> StoredInOrder(const std::vector<uint8_t>& logical, B
         stored[L ^ rule] = logical[L];
     return stored;
 }
-
-// Sets the read rule and puts back the copier's order, the one every other test reads with, at the
-// end of the scope, however the scope is left.
-class ScopedByteOrder {
-  public:
-    explicit ScopedByteOrder(ByteOrder order) { SetImageByteOrder(order); }
-    ~ScopedByteOrder() { SetImageByteOrder(ByteOrder::V64); }
-    ScopedByteOrder(const ScopedByteOrder&) = delete;
-    ScopedByteOrder& operator=(const ScopedByteOrder&) = delete;
-};

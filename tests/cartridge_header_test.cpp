@@ -171,7 +171,7 @@ CartridgeHeader ReadBuilt(const std::vector<uint8_t>& logical, ByteOrder order) 
     GuardedImage image(StoredInOrder(logical, order));
     EXPECT_TRUE(image.ok());
     image.Install();
-    ScopedByteOrder rule(order);
+    AppState.byteOrder = order;
     CartridgeHeader header;
     ReadCartridgeHeader(&header);
     return header;

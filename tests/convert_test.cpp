@@ -25,6 +25,7 @@ namespace {
 class ConvertTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        ResetAppState();
         char pattern[] = "/tmp/q64-convert-XXXXXX";
         const char* made = mkdtemp(pattern);
         ASSERT_NE(made, nullptr);
@@ -33,7 +34,7 @@ class ConvertTest : public ::testing::Test {
     void TearDown() override {
         std::error_code ignored;
         std::filesystem::remove_all(dir, ignored);
-        SetImageByteOrder(ByteOrder::V64);
+        ResetAppState();
     }
 
     std::string PathOf(const std::string& name) const { return dir + "/" + name; }
@@ -67,7 +68,7 @@ class ConvertTest : public ::testing::Test {
     // Converts from the order the rule reads to target; gives whether it succeeded, the reason in
     // reason.
     bool Convert(const std::string& in, const std::string& out, ByteOrder from, ByteOrder to, bool force) {
-        ScopedByteOrder rule(from);
+        AppState.byteOrder = from;
         reason[0] = 'X';
         reason[1] = '\0';
         return ConvertImage(in.c_str(), out.c_str(), to, force, reason, sizeof reason);

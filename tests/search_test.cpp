@@ -500,7 +500,7 @@ TEST(FindPattern, FindsASingleMatchWhereverItLies) {
 TEST(FindPattern, AgreesWithThePlainScanInEveryByteOrder) {
     ResetAppState();
     for (ByteOrder order : kAllByteOrders) {
-        ScopedByteOrder rule(order);
+        AppState.byteOrder = order;
         RandomSearches r(900 + uint32_t(order));
         for (int round = 0; round < 4000; ++round) {
             const size_t size = r.Below(r.Below(4) == 0 ? 600 : 150);
@@ -518,7 +518,7 @@ TEST(FindPattern, AgreesWithThePlainScanInEveryByteOrder) {
 TEST(FindPattern, AgreesWithThePlainScanAtEveryStartInEveryByteOrder) {
     ResetAppState();
     for (ByteOrder order : kAllByteOrders) {
-        ScopedByteOrder rule(order);
+        AppState.byteOrder = order;
         RandomSearches r(77 + uint32_t(order));
         for (int round = 0; round < 200; ++round) {
             const size_t size = 40 + r.Below(60);
@@ -541,7 +541,7 @@ TEST(FindPattern, FindsAPatternAtEveryPlaceInEveryByteOrder) {
     ResetAppState();
     const std::string text = "N64 ROM!";
     for (ByteOrder order : kAllByteOrders) {
-        ScopedByteOrder rule(order);
+        AppState.byteOrder = order;
         for (size_t at = 0; at + text.size() <= 64; ++at) {
             std::vector<uint8_t> logical(64, '.');
             std::copy(text.begin(), text.end(), logical.begin() + long(at));

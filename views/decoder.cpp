@@ -5,9 +5,8 @@
 #include <cstring>
 #include <functional>
 
+#include "app/app_state.h"
 #include "platform/platform.h"
-
-uint32_t ProgramLoadAddress = 0;
 
 namespace {
 
@@ -172,7 +171,7 @@ struct OperandValues {
 };
 
 OperandValues ValuesOf(uint32_t offset, uint32_t f) {
-    const uint32_t a = offset + ProgramLoadAddress;
+    const uint32_t a = offset + AppState.loadAddress;
     OperandValues v;
     v.of[size_t(Operand::None)] = 0;
     v.of[size_t(Operand::Rs)] = (f >> 21) & 31;
@@ -430,7 +429,7 @@ int MatchPatternRows(uint32_t f, const PatternRow* matches[kPatternGroupCount]) 
 }
 
 int FormatUnknownText(uint32_t a, uint32_t f, char* buffer) {
-    const uint32_t values[] = {a + ProgramLoadAddress, f};
+    const uint32_t values[] = {a + AppState.loadAddress, f};
     const int prefix = FillText(kPrefixPlan, values, buffer);
     std::memcpy(buffer + prefix, kUnknownInstruction, sizeof kUnknownInstruction);
     return prefix + int(sizeof kUnknownInstruction) - 1;
@@ -447,7 +446,7 @@ int FormatInstruction(const PatternRow& row, uint32_t a, uint32_t f, char* text,
 }
 
 int FormatPatternText(const PatternRow& row, uint32_t a, uint32_t f, char* buffer) {
-    const uint32_t values[] = {a + ProgramLoadAddress, f};
+    const uint32_t values[] = {a + AppState.loadAddress, f};
     const int prefix = FillText(kPrefixPlan, values, buffer);
     return prefix + FormatInstruction(row, a, f, buffer + prefix, kTextCapacity - prefix);
 }

@@ -11,13 +11,8 @@ constexpr int kTextCapacity = 128; // every text of a row is formatted into one 
 constexpr int kRowWidth = 74;      // the unknown text; no other text is longer
 constexpr int kPrefixWidth = 20;   // the offset, two spaces, the word, two spaces
 
-// The address the image is taken to begin at: added to the offset every Program row shows and to
-// the address its branch and jump targets are computed from. 0, as the window keeps it, shows
-// image offsets; a front end sets it to read code at the address it runs from.
-extern uint32_t ProgramLoadAddress;
-
 // The value an operand takes in the word f at offset a; targets are computed as if the image
-// began at ProgramLoadAddress.
+// began at AppState.loadAddress.
 uint32_t OperandValue(Operand operand, uint32_t a, uint32_t f);
 
 // The rows that match f, one at most per group, in group order: a row matches when f masked by

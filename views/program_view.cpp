@@ -20,7 +20,7 @@ void DrawRowText(DeviceContext* dc, int32_t y, const char* text, int count) {
 int FormatShortRow(uint32_t a, char* buffer) {
     int length = 0;
     if (HasLogicalByte(a))
-        length = wsprintfA(buffer, kTextCapacity, "%.8lX  %.4X", a + ProgramLoadAddress,
+        length = wsprintfA(buffer, kTextCapacity, "%.8lX  %.4X", a + AppState.loadAddress,
                            (uint32_t(LogicalByte(a)) << 8) | uint32_t(LogicalByte(a + 1)));
     std::memset(buffer + length, ' ', size_t(kRowWidth - length));
     buffer[kRowWidth] = '\0';

@@ -8,6 +8,7 @@
 #include "resources/resource_ids.h"
 #include "search/dialogs.h"
 #include "search/search.h"
+#include "views/views.h"
 
 #ifndef Q64_VERSION
 #define Q64_VERSION "1.0.0"
@@ -20,14 +21,6 @@ namespace {
 
 void RepaintErasing(Window* window) {
     if (!InvalidateRect(window, true)) QuitOnFailure("InvalidateRect");
-}
-
-uint32_t RowStrideOf(uint32_t viewMode) {
-    switch (viewMode) {
-    case kViewMemory: return kStrideMemory;
-    case kViewText: return kStrideText;
-    default: return kStrideProgram;
-    }
 }
 
 // The value a dialog ends with is not used; only "could not be created" is a failure. The page is
@@ -47,7 +40,7 @@ void SwitchView(Window* window, uint32_t viewMode) {
         CheckMenuItem(GetMenu(window), item,
                       static_cast<uint32_t>(item) == viewMode ? MF_CHECKED : MF_UNCHECKED);
     AppState.viewMode = viewMode;
-    AppState.rowStride = RowStrideOf(viewMode);
+    AppState.rowStride = ViewOf(viewMode).stride;
     RepaintErasing(window);
 }
 

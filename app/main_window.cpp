@@ -62,13 +62,7 @@ void OnPaint(Window* window) {
     // start must then be clamped to it again before the page is drawn.
     RunImageOperation([dc] {
         ClampTopOffset();
-        if (AppState.imageBase == nullptr) return;
-        switch (AppState.viewMode) {
-        case kViewMemory: PaintMemoryView(dc); break;
-        case kViewProgram: PaintProgramView(dc); break;
-        case kViewText: PaintTextView(dc); break;
-        default: break;
-        }
+        if (AppState.imageBase != nullptr) PaintCurrentView(dc);
     });
     if (SelectObject(dc, previousFont) == nullptr) QuitOnFailure("SelectObject");
     EndPaint(window, &paint);

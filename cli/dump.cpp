@@ -17,7 +17,6 @@
 #include "platform/grid/char_grid.h"
 #include "search/offset_conversion.h"
 #include "search/search.h"
-#include "views/decoder.h"
 #include "views/views.h"
 
 namespace {
@@ -78,9 +77,7 @@ bool Load(const DumpOptions& options, const char* path) {
     }
     UseByteOrder(options, path);
     AppState.viewMode = options.viewMode;
-    AppState.rowStride = options.viewMode == kViewMemory ? kStrideMemory
-                         : options.viewMode == kViewText ? kStrideText
-                                                         : kStrideProgram;
+    AppState.rowStride = ViewOf(options.viewMode).stride;
     return true;
 }
 
@@ -89,18 +86,6 @@ uint32_t OffsetOf(const DumpOptions& options) {
     char field[9] = {};
     strncpy(field, options.offsetText, sizeof field - 1);
     return ConvertOffset(field);
-}
-
-const char* HeaderOf(uint32_t viewMode) {
-    return viewMode == kViewMemory ? kMemoryHeader : viewMode == kViewText ? kTextHeader : kProgramHeader;
-}
-
-void PaintRow(DeviceContext* dc, int line, uint32_t a) {
-    switch (AppState.viewMode) {
-    case kViewMemory: PaintMemoryRow(dc, line, a); break;
-    case kViewText: PaintTextRow(dc, line, a); break;
-    default: PaintProgramRow(dc, line, a); break;
-    }
 }
 
 // A failed drawing call would have ended the window; here it ends the dump before a wrong page.
@@ -322,11 +307,7 @@ int DumpPage(const DumpOptions& options) {
     RunImageOperation([&dc] {
         grid.Erase();
         ClampTopOffset();
-        switch (AppState.viewMode) {
-        case kViewMemory: PaintMemoryView(&dc); break;
-        case kViewText: PaintTextView(&dc); break;
-        default: PaintProgramView(&dc); break;
-        }
+        PaintCurrentView(&dc);
     });
     if (!DrawnWithoutFailure()) return Finish(2);
     for (int line = kHeaderLine; line < kFirstRowLine + kPageRows; ++line)
@@ -341,7 +322,8 @@ int DumpAll(const DumpOptions& options) {
     AppState.loadAddress = base;
     grid.Erase();
     DeviceContext dc = MakeGridDC(&grid);
-    PaintHeader(&dc, HeaderOf(AppState.viewMode));
+    const ViewEntry& view = ViewOf(AppState.viewMode);
+    PaintHeader(&dc, view.header);
     if (!DrawnWithoutFailure()) return Finish(2);
     PutGridLine(grid, kHeaderLine, kGridColumns - 1, options.raw);
     // Rows start on even offsets, as every page does. All are drawn on the same line: the painters
@@ -353,7 +335,7 @@ int DumpAll(const DumpOptions& options) {
     int extent = 0;
     ImagePass pass;
     for (uint32_t a = OffsetOf(options) & ~1u; a < LogicalSize(); a += AppState.rowStride) {
-        RunImageStep(&pass, a, AppState.rowStride, [&dc, a] { PaintRow(&dc, kFirstRowLine, a); });
+        RunImageStep(&pass, a, AppState.rowStride, [&dc, &view, a] { view.paintRow(&dc, kFirstRowLine, a); });
         // The file was cut short under this row: the dump ends where the file now does.
         if (a >= LogicalSize()) break;
         if (extent + 1 < kGridColumns && cells[extent + 1].drawn)

@@ -55,14 +55,6 @@ void SelectView(const View& view) {
     AppState.rowStride = view.stride;
 }
 
-void PaintCurrentView(DeviceContext* dc) {
-    switch (AppState.viewMode) {
-    case kViewMemory: PaintMemoryView(dc); break;
-    case kViewText: PaintTextView(dc); break;
-    default: PaintProgramView(dc); break;
-    }
-}
-
 std::vector<std::string> PageLines(const CharGrid& grid) {
     std::vector<std::string> lines;
     for (int line = 1; line < 2 + kPageRows; ++line)

@@ -1,4 +1,4 @@
-// The Memory view: a hexadecimal dump with a character column, and the red header every view uses.
+// The Memory view's rows: a hexadecimal dump with a character column, 16 bytes a row.
 #include <cstring>
 
 #include "app/app_state.h"
@@ -56,27 +56,9 @@ int FormatRow(char* text, size_t capacity, uint32_t a) {
 
 } // namespace
 
-void PaintHeader(DeviceContext* dc, const char* header) {
-    const ColorRef previous = SetTextColor(dc, kHeaderColor);
-    if (previous == CLR_INVALID) QuitOnFailure("SetTextColor");
-    if (!TextOutA(dc, AppState.charWidth, AppState.lineHeight, header, static_cast<int>(strlen(header))))
-        QuitOnFailure("TextOutA");
-    // A colour change that failed left the colour as it was: there is nothing to put back.
-    if (previous != CLR_INVALID && SetTextColor(dc, previous) == CLR_INVALID) QuitOnFailure("SetTextColor");
-}
-
 void PaintMemoryRow(DeviceContext* dc, int32_t line, uint32_t a) {
     char text[128];
     const int length = FormatRow(text, sizeof text, a);
     if (!TextOutA(dc, AppState.charWidth, line * AppState.lineHeight, text, length))
         QuitOnFailure("TextOutA");
-}
-
-void PaintMemoryView(DeviceContext* dc) {
-    PaintHeader(dc, kMemoryHeader);
-    uint32_t a = static_cast<uint32_t>(AppState.topOffset);
-    for (int32_t line = 2; line < 2 + kPageRows; ++line) {
-        PaintMemoryRow(dc, line, a);
-        a += AppState.rowStride;
-    }
 }

@@ -1,4 +1,4 @@
-// The Program view: one instruction word a row, drawn as the overlay of its pattern texts.
+// The Program view's rows: one instruction word a row, drawn as the overlay of its pattern texts.
 #include <cstring>
 
 #include "app/app_state.h"
@@ -38,13 +38,4 @@ void PaintProgramRow(DeviceContext* dc, int32_t line, uint32_t a) {
     }
     ForEachRowText(a, InstructionWord(a), buffer,
                    [dc, y](const char* text, int count) { DrawRowText(dc, y, text, count); });
-}
-
-void PaintProgramView(DeviceContext* dc) {
-    PaintHeader(dc, kProgramHeader);
-    uint32_t a = static_cast<uint32_t>(AppState.topOffset);
-    for (int32_t line = 2; line < 2 + kPageRows; ++line) {
-        PaintProgramRow(dc, line, a);
-        a += AppState.rowStride;
-    }
 }

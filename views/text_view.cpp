@@ -1,4 +1,4 @@
-// The Text view: 64 characters a row, each pair of bytes drawn in its own cell.
+// The Text view's rows: 64 characters a row, each pair of bytes drawn in its own cell.
 #include "app/app_state.h"
 #include "image/byte_order.h"
 #include "platform/platform.h"
@@ -30,14 +30,5 @@ void PaintTextRow(DeviceContext* dc, int32_t line, uint32_t a) {
         length = wsprintfA(text, sizeof text, "%c%c", first, second);
         if (!TextOutA(dc, j * AppState.charWidth, y, text, length)) QuitOnFailure("TextOutA");
         k += 2;
-    }
-}
-
-void PaintTextView(DeviceContext* dc) {
-    PaintHeader(dc, kTextHeader);
-    uint32_t a = static_cast<uint32_t>(AppState.topOffset);
-    for (int32_t line = 2; line < 2 + kPageRows; ++line) {
-        PaintTextRow(dc, line, a);
-        a += AppState.rowStride;
     }
 }

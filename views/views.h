@@ -1,23 +1,63 @@
-// The three page painters. Each draws the red header line and the 24 rows of the page from
-// topOffset into dc, in which the fixed font is already selected.
+// The views: one row of the table below per view, and the one page loop that draws every view's
+// page, a red header line and the 24 rows from topOffset, into dc, in which the fixed font is
+// already selected.
 #pragma once
 
 #include <cstdint>
 
+#include "app/app_state.h"
 #include "platform/handles.h"
 
 constexpr uint32_t kHeaderColor = 0x000000FF; // red, in a 0x00BBGGRR colour word
 
-void PaintMemoryView(DeviceContext* dc);
-void PaintProgramView(DeviceContext* dc);
-void PaintTextView(DeviceContext* dc);
-
-// The header texts and single-row painters the page painters are made of; a whole-image dump
-// draws its rows with them. Row n is text line n + 2 of the page; a is the row's offset.
+// The header texts and single-row painters the views are made of; a whole-image dump draws its rows
+// with them. Row n is text line n + 2 of the page; a is the row's offset.
 extern const char kMemoryHeader[];
 extern const char kProgramHeader[];
 extern const char kTextHeader[];
-void PaintHeader(DeviceContext* dc, const char* header);
 void PaintMemoryRow(DeviceContext* dc, int32_t line, uint32_t a);
 void PaintProgramRow(DeviceContext* dc, int32_t line, uint32_t a);
 void PaintTextRow(DeviceContext* dc, int32_t line, uint32_t a);
+
+struct ViewEntry {
+    uint32_t mode;      // the id of the command that selects the view
+    uint32_t stride;    // the bytes one row shows
+    const char* header; // the page's first line
+    void (*paintRow)(DeviceContext* dc, int32_t line, uint32_t a);
+};
+
+// clang-format off
+inline constexpr ViewEntry kViews[] = {
+    //  mode          stride          header          row painter
+    { kViewMemory,  kStrideMemory,  kMemoryHeader,  PaintMemoryRow  },
+    { kViewProgram, kStrideProgram, kProgramHeader, PaintProgramRow },
+    { kViewText,    kStrideText,    kTextHeader,    PaintTextRow    },
+};
+// clang-format on
+
+// The view of a mode; null for a mode no view has.
+constexpr const ViewEntry* FindView(uint32_t viewMode) {
+    for (const ViewEntry& view : kViews)
+        if (view.mode == viewMode) return &view;
+    return nullptr;
+}
+
+// The view of a mode; for a mode no view has, the Program view, the one shown at start.
+constexpr const ViewEntry& ViewOf(uint32_t viewMode) {
+    const ViewEntry* view = FindView(viewMode);
+    return view != nullptr ? *view : *FindView(kViewProgram);
+}
+
+// The header text in red at text line 1; the colour it replaced is put back for the rows.
+void PaintHeader(DeviceContext* dc, const char* header);
+
+// The page of view: its header, then 24 rows from topOffset, each rowStride bytes after the last.
+void PaintPage(DeviceContext* dc, const ViewEntry& view);
+
+// The page of the current view; nothing for a view mode no view has.
+void PaintCurrentView(DeviceContext* dc);
+
+// The page of each view by its name.
+void PaintMemoryView(DeviceContext* dc);
+void PaintProgramView(DeviceContext* dc);
+void PaintTextView(DeviceContext* dc);

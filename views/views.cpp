@@ -1,0 +1,56 @@
+// The one page loop of every view, and the red header line that every page begins with.
+#include "views/views.h"
+
+#include <cstring>
+
+#include "platform/platform.h"
+
+namespace {
+
+constexpr int32_t kHeaderLine = 1;
+constexpr int32_t kFirstRowLine = 2;
+
+constexpr const ViewEntry* kMemoryView = FindView(kViewMemory);
+constexpr const ViewEntry* kProgramView = FindView(kViewProgram);
+constexpr const ViewEntry* kTextView = FindView(kViewText);
+// A view missing from the table fails here, as a null entry cannot be read when this compiles.
+static_assert(kMemoryView->mode == kViewMemory && kProgramView->mode == kViewProgram &&
+              kTextView->mode == kViewText);
+
+} // namespace
+
+void PaintHeader(DeviceContext* dc, const char* header) {
+    const ColorRef previous = SetTextColor(dc, kHeaderColor);
+    if (previous == CLR_INVALID) QuitOnFailure("SetTextColor");
+    if (!TextOutA(dc, AppState.charWidth, kHeaderLine * AppState.lineHeight, header,
+                  static_cast<int>(strlen(header))))
+        QuitOnFailure("TextOutA");
+    // A colour change that failed left the colour as it was: there is nothing to put back.
+    if (previous != CLR_INVALID && SetTextColor(dc, previous) == CLR_INVALID) QuitOnFailure("SetTextColor");
+}
+
+void PaintPage(DeviceContext* dc, const ViewEntry& view) {
+    PaintHeader(dc, view.header);
+    uint32_t a = static_cast<uint32_t>(AppState.topOffset);
+    for (int32_t line = kFirstRowLine; line < kFirstRowLine + kPageRows; ++line) {
+        view.paintRow(dc, line, a);
+        a += AppState.rowStride;
+    }
+}
+
+void PaintCurrentView(DeviceContext* dc) {
+    const ViewEntry* view = FindView(AppState.viewMode);
+    if (view != nullptr) PaintPage(dc, *view);
+}
+
+void PaintMemoryView(DeviceContext* dc) {
+    PaintPage(dc, *kMemoryView);
+}
+
+void PaintProgramView(DeviceContext* dc) {
+    PaintPage(dc, *kProgramView);
+}
+
+void PaintTextView(DeviceContext* dc) {
+    PaintPage(dc, *kTextView);
+}

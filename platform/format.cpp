@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/digits.h"
 #include "platform/platform.h"
 
 namespace {
@@ -54,25 +55,6 @@ struct Out {
         --room;
     }
 };
-
-// All eight hexadecimal digits of value, leading zeros included, most significant first: each
-// nibble is spread to a byte of its own and turned into its digit, all at once.
-inline void EightHexDigits(uint32_t value, bool upper, char* text) {
-    uint64_t v = value;
-    v = (v | (v << 16)) & 0x0000FFFF0000FFFFull;
-    v = (v | (v << 8)) & 0x00FF00FF00FF00FFull;
-    v = (v | (v << 4)) & 0x0F0F0F0F0F0F0F0Full;
-    const uint64_t letters = ((v + 0x0606060606060606ull) >> 4) & 0x0101010101010101ull;
-    v += 0x3030303030303030ull + letters * uint64_t(upper ? 'A' - '0' - 10 : 'a' - '0' - 10);
-    // The most significant digit is in the highest byte; memory order must put it first.
-    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
-    std::memcpy(text, &v, 8);
-}
-
-constexpr char kTwoDigits[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
 
 // The decimal digits of value, ending at end; zero has none. Gives their count.
 int DecimalDigits(uint32_t value, char* end) {

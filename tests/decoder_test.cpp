@@ -396,6 +396,20 @@ TEST(OperandValue, ReadsEachFieldOfTheWord) {
     }
 }
 
+// A text is filled from the plan compiled for its row of the table; a copy of a row elsewhere has
+// none and gives an empty text, never one read from a neighbouring plan.
+TEST(FormatInstruction, FillsOnlyRowsOfTheTable) {
+    const PatternRow* matches[kPatternGroupCount];
+    ASSERT_EQ(MatchPatternRows(0x27BDFFE8, matches), 1);
+    char text[kTextCapacity - kPrefixWidth];
+    EXPECT_EQ(FormatInstruction(*matches[0], 4, 0x27BDFFE8, text), 22);
+    EXPECT_STREQ(text, "ADDIU   R29,R29,0xFFE8");
+    const PatternRow copy = *matches[0];
+    std::memset(text, '#', sizeof text);
+    EXPECT_EQ(FormatInstruction(copy, 4, 0x27BDFFE8, text), 0);
+    EXPECT_STREQ(text, "");
+}
+
 // The longest text: a two-register branch with two-digit registers.
 TEST(FormatPatternText, LongestTextFitsTheRow) {
     char buffer[kTextCapacity];

@@ -22,8 +22,10 @@ int MatchPatternRows(uint32_t f, const PatternRow* matches[kPatternGroupCount]);
 // The unknown-instruction text of a and f, kRowWidth characters and a zero, into buffer
 // (kTextCapacity bytes). Gives its length.
 int FormatUnknownText(uint32_t a, uint32_t f, char* buffer);
-// A row's text after the prefix: mnemonic and operands. Gives its length.
-int FormatInstruction(const PatternRow& row, uint32_t a, uint32_t f, char* text, size_t capacity);
+// A row's text after the prefix, mnemonic and operands, into text (kTextCapacity - kPrefixWidth
+// bytes). Gives its length. The row is one of kPatternRows, as MatchPatternRows gives them; for any
+// other the text is empty.
+int FormatInstruction(const PatternRow& row, uint32_t a, uint32_t f, char* text);
 // A row's whole filled text, prefix included, into buffer (kTextCapacity bytes). Gives its length.
 int FormatPatternText(const PatternRow& row, uint32_t a, uint32_t f, char* buffer);
 
@@ -36,8 +38,7 @@ template <typename Draw> int ForEachRowText(uint32_t a, uint32_t f, char* buffer
     draw(static_cast<const char*>(buffer), FormatUnknownText(a, f, buffer));
     // Every text of a row begins with the same offset and word, left in the buffer by the first.
     for (int i = 0; i < matchCount; ++i) {
-        const int length =
-            FormatInstruction(*matches[i], a, f, buffer + kPrefixWidth, kTextCapacity - kPrefixWidth);
+        const int length = FormatInstruction(*matches[i], a, f, buffer + kPrefixWidth);
         draw(static_cast<const char*>(buffer), kPrefixWidth + length);
     }
     return 1 + matchCount;

@@ -1,0 +1,28 @@
+// Digits written without a formatter, for the texts formatted millions of times in a whole-image
+// dump: eight hexadecimal digits in one store, and the decimal digit pairs 00 to 99.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+// All eight hexadecimal digits of value, leading zeros included, most significant first, into
+// text (8 characters, no terminating zero): each nibble is spread to a byte of its own and turned
+// into its digit, all at once.
+inline void EightHexDigits(uint32_t value, bool upper, char* text) {
+    uint64_t v = value;
+    v = (v | (v << 16)) & 0x0000FFFF0000FFFFull;
+    v = (v | (v << 8)) & 0x00FF00FF00FF00FFull;
+    v = (v | (v << 4)) & 0x0F0F0F0F0F0F0F0Full;
+    const uint64_t letters = ((v + 0x0606060606060606ull) >> 4) & 0x0101010101010101ull;
+    v += 0x3030303030303030ull + letters * uint64_t(upper ? 'A' - '0' - 10 : 'a' - '0' - 10);
+    // The most significant digit is in the highest byte; memory order must put it first.
+    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+    std::memcpy(text, &v, 8);
+}
+
+// The two decimal digits of n, from 00 to 99, at kTwoDigits + 2 * n.
+inline constexpr char kTwoDigits[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";

@@ -1,0 +1,215 @@
+// The row texts compiled when the decoder compiles, and the fill that writes a text from its plan.
+//
+// The prefix every text of a row begins with and the text of every pattern row are each split into
+// their pieces when the decoder compiles, so that a row is filled by copying literal text and
+// writing digits, without reading its format again: a whole-image dump fills millions of texts, and
+// reading the format is most of what formatting one costs. A piece is a run of literal text followed
+// by at most one conversion. The texts use three conversions, each of a value whose width the plan
+// knows, which the build checks for every text. The plans are worked out in every file that
+// includes this one, so only the decoder does.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+
+#include "platform/digits.h"
+#include "views/decoder.h"
+#include "views/pattern_table.h"
+
+enum class Fill : uint8_t {
+    None,
+    Decimal, // "%d" of a register, a shift amount or z: below 100, one or two digits
+    Hex4,    // "%.4X" of the immediate: below 0x10000, four digits
+    Hex8,    // "%.8X" or "%.8lX": eight digits
+};
+
+struct TextPiece {
+    uint8_t first; // the literal's place in TextPlan::literals
+    uint8_t length;
+    Fill fill;
+    uint8_t value; // the index of the value filled in
+};
+
+inline constexpr int kMaxPieces = 6;
+// Literals are copied in one or two moves of 16 bytes, so none is longer than two. The literals
+// have room for a move that starts at the last one.
+inline constexpr int kLiteralMove = 16;
+inline constexpr int kLiteralRoom = kRowWidth + kLiteralMove;
+
+struct TextPlan {
+    bool valid; // false: a conversion the plan does not know, or a value too wide for it
+    uint8_t pieceCount;
+    uint8_t widest; // the most characters the text can have
+    TextPiece pieces[kMaxPieces];
+    char literals[kLiteralRoom];
+};
+
+// The largest value an operand can take, which bounds the digits it is printed with.
+constexpr uint32_t LargestValue(Operand operand) {
+    switch (operand) {
+    case Operand::Rs:
+    case Operand::Rt:
+    case Operand::Rd:
+    case Operand::Sa: return 31;
+    case Operand::Z: return 3;
+    case Operand::Imm: return 0xFFFF;
+    case Operand::None: return 0;
+    case Operand::Cofun:
+    case Operand::BranchTarget:
+    case Operand::JumpTarget: return 0xFFFFFFFFu;
+    }
+    return 0xFFFFFFFFu;
+}
+
+// The plan of text, whose k-th conversion fills in values[k], of which largest[k] is the largest.
+consteval TextPlan PlanOf(const char* text, const uint8_t* values, const uint32_t* largest, int valueCount) {
+    TextPlan plan{};
+    plan.valid = true;
+    int literalLength = 0;
+    int width = 0;
+    int conversions = 0;
+    TextPiece piece{0, 0, Fill::None, 0};
+    for (const char* p = text;; ++p) {
+        if (*p != '%' && *p != '\0') {
+            if (literalLength >= kRowWidth || piece.length >= 2 * kLiteralMove) return TextPlan{};
+            plan.literals[literalLength++] = *p;
+            ++piece.length;
+            continue;
+        }
+        if (*p == '%') {
+            ++p;
+            if (p[0] == 'd') {
+                piece.fill = Fill::Decimal;
+            } else if (p[0] == '.' && p[1] == '4' && p[2] == 'X') {
+                piece.fill = Fill::Hex4;
+                p += 2;
+            } else if (p[0] == '.' && p[1] == '8' && p[2] == 'X') {
+                piece.fill = Fill::Hex8;
+                p += 2;
+            } else if (p[0] == '.' && p[1] == '8' && p[2] == 'l' && p[3] == 'X') {
+                piece.fill = Fill::Hex8;
+                p += 3;
+            } else {
+                return TextPlan{};
+            }
+            if (conversions >= valueCount) return TextPlan{};
+            const uint32_t most = largest[conversions];
+            if ((piece.fill == Fill::Decimal && most >= 100) || (piece.fill == Fill::Hex4 && most > 0xFFFF))
+                return TextPlan{};
+            piece.value = values[conversions++];
+        }
+        // A text that ends with a conversion has no literal after it.
+        if (piece.length > 0 || piece.fill != Fill::None) {
+            if (plan.pieceCount >= kMaxPieces) return TextPlan{};
+            width += piece.length + (piece.fill == Fill::Decimal ? 2
+                                     : piece.fill == Fill::Hex4  ? 4
+                                     : piece.fill == Fill::Hex8  ? 8
+                                                                 : 0);
+            plan.pieces[plan.pieceCount++] = piece;
+        }
+        if (*p == '\0') break;
+        piece = TextPiece{uint8_t(literalLength), 0, Fill::None, 0};
+    }
+    if (width > kRowWidth) return TextPlan{};
+    plan.widest = uint8_t(width);
+    return plan;
+}
+
+// Every text of a row begins with the row's offset and word.
+inline constexpr char kPrefixFormat[] = "%.8lX  %.8X  ";
+inline constexpr uint8_t kPrefixValues[] = {0, 1}; // the offset, then the word
+inline constexpr uint32_t kPrefixLargest[] = {0xFFFFFFFFu, 0xFFFFFFFFu};
+inline constexpr TextPlan kPrefixPlan = PlanOf(kPrefixFormat, kPrefixValues, kPrefixLargest, 2);
+static_assert(kPrefixPlan.valid && kPrefixPlan.widest == kPrefixWidth);
+
+struct RowPlans {
+    TextPlan of[kPatternRowCount];
+};
+
+consteval RowPlans BuildRowPlans() {
+    RowPlans plans{};
+    for (int r = 0; r < kPatternRowCount; ++r) {
+        uint8_t values[kMaxOperands];
+        uint32_t largest[kMaxOperands];
+        for (int k = 0; k < kMaxOperands; ++k) {
+            values[k] = uint8_t(kPatternRows[r].operands[size_t(k)]);
+            largest[k] = LargestValue(kPatternRows[r].operands[size_t(k)]);
+        }
+        plans.of[r] = PlanOf(kPatternRows[r].text, values, largest, kMaxOperands);
+    }
+    return plans;
+}
+
+inline constexpr RowPlans kRowPlans = BuildRowPlans();
+
+consteval bool EveryRowPlanned() {
+    for (const TextPlan& plan : kRowPlans.of)
+        if (!plan.valid || kPrefixWidth + plan.widest > kRowWidth) return false;
+    return true;
+}
+static_assert(EveryRowPlanned(), "a row's text has a conversion the plans do not know, or is too wide");
+
+// The room a plan is filled into: its widest text, the terminating zero, and what the last move of
+// literal text may write past them.
+constexpr size_t RoomFor(const TextPlan& plan) {
+    return size_t(plan.widest) + kLiteralMove + 1;
+}
+
+// Every row's text fits the buffer a row's texts are formatted into, after the prefix.
+consteval bool EveryRowFitsAfterThePrefix() {
+    for (const TextPlan& plan : kRowPlans.of)
+        if (kPrefixWidth + RoomFor(plan) > size_t(kTextCapacity)) return false;
+    return true;
+}
+static_assert(EveryRowFitsAfterThePrefix());
+
+// Fills plan with values into out, RoomFor(plan) bytes, and ends it with a zero. Gives its length.
+inline int FillText(const TextPlan& plan, const uint32_t* values, char* out) {
+    char* const start = out;
+    const int pieceCount = plan.pieceCount;
+    for (int i = 0; i < pieceCount; ++i) {
+        // Copied out first: to the compiler, the stores into the text may change the plan.
+        const TextPiece piece = plan.pieces[i];
+        const uint32_t v = values[piece.value];
+        const char* literal = plan.literals + piece.first;
+        std::memcpy(out, literal, kLiteralMove);
+        if (piece.length > kLiteralMove)
+            std::memcpy(out + kLiteralMove, literal + kLiteralMove, kLiteralMove);
+        out += piece.length;
+        switch (piece.fill) {
+        case Fill::None: break;
+        case Fill::Decimal: {
+            // Two characters are stored; for a value below 10 the first is its digit and the
+            // second is overwritten next.
+            const bool two = v >= 10;
+            std::memcpy(out, kTwoDigits + 2 * v + !two, 2);
+            out += 1 + two;
+            break;
+        }
+        case Fill::Hex4: {
+            // The eight digits of the immediate, of which the last four are kept.
+            char digits[8];
+            EightHexDigits(v, true, digits);
+            std::memcpy(out, digits + 4, 4);
+            out += 4;
+            break;
+        }
+        case Fill::Hex8:
+            EightHexDigits(v, true, out);
+            out += 8;
+            break;
+        }
+    }
+    *out = '\0';
+    return int(out - start);
+}
+
+// The plan of a row of the table, or none for a row that is not one of its entries.
+inline const TextPlan* PlanOfRow(const PatternRow& row) {
+    const std::less<const PatternRow*> before;
+    if (before(&row, kPatternRows.data()) || !before(&row, kPatternRows.data() + kPatternRowCount))
+        return nullptr;
+    return &kRowPlans.of[&row - kPatternRows.data()];
+}

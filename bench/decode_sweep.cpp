@@ -1,6 +1,7 @@
 // decode_sweep: decodes every 32-bit word at two offsets and checks what the Program view's row
-// model promises for each. Run by hand: decode_sweep [threads [words]]; a count of words other
-// than all 2^32 is for a quick look.
+// model promises for each. Run by hand: decode_sweep [threads [words [step]]] checks words words,
+// step apart from 0 (wrapping at 2^32); all 2^32 one apart by default. Fewer words, or a step
+// such as 257 that spreads a sample over every opcode, are for a quick look.
 //
 // Per word: the unknown text is drawn first and is 74 characters; at most two groups draw after
 // it; every text begins with the row's offset and word, is no longer than the unknown text, ends
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "views/decoder.h"
+#include "views/pattern_scan.h"
 
 namespace {
 
@@ -45,24 +47,11 @@ void ExpectedPrefix(uint32_t a, uint32_t f, char* prefix) {
     prefix[8] = prefix[9] = prefix[18] = prefix[19] = ' ';
 }
 
-// The table scanned row by row, as its definition reads: no index, no shortcut.
-int ScanTable(uint32_t f, const PatternRow* found[kPatternGroupCount]) {
-    const uint32_t z = (f >> 26) & 3;
-    int count = 0;
-    for (const PatternRow& row : kPatternRows) {
-        if ((f & GroupMask(row.group)) != row.value) continue;
-        const bool holds = row.condition == kAlways || (row.condition == kZNot3 && z != 3) ||
-                           (row.condition == kZ1or2 && (z == 1 || z == 2));
-        if (holds) found[count++] = &row;
-    }
-    return count;
-}
-
 void CheckWord(uint32_t f) {
     const PatternRow* matches[kPatternGroupCount];
     const PatternRow* scanned[kPatternGroupCount];
     const int matchCount = MatchPatternRows(f, matches);
-    const int scanCount = ScanTable(f, scanned);
+    const int scanCount = ScanPatternRows(f, scanned);
     if (matchCount != scanCount || std::memcmp(matches, scanned, sizeof matches[0] * size_t(matchCount)) != 0)
         Fail(0, f, "the rows found differ from a scan of the table");
     if (matchCount > 2) Fail(0, f, "more than two groups match");
@@ -117,22 +106,23 @@ int main(int argc, char** argv) {
     if (threads == 0) threads = 1;
     const auto start = std::chrono::steady_clock::now();
     const uint64_t words = argc > 2 ? std::strtoull(argv[2], nullptr, 0) : uint64_t(1) << 32;
+    const uint64_t step = argc > 3 ? std::strtoull(argv[3], nullptr, 0) : 1;
     constexpr uint64_t kChunk = uint64_t(1) << 20;
     std::atomic<uint64_t> nextChunk{0};
     std::vector<std::thread> workers;
     for (unsigned t = 0; t < threads; ++t) {
         workers.emplace_back([&] {
             for (uint64_t chunk; (chunk = nextChunk.fetch_add(kChunk)) < words;)
-                for (uint64_t f = chunk; f < chunk + kChunk && f < words; ++f)
-                    CheckWord(uint32_t(f));
+                for (uint64_t i = chunk; i < chunk + kChunk && i < words; ++i)
+                    CheckWord(uint32_t(i * step));
         });
     }
     for (std::thread& worker : workers)
         worker.join();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%s: %llu words at offsets %08X and %08X, %u threads, %.1f s\n",
-                failures == 0 ? "PASS" : "FAIL", (unsigned long long)words, kOffsets[0], kOffsets[1], threads,
-                seconds);
+    std::printf("%s: %llu words %llu apart at offsets %08X and %08X, %u threads, %.1f s\n",
+                failures == 0 ? "PASS" : "FAIL", (unsigned long long)words, (unsigned long long)step,
+                kOffsets[0], kOffsets[1], threads, seconds);
     std::printf("words matching 0 groups: %llu, 1 group: %llu, 2 groups: %llu, more: %llu; failures: %llu\n",
                 (unsigned long long)rowsByGroups[0], (unsigned long long)rowsByGroups[1],
                 (unsigned long long)rowsByGroups[2], (unsigned long long)rowsByGroups[3],

@@ -3,7 +3,7 @@
 // Input: the word f and the offset a (four bytes each, least significant first), then a byte whose
 // low three bits say how many bytes the image holds from the row on and whose rest picks the line.
 // The texts, the decoded row and the painted grid row are checked against a model built here from
-// the pattern table and the C library's formatter; any difference traps.
+// the plain scan of the pattern table and the C library's formatter; any difference traps.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +14,7 @@
 #include "image/byte_order.h"
 #include "platform/grid/char_grid.h"
 #include "views/decoder.h"
+#include "views/pattern_scan.h"
 #include "views/pattern_table.h"
 #include "views/views.h"
 
@@ -70,24 +71,6 @@ uint32_t ModelOperand(Operand operand, uint32_t a, uint32_t f) {
     return 0;
 }
 
-bool ConditionHolds(PatternCondition condition, uint32_t z) {
-    switch (condition) {
-    case kAlways: return true;
-    case kZNot3: return z != 3;
-    case kZ1or2: return z == 1 || z == 2;
-    }
-    return false;
-}
-
-// Every row of the table tried in turn: the rows come in group order.
-int ModelMatches(uint32_t f, const PatternRow* matches[kPatternGroupCount]) {
-    int count = 0;
-    for (const PatternRow& row : kPatternRows)
-        if ((f & GroupMask(row.group)) == row.value && ConditionHolds(row.condition, (f >> 26) & 3))
-            matches[count++] = &row;
-    return count;
-}
-
 // The row's text as the C library formats it: the table's "%.8lX" takes a 32-bit value here, so
 // its length modifier goes.
 int ModelText(const PatternRow& row, uint32_t a, uint32_t f, char* text, size_t capacity) {
@@ -114,7 +97,7 @@ void CheckDecoder(uint32_t a, uint32_t f, char* model) {
         Check(OperandValue(Operand(k), a, f) == ModelOperand(Operand(k), a, f));
 
     const PatternRow* expected[kPatternGroupCount];
-    const int expectedCount = ModelMatches(f, expected);
+    const int expectedCount = ScanPatternRows(f, expected);
     Check(expectedCount <= kMaxTexts - 1);
     const PatternRow* matches[kPatternGroupCount];
     const int matchCount = MatchPatternRows(f, matches);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "views/decoder.h"
+#include "views/pattern_scan.h"
 
 namespace {
 
@@ -294,6 +295,7 @@ TEST(ForEachRowText, DrawsTheUnknownTextFirstThenEachMatchingGroup) {
     }
 }
 
+// The lookup and the plain scan it is held to, each against rows worked out by hand.
 TEST(MatchPatternRows, FindsOneRowPerMatchingGroupInGroupOrder) {
     struct Case {
         uint32_t f;
@@ -311,14 +313,20 @@ TEST(MatchPatternRows, FindsOneRowPerMatchingGroupInGroupOrder) {
         {0x40486800, {}},
         {0xFFFFFFFF, {kPrimaryOpcodes}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << std::hex << "f=0x" << c.f);
-        const PatternRow* matches[kPatternGroupCount];
-        const int count = MatchPatternRows(c.f, matches);
-        ASSERT_EQ(count, int(c.groups.size()));
-        for (int i = 0; i < count; ++i) {
-            EXPECT_EQ(matches[i]->group, c.groups[size_t(i)]);
-            EXPECT_EQ(c.f & GroupMask(matches[i]->group), matches[i]->value);
+    const struct {
+        const char* name;
+        int (*match)(uint32_t f, const PatternRow* matches[kPatternGroupCount]);
+    } matchers[] = {{"MatchPatternRows", MatchPatternRows}, {"ScanPatternRows", ScanPatternRows}};
+    for (const auto& matcher : matchers) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << matcher.name << std::hex << " f=0x" << c.f);
+            const PatternRow* matches[kPatternGroupCount];
+            const int count = matcher.match(c.f, matches);
+            ASSERT_EQ(count, int(c.groups.size()));
+            for (int i = 0; i < count; ++i) {
+                EXPECT_EQ(matches[i]->group, c.groups[size_t(i)]);
+                EXPECT_EQ(c.f & GroupMask(matches[i]->group), matches[i]->value);
+            }
         }
     }
 }
@@ -341,16 +349,6 @@ TEST(MatchPatternRows, ReachesEveryRowOfTheTable) {
 // The lookup must find what reading the table row by row finds: over words near every row's
 // value (each free bit flipped, z set to each of 0..3) and over random words.
 TEST(MatchPatternRows, AgreesWithAScanOfTheTable) {
-    auto scan = [](uint32_t f, const PatternRow* found[kPatternGroupCount]) {
-        const uint32_t z = (f >> 26) & 3;
-        int count = 0;
-        for (const PatternRow& row : kPatternRows) {
-            const bool holds = row.condition == kAlways || (row.condition == kZNot3 && z != 3) ||
-                               (row.condition == kZ1or2 && (z == 1 || z == 2));
-            if ((f & GroupMask(row.group)) == row.value && holds) found[count++] = &row;
-        }
-        return count;
-    };
     std::vector<uint32_t> words;
     for (const PatternRow& row : kPatternRows) {
         for (uint32_t z = 0; z < 4; ++z) {
@@ -367,7 +365,7 @@ TEST(MatchPatternRows, AgreesWithAScanOfTheTable) {
         const PatternRow* matches[kPatternGroupCount];
         const PatternRow* scanned[kPatternGroupCount];
         const int count = MatchPatternRows(f, matches);
-        ASSERT_EQ(count, scan(f, scanned)) << std::hex << f;
+        ASSERT_EQ(count, ScanPatternRows(f, scanned)) << std::hex << f;
         for (int i = 0; i < count; ++i)
             ASSERT_EQ(matches[i], scanned[i]) << std::hex << f;
     }

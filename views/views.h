@@ -51,7 +51,7 @@ constexpr const ViewEntry& ViewOf(uint32_t viewMode) {
 // The header text in red at text line 1; the colour it replaced is put back for the rows.
 void PaintHeader(DeviceContext* dc, const char* header);
 
-// The page of view: its header, then 24 rows from topOffset, each rowStride bytes after the last.
+// A view's page: its header, then 24 rows from topOffset, each rowStride bytes after the last.
 void PaintPage(DeviceContext* dc, const ViewEntry& view);
 
 // The page of the current view; nothing for a view mode no view has.

@@ -106,20 +106,22 @@ uint32_t BytesPresent(uint32_t first, uint32_t count) {
 
 // The File Info text is the format's own words with the file's name and the header's bytes put in
 // (a header byte past a short image's end is left out). Only what was put in is filtered, so an
-// image byte 0x0A prints as '.' while the text keeps its own line feeds. Each byte stays one
+// image byte 0x0A prints as '.' while the text keeps its own line feeds; raw keeps the header's
+// bytes as they are, but never the name, which came from outside the image. Each byte stays one
 // character, so the text is filtered where it lies.
-void FilterInfo(char* text, size_t length) {
+void FilterInfo(char* text, size_t length, bool raw) {
     struct Piece {
         const char* words;
         size_t insertedBytes;
+        bool fromImage;
     };
     // clang-format off
     const Piece pieces[] = {
-        {"File Name: ",              strlen(AppState.fileTitle)},
-        {"\n\nCartridge Name: ",     BytesPresent(32, 20)},
-        {"\n\nCountry Code: ",       BytesPresent(62, 1)},
-        {"\n\nCartridge ID: ",       BytesPresent(60, 2)},
-        {"\n\nManufacturer Code: ",  BytesPresent(59, 1)},
+        {"File Name: ",              strlen(AppState.fileTitle), false},
+        {"\n\nCartridge Name: ",     BytesPresent(32, 20),       true},
+        {"\n\nCountry Code: ",       BytesPresent(62, 1),        true},
+        {"\n\nCartridge ID: ",       BytesPresent(60, 2),        true},
+        {"\n\nManufacturer Code: ",  BytesPresent(59, 1),        true},
     };
     // clang-format on
     size_t at = 0;
@@ -139,7 +141,7 @@ void FilterInfo(char* text, size_t length) {
     for (const Piece& piece : pieces) {
         at += strlen(piece.words);
         for (size_t i = 0; i < piece.insertedBytes; ++i)
-            text[at + i] = Printed(uint8_t(text[at + i]), false);
+            text[at + i] = Printed(uint8_t(text[at + i]), raw && piece.fromImage);
         at += piece.insertedBytes;
     }
 }
@@ -185,7 +187,7 @@ int InfoOf(const DumpOptions& options, const char* path, const char* prefix) {
     RunImageOperation([&text, &length] { length = FormatFileInfo(text, sizeof text); });
     if (length < 0) length = 0;
     if (size_t(length) >= sizeof text) length = int(sizeof text) - 1;
-    if (!options.raw) FilterInfo(text, size_t(length));
+    FilterInfo(text, size_t(length), options.raw);
     if (prefix != nullptr) {
         PutLines(prefix, text, size_t(length));
     } else {
@@ -195,6 +197,15 @@ int InfoOf(const DumpOptions& options, const char* path, const char* prefix) {
     }
     ReleaseImage();
     return 0;
+}
+
+// With several files the JSON objects are JSON Lines, each naming its file in a field of its own;
+// a name prefix would make them unreadable as JSON.
+void PutJsonNamed(const char* path, const char* object, size_t length) {
+    PutText("{\"file\": ");
+    PutJsonString(path);
+    if (length > 2 && object[0] == '{' && object[1] != '}') PutText(", ");
+    PutLines(nullptr, object + 1, length - 1);
 }
 
 int HeaderFieldsOf(const DumpOptions& options, const char* path, const char* prefix) {
@@ -209,7 +220,10 @@ int HeaderFieldsOf(const DumpOptions& options, const char* path, const char* pre
                               : FormatCartridgeHeaderText(header, text, sizeof text);
     if (length < 0) length = 0;
     if (size_t(length) >= sizeof text) length = int(sizeof text) - 1;
-    PutLines(prefix, text, size_t(length));
+    if (options.json && prefix != nullptr && length > 0)
+        PutJsonNamed(path, text, size_t(length));
+    else
+        PutLines(prefix, text, size_t(length));
     ReleaseImage();
     return 0;
 }
@@ -261,7 +275,7 @@ int MatchesOf(const DumpOptions& options, const char* path, const char* prefix) 
         if (!options.count)
             for (int i = 0; i < batch.count; ++i)
                 PutOffsetLine(prefix, batch.offsets[i]);
-        if (!batch.full) break;
+        if (!batch.full || OutputFailed()) break;
         batch.from = batch.offsets[kMatchBatch - 1] + 1;
     }
     if (options.count) {
@@ -275,20 +289,19 @@ int MatchesOf(const DumpOptions& options, const char* path, const char* prefix) 
 
 } // namespace
 
-namespace {
-
-// A line on standard error after the program's name, a byte that could reach a terminal as a control
-// sequence (from a file's name) as '.'.
 void ReportLine(const char* text) {
     // What was printed so far comes first, so that a terminal shows the two in the order they arose.
     FlushOutput();
-    fputs("quorlan64-dump: ", stderr);
-    for (const char* p = text; *p != '\0'; ++p)
-        fputc(Printed(uint8_t(*p), false), stderr);
-    fputc('\n', stderr);
+    static const char kProgram[] = "quorlan64-dump: ";
+    char line[sizeof kProgram + 8192];
+    size_t n = sizeof kProgram - 1;
+    memcpy(line, kProgram, n);
+    for (const char* p = text; *p != '\0' && n < sizeof line - 1; ++p)
+        line[n++] = Printed(uint8_t(*p), false);
+    line[n++] = '\n';
+    // In one write, so that the line reaches a shared terminal or log whole.
+    fwrite(line, 1, n, stderr);
 }
-
-} // namespace
 
 int ReportError(const char* what, const char* reason) {
     char line[4096 + 512];
@@ -334,7 +347,8 @@ int DumpAll(const DumpOptions& options) {
     const GridCell* cells = grid.cells[kFirstRowLine];
     int extent = 0;
     ImagePass pass;
-    for (uint32_t a = OffsetOf(options) & ~1u; a < LogicalSize(); a += AppState.rowStride) {
+    for (uint32_t a = OffsetOf(options) & ~1u; a < LogicalSize() && !OutputFailed();
+         a += AppState.rowStride) {
         RunImageStep(&pass, a, AppState.rowStride, [&dc, &view, a] { view.paintRow(&dc, kFirstRowLine, a); });
         // The file was cut short under this row: the dump ends where the file now does.
         if (a >= LogicalSize()) break;
@@ -378,10 +392,15 @@ int DumpEachFile(const DumpOptions& options) {
     bool failed = false;
     bool anyResult = false;
     char prefix[4096 + 2];
-    for (int i = 0; i < options.fileCount; ++i) {
+    for (int i = 0; i < options.fileCount && !OutputFailed(); ++i) {
         const char* path = options.files[i];
-        // As grep names them: the path as given, then a colon.
-        snprintf(prefix, sizeof prefix, "%s:", path);
+        // As grep names them: the path as given, then a colon; filtered as every name printed is,
+        // so that a name cannot move the cursor or forge a line.
+        size_t n = 0;
+        for (const char* p = path; *p != '\0' && n < sizeof prefix - 2; ++p)
+            prefix[n++] = Printed(uint8_t(*p), false);
+        prefix[n++] = ':';
+        prefix[n] = '\0';
         const int code = each(options, path, options.fileCount > 1 ? prefix : nullptr);
         failed = failed || code == 2;
         anyResult = anyResult || code == 0;

@@ -16,3 +16,6 @@ int DumpText(const char* text);
 
 // Prints "quorlan64-dump: what: reason" on standard error; gives 2, the exit code of every error.
 int ReportError(const char* what, const char* reason);
+// Prints "quorlan64-dump: " and text on standard error as one line: every byte of text outside 0x20
+// to 0x7E (from a file's name or an option's value, a line feed too) as '.'.
+void ReportLine(const char* text);

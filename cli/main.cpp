@@ -1,7 +1,5 @@
 // quorlan64-dump: prints an image's pages, header, File Info text or search results on standard
 // output, or writes a copy of it in another byte order.
-#include <cstdio>
-
 #include "cli/dump.h"
 #include "cli/options.h"
 
@@ -9,7 +7,7 @@ int main(int argc, char** argv) {
     DumpOptions options;
     char error[512];
     if (!ParseDumpOptions(argc, argv, &options, error, sizeof error)) {
-        fprintf(stderr, "quorlan64-dump: %s\n", error);
+        ReportLine(error);
         return 2;
     }
     switch (options.mode) {

@@ -26,13 +26,15 @@ void WidenAPipe() {
 #endif
 }
 
+// After the first failed write nothing more is written: what follows would be lost as well, or land
+// after a gap.
 void Drain() {
     static bool widened = false;
     if (!widened) {
         WidenAPipe();
         widened = true;
     }
-    if (used != 0 && fwrite(buffer, 1, used, stdout) != used && writeError == 0)
+    if (used != 0 && writeError == 0 && fwrite(buffer, 1, used, stdout) != used)
         writeError = errno != 0 ? errno : EIO;
     used = 0;
 }
@@ -122,6 +124,61 @@ int LastDrawnColumn(const CharGrid& grid, int line) {
 
 int FlushOutput() {
     Drain();
-    if (fflush(stdout) != 0 && writeError == 0) writeError = errno != 0 ? errno : EIO;
+    if (writeError == 0 && fflush(stdout) != 0) writeError = errno != 0 ? errno : EIO;
     return writeError;
+}
+
+bool OutputFailed() {
+    return writeError != 0;
+}
+
+namespace {
+
+// The length of the well-formed UTF-8 sequence at text (no overlong form, no surrogate, at most
+// U+10FFFF) and its code point; 0 when the byte there starts none.
+size_t Utf8Sequence(const uint8_t* text, uint32_t* codePoint) {
+    const uint8_t lead = text[0];
+    const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    if (length == 0 || lead > 0xF4) return 0;
+    uint32_t c = lead & (0x7F >> length);
+    for (size_t i = 1; i < length; ++i) {
+        if ((text[i] & 0xC0) != 0x80) return 0;
+        c = c << 6 | (text[i] & 0x3F);
+    }
+    constexpr uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < kLeast[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+    *codePoint = c;
+    return length;
+}
+
+void PutEscape(uint32_t unit) {
+    char escape[8];
+    snprintf(escape, sizeof escape, "\\u%.4X", unsigned(unit));
+    PutBytes(escape, 6);
+}
+
+} // namespace
+
+void PutJsonString(const char* text) {
+    PutBytes("\"", 1);
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(text);
+    while (*p != 0) {
+        uint32_t c = 0;
+        size_t length = 0;
+        if (*p == '"' || *p == '\\') {
+            const char escaped[2] = {'\\', char(*p)};
+            PutBytes(escaped, 2);
+        } else if (*p >= 0x20 && *p < 0x7F) {
+            PutBytes(reinterpret_cast<const char*>(p), 1);
+        } else if ((length = Utf8Sequence(p, &c)) == 0) {
+            PutEscape(*p);
+        } else if (c < 0x10000) {
+            PutEscape(c);
+        } else {
+            PutEscape(0xD800 + ((c - 0x10000) >> 10));
+            PutEscape(0xDC00 + ((c - 0x10000) & 0x3FF));
+        }
+        p += length > 0 ? length : 1;
+    }
+    PutBytes("\"", 1);
 }

@@ -29,5 +29,12 @@ void PutFiltered(const char* bytes, size_t count, bool raw);
 void PutGridLine(const CharGrid& grid, int line, int lastColumn, bool raw);
 // The column of the last cell that a run has covered since the grid was erased (0: none).
 int LastDrawnColumn(const CharGrid& grid, int line);
+// A name as a JSON string, in ASCII only: '"' and '\\' escaped, every other byte outside 0x20 to
+// 0x7E as a \uXXXX escape: the character of a well-formed UTF-8 sequence (as a surrogate pair above
+// U+FFFF), otherwise the character of the byte's own value, so that any name gives valid JSON.
+void PutJsonString(const char* text);
 // Writes what is buffered; gives 0, or the errno of the first write to standard output that failed.
+// Nothing is written after that failure.
 int FlushOutput();
+// Whether a write to standard output has failed: the dump then stops.
+bool OutputFailed();

@@ -1,4 +1,5 @@
-// The byte-order conversion: a streaming copy of the image file into a new file in another order.
+// The byte-order conversion: a streaming copy of the image file, in another order, written beside
+// the output under a temporary name and put in its place only when whole.
 #include "image/convert.h"
 
 #include <fcntl.h>
@@ -6,10 +7,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
+#include "image/staged_file.h"
 #include "platform/platform.h"
 
 namespace {
@@ -17,6 +21,10 @@ namespace {
 // Large blocks keep the conversion at the disk's speed; a multiple of the word size, so that every
 // block but the last holds whole stored groups.
 constexpr size_t kBlockSize = 1u << 20;
+
+constexpr char kIsTheInput[] = "is the input file";
+constexpr char kIsACopy[] = "is the input file, or a copy of it";
+constexpr char kChanged[] = "changed while it was being read";
 
 void Fail(char* reason, size_t capacity, const char* path, const char* why) {
     if (reason != nullptr && capacity > 0) wsprintfA(reason, capacity, "%s: %s", path, why);
@@ -28,6 +36,11 @@ bool IsKnownOrder(ByteOrder order) {
 
 bool SameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool SameModification(const struct stat& a, const struct stat& b) {
+    return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
 // Moves every byte i of the block to i ^ exchange, for an exchange of 1 (the bytes of each pair), 2
@@ -52,12 +65,12 @@ void ExchangeBytes(uint8_t* bytes, size_t count, uint32_t exchange) {
     }
 }
 
-// Fills the block from the file, as far as the file goes: a short read in the middle would leave
-// a block that ends inside a stored group.
-ssize_t ReadBlock(int fd, uint8_t* block, size_t capacity) {
+// Fills the block from the file at offset, as far as the file goes: a short read in the middle
+// would leave a block that ends inside a stored group.
+ssize_t ReadBlock(int fd, uint8_t* block, size_t capacity, off_t offset) {
     size_t filled = 0;
     while (filled < capacity) {
-        const ssize_t n = read(fd, block + filled, capacity - filled);
+        const ssize_t n = pread(fd, block + filled, capacity - filled, offset + off_t(filled));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return -1;
         if (n == 0) break;
@@ -80,58 +93,151 @@ bool WriteAll(int fd, const uint8_t* bytes, size_t count) {
     return true;
 }
 
-// The output opened for writing and known not to be the input, or -1 with the reason given. A new
-// file is created exclusively, so no link can stand at its path; an existing one is opened without
-// truncation, checked through its own descriptor (whatever the path resolved to at the open), and
-// only then cut to length 0.
-int OpenOutput(const char* path, const struct stat& input, bool force, bool* created, struct stat* opened,
-               char* reason, size_t capacity) {
-    *created = false;
-    struct stat before;
-    if (stat(path, &before) == 0 && SameFile(before, input)) {
-        Fail(reason, capacity, path, "is the input file");
-        return -1;
+// Where the copy goes: the output path, or the file a symbolic link there names (that file is
+// replaced, the link kept).
+struct Destination {
+    char path[PATH_MAX];
+    bool exists = false;
+    struct stat status {};
+};
+
+// Whether the file at path holds the input's bytes: the size first, then block by block up to the
+// first difference. Gives 0, or the errno of a file that could not be read (then nothing is known).
+int CompareWithInput(int in, const struct stat& input, const char* path, bool* same) {
+    *same = false;
+    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return errno;
+    struct stat status;
+    int error = fstat(fd, &status) == 0 ? 0 : errno;
+    if (error != 0 || status.st_size != input.st_size) {
+        close(fd);
+        return error;
     }
-    int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd >= 0) {
-        *created = true;
-    } else {
-        if (errno != EEXIST) {
-            Fail(reason, capacity, path, strerror(errno));
-            return -1;
-        }
-        if (!force) {
-            Fail(reason, capacity, path, "already exists");
-            return -1;
-        }
-        fd = open(path, O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-        if (fd < 0) {
-            Fail(reason, capacity, path, strerror(errno));
-            return -1;
-        }
+    std::unique_ptr<uint8_t[]> blocks(new (std::nothrow) uint8_t[2 * kBlockSize]);
+    if (!blocks) error = ENOMEM;
+    bool differ = false;
+    for (off_t at = 0; error == 0 && !differ && at < input.st_size; at += off_t(kBlockSize)) {
+        const ssize_t a = ReadBlock(in, blocks.get(), kBlockSize, at);
+        const ssize_t b = ReadBlock(fd, blocks.get() + kBlockSize, kBlockSize, at);
+        if (a < 0 || b < 0) error = errno;
+        differ = a != b || a <= 0 || memcmp(blocks.get(), blocks.get() + kBlockSize, size_t(a)) != 0;
+    }
+    close(fd);
+    *same = error == 0 && !differ;
+    return error;
+}
+
+// The path the rename goes to: the output path itself, or for a symbolic link the file it names.
+int ResolveDestination(const char* outputPath, bool isLink, char* path) {
+    if (isLink) return realpath(outputPath, path) != nullptr ? 0 : errno;
+    if (strlen(outputPath) >= PATH_MAX) return ENAMETOOLONG;
+    strcpy(path, outputPath);
+    return 0;
+}
+
+// The checks on the output path, before a byte is read: it is not the input, whatever path names
+// it; it exists only under force, and then is a regular file that does not already hold the input's
+// bytes. A file seen through two mounts, as an overlay's merged and upper folders show it, has two
+// device and inode numbers, so only its contents give it away; the rename would not empty it, but
+// the input's name would come to hold the copy.
+bool CheckOutput(const char* outputPath, int in, const struct stat& input, bool force, Destination* to,
+                 char* reason, size_t capacity) {
+    struct stat link;
+    if (lstat(outputPath, &link) != 0) {
+        const int error = errno != ENOENT ? errno : ResolveDestination(outputPath, false, to->path);
+        if (error != 0) Fail(reason, capacity, outputPath, strerror(error));
+        return error == 0;
     }
     const char* refusal = nullptr;
-    if (fstat(fd, opened) != 0)
-        refusal = strerror(errno);
-    else if (SameFile(*opened, input))
-        refusal = "is the input file";
-    else if (!S_ISREG(opened->st_mode))
+    const bool resolved = stat(outputPath, &to->status) == 0;
+    int error = resolved ? 0 : errno;
+    bool same = false;
+    if (resolved && SameFile(to->status, input))
+        refusal = kIsTheInput;
+    else if (!force)
+        refusal = "already exists";
+    else if (!resolved)
+        refusal = strerror(error);
+    else if (S_ISDIR(to->status.st_mode))
+        refusal = strerror(EISDIR);
+    else if (!S_ISREG(to->status.st_mode))
         refusal = "is not a regular file";
-    else if (!*created && ftruncate(fd, 0) != 0)
-        refusal = strerror(errno);
+    else if ((error = ResolveDestination(outputPath, S_ISLNK(link.st_mode), to->path)) != 0 ||
+             (error = CompareWithInput(in, input, to->path, &same)) != 0)
+        refusal = strerror(error);
+    else if (same)
+        refusal = kIsACopy;
     if (refusal != nullptr) {
-        Fail(reason, capacity, path, refusal);
-        close(fd);
-        // Only a file this call made is taken away, and only while the path still names it.
-        struct stat now;
-        if (*created && stat(path, &now) == 0 && SameFile(now, *opened)) unlink(path);
+        Fail(reason, capacity, outputPath, refusal);
+        return false;
+    }
+    to->exists = true;
+    return true;
+}
+
+// The replacement takes the place of the file it replaces: its permissions, and its owner and
+// group where this user may give them.
+void TakeModeAndOwner(int fd, const struct stat& replaced) {
+    if (fchown(fd, replaced.st_uid, replaced.st_gid) != 0 && fchown(fd, uid_t(-1), replaced.st_gid) != 0) {
+        // The copy stays this user's, as any file this user creates.
+    }
+    fchmod(fd, replaced.st_mode & 0777);
+}
+
+struct Failure {
+    bool inInput = false; // else in the output
+    const char* why = nullptr;
+};
+
+// Streams the input into out with the groups whole in both orders exchanged. The input must read
+// as it was at the open, to its last byte and no further, and be unchanged at the end: a copy of a
+// file being written would be neither the old image nor the new one.
+Failure CopyExchanged(int in, const struct stat& input, int out, ByteOrder sourceOrder,
+                      ByteOrder targetOrder) {
+    const uint32_t source = static_cast<uint32_t>(sourceOrder);
+    const uint32_t target = static_cast<uint32_t>(targetOrder);
+    const uint32_t exchange = source ^ target;
+    // The groups whole in both orders: the stored bytes the two rules both give a logical place.
+    const uint32_t groupMask = source | target;
+    std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[kBlockSize]);
+    if (!block) return {false, strerror(ENOMEM)};
+    off_t total = 0;
+    for (;;) {
+        const ssize_t n = ReadBlock(in, block.get(), kBlockSize, total);
+        if (n < 0) return {true, strerror(errno)};
+        if (n == 0) break;
+        total += off_t(n);
+        if (total > input.st_size) return {true, kChanged};
+        const size_t whole = size_t(n) & ~size_t(groupMask);
+        if (exchange != 0) ExchangeBytes(block.get(), whole, exchange);
+        if (!WriteAll(out, block.get(), size_t(n))) return {false, strerror(errno)};
+    }
+    struct stat now;
+    if (fstat(in, &now) != 0) return {true, strerror(errno)};
+    if (total != input.st_size || !SameModification(now, input)) return {true, kChanged};
+    return {};
+}
+
+int OpenInput(const char* inputPath, struct stat* input, char* reason, size_t capacity) {
+    const int in = open(inputPath, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (in < 0) {
+        Fail(reason, capacity, inputPath, strerror(errno));
         return -1;
     }
-    if (!*created) {
-        const int flags = fcntl(fd, F_GETFL);
-        if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    const char* refusal = nullptr;
+    if (fstat(in, input) != 0)
+        refusal = strerror(errno);
+    else if (S_ISDIR(input->st_mode))
+        refusal = "is a directory";
+    else if (!S_ISREG(input->st_mode))
+        refusal = "is not a regular file";
+    if (refusal != nullptr) {
+        Fail(reason, capacity, inputPath, refusal);
+        close(in);
+        return -1;
     }
-    return fd;
+    posix_fadvise(in, 0, 0, POSIX_FADV_SEQUENTIAL);
+    return in;
 }
 
 } // namespace
@@ -148,72 +254,36 @@ bool ConvertImage(const char* inputPath, const char* outputPath, ByteOrder targe
         Fail(reason, capacity, inputPath, "unknown byte order");
         return false;
     }
-    const int in = open(inputPath, O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (in < 0) {
-        Fail(reason, capacity, inputPath, strerror(errno));
-        return false;
-    }
     struct stat input;
-    const char* refusal = nullptr;
-    if (fstat(in, &input) != 0)
-        refusal = strerror(errno);
-    else if (S_ISDIR(input.st_mode))
-        refusal = "is a directory";
-    else if (!S_ISREG(input.st_mode))
-        refusal = "is not a regular file";
-    if (refusal != nullptr) {
-        Fail(reason, capacity, inputPath, refusal);
+    const int in = OpenInput(inputPath, &input, reason, capacity);
+    if (in < 0) return false;
+    Destination to;
+    if (!CheckOutput(outputPath, in, input, force, &to, reason, capacity)) {
         close(in);
         return false;
     }
-    posix_fadvise(in, 0, 0, POSIX_FADV_SEQUENTIAL);
-
-    bool created = false;
-    struct stat written;
-    const int out = OpenOutput(outputPath, input, force, &created, &written, reason, capacity);
-    if (out < 0) {
+    StagedFile staged;
+    const int error = CreateStagedFile(&staged, to.path, to.exists ? to.status.st_mode & 0777 : 0644);
+    if (error != 0) {
+        Fail(reason, capacity, outputPath, strerror(error));
         close(in);
         return false;
     }
+    if (to.exists) TakeModeAndOwner(staged.fd, to.status);
 
-    const uint32_t source = static_cast<uint32_t>(sourceOrder);
-    const uint32_t target = static_cast<uint32_t>(targetOrder);
-    const uint32_t exchange = source ^ target;
-    // The groups whole in both orders: the stored bytes the two rules both give a logical place.
-    const uint32_t groupMask = source | target;
-
-    std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[kBlockSize]);
-    const char* failedPath = nullptr;
-    const char* why = nullptr;
-    if (!block) {
-        failedPath = outputPath;
-        why = strerror(ENOMEM);
-    }
-    while (why == nullptr) {
-        const ssize_t n = ReadBlock(in, block.get(), kBlockSize);
-        if (n < 0) {
-            failedPath = inputPath;
-            why = strerror(errno);
-            break;
-        }
-        if (n == 0) break;
-        const size_t whole = size_t(n) & ~size_t(groupMask);
-        if (exchange != 0) ExchangeBytes(block.get(), whole, exchange);
-        if (!WriteAll(out, block.get(), size_t(n))) {
-            failedPath = outputPath;
-            why = strerror(errno);
-        }
-    }
-    if (why == nullptr && close(out) != 0) {
-        failedPath = outputPath;
-        why = strerror(errno);
-    } else if (why != nullptr) {
-        close(out);
-    }
+    Failure failure = CopyExchanged(in, input, staged.fd, sourceOrder, targetOrder);
     close(in);
-    if (why == nullptr) return true;
-    Fail(reason, capacity, failedPath, why);
+    // A link to the input made at the output path meanwhile would be replaced by the copy.
     struct stat now;
-    if (created && stat(outputPath, &now) == 0 && SameFile(now, written)) unlink(outputPath);
+    if (failure.why == nullptr && to.exists && stat(to.path, &now) == 0 && SameFile(now, input))
+        failure.why = kIsTheInput;
+    if (failure.why != nullptr) {
+        DiscardStagedFile(&staged);
+        Fail(reason, capacity, failure.inInput ? inputPath : outputPath, failure.why);
+        return false;
+    }
+    const int committed = CommitStagedFile(&staged, to.path, to.exists);
+    if (committed == 0) return true;
+    Fail(reason, capacity, outputPath, committed == EEXIST ? "already exists" : strerror(committed));
     return false;
 }

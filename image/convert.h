@@ -13,15 +13,22 @@
 // N64, is copied as it is to the end: the output has the input's size, and converting it back gives
 // the input again byte for byte.
 //
-// The output must be a new file (created 0644, less the umask) unless force is set, when an existing
-// regular file is replaced. The input itself is refused always, whatever the path that names it
-// (another spelling, a symbolic or a hard link): the output path is compared with the input by device
-// and inode before it is opened, and the opened file again, through its own descriptor, before it is
-// truncated or written, so that a link made in between is caught too.
+// The copy is written to a new file beside the output, ".NAME.incomplete-XXXXXX", flushed to disk and
+// renamed onto the output only when whole; on a failure, and on SIGINT, SIGTERM, SIGHUP, SIGPIPE or
+// SIGXFSZ, it is removed and the output is left as it was (after SIGKILL only that file can remain).
+// The output must be a new path (the copy then has mode 0644 less the umask) unless force is set,
+// when an existing regular file is replaced by a copy with its permissions (and, where allowed, its
+// owner and group); a symbolic link at the output keeps naming the file it names, which is replaced.
+// The input itself is refused always, whatever the path that names it (another spelling, a symbolic
+// or a hard link): by device and inode before the copy, and again before the rename, so that a link
+// made in between is caught too; and, since one file seen through two mounts (an overlay's merged
+// and upper folders) has two of those, an existing output that holds the input's bytes is refused
+// as well. An input whose size or modification time changes while it is read, or that reads shorter
+// or longer than its size at the open, fails the conversion.
 //
 // On failure gives false and a reason of the form "PATH: why" in reason (cut to capacity), naming
-// the file concerned, e.g. "out.z64: already exists", "rom.v64: is the input file", "in.v64: No such
-// file or directory". A new output file is removed again; an existing one replaced under force was
-// emptied before its first byte was written, and is left as far as the conversion wrote it.
+// the file concerned, e.g. "out.z64: already exists", "rom.v64: is the input file", "out.z64: is the
+// input file, or a copy of it", "rom.v64: changed while it was being read", "in.v64: No such file or
+// directory".
 bool ConvertImage(const char* inputPath, const char* outputPath, ByteOrder targetOrder, bool force,
                   char* reason, size_t capacity);

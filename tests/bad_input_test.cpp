@@ -421,7 +421,10 @@ TEST_F(BadInputTest, EachInputGivesThePageOrAMessageNamingTheFileAndNeverChanges
             ASSERT_EQ(report.boxes.size(), 1u);
             EXPECT_EQ(report.boxes[0].rfind("File Info\nFile Name: " + name + "\n\nCartridge Name: ", 0), 0u)
                 << report.boxes[0];
-            EXPECT_EQ(dump.out, report.boxes[0].substr(strlen("File Info\n")) + "\n");
+            // The same text, but for the name: --raw keeps the image's bytes, not the name's.
+            const std::string box = report.boxes[0].substr(strlen("File Info\n"));
+            const std::string named = "File Name: " + name;
+            EXPECT_EQ(dump.out, "File Name: " + AsPrinted(name) + box.substr(named.size()) + "\n");
         } else {
             EXPECT_TRUE(report.boxes.empty());
             // Both front ends show the same page; it starts with the view's header.

@@ -441,7 +441,7 @@ TEST_F(DumpRom, HeaderOfAShortImageSaysWhatIsMissing) {
     EXPECT_NE(json.out.find("\"version\": null"), std::string::npos) << json.out;
 }
 
-TEST_F(DumpRom, HeadersOfSeveralFilesArePrefixed) {
+TEST_F(DumpRom, HeadersOfSeveralFilesArePrefixedAndTheirJsonIsJsonLines) {
     const std::string cartridge = ChecksummedCartridge().substr(0, 0x1000);
     const std::string a = Write(cartridge, "z64", "a");
     const std::string b = Write(cartridge, "v64", "b");
@@ -456,9 +456,13 @@ TEST_F(DumpRom, HeadersOfSeveralFilesArePrefixed) {
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.out, expected);
     EXPECT_EQ(run.err, kPrefix + dir.File("none") + ": No such file or directory\n");
-    const DumpRun jsons = RunDump({"--header", "--json", "--byte-order=auto", a, b});
-    EXPECT_EQ(jsons.exitCode, 0);
-    EXPECT_EQ(jsons.out, a + ":" + json + b + ":" + json);
+    // One object a line, the file named in it; a file that cannot be read only on standard error.
+    ASSERT_EQ(json.front(), '{');
+    const DumpRun jsons = RunDump({"--header", "--json", "--byte-order=auto", a, dir.File("none"), b});
+    EXPECT_EQ(jsons.exitCode, 2);
+    EXPECT_EQ(jsons.out,
+              "{\"file\": \"" + a + "\", " + json.substr(1) + "{\"file\": \"" + b + "\", " + json.substr(1));
+    EXPECT_EQ(jsons.err, kPrefix + dir.File("none") + ": No such file or directory\n");
 }
 
 // ---- Converted copies ----------------------------------------------------------------------------

@@ -465,7 +465,8 @@ TEST_F(DumpCli, InfoFiltersHeaderBytesAndKeepsItsOwnLines) {
               "Cartridge ID: ..\n\nManufacturer Code: .\n");
     DumpRun raw = RunDump({"--info", "--raw", path});
     EXPECT_EQ(raw.exitCode, 0);
-    EXPECT_EQ(raw.out, "File Name: odd\x1Bname.v64\n\nCartridge Name: " + name + "\n\nCountry Code: " +
+    // Raw is for the image's bytes: the name came from elsewhere and is filtered all the same.
+    EXPECT_EQ(raw.out, "File Name: odd.name.v64\n\nCartridge Name: " + name + "\n\nCountry Code: " +
                            std::string(1, '\0') + "\n\nCartridge ID: \xFF\x0A\n\nManufacturer Code: \x07\n");
 }
 

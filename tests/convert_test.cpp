@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -277,15 +279,27 @@ TEST_F(ConvertTest, UnusableFilesAreReportedByName) {
     EXPECT_FALSE(Exists(PathOf("e.z64")));
 }
 
+// The names in the test's folder, to see that no temporary file is left behind.
+std::vector<std::string> NamesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 // A file size limit below the image's size makes the write fail partway (EFBIG once SIGXFSZ is
-// ignored): a new output is removed, an existing one replaced under force stays as far as written.
-TEST_F(ConvertTest, AFailedWriteRemovesANewOutputOnly) {
+// ignored), as a full disk would: a new output is never made, an existing one replaced under force
+// keeps its old bytes, and the copy written so far is removed.
+TEST_F(ConvertTest, AFailedWriteLeavesTheOutputAsItWas) {
     const std::string in = WriteInput("rom.v64", RandomBytes((size_t(3) << 20) + 2, 3));
-    const std::string existing = Write("old.z64", std::vector<uint8_t>(100, 0x55));
+    const std::vector<uint8_t> old = RandomBytes(100, 6);
+    const std::string existing = Write("old.z64", old);
     const InputState before = StateOf(in);
     struct rlimit saved {};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    if (saved.rlim_max != RLIM_INFINITY && saved.rlim_max < (rlim_t(1) << 20)) GTEST_SKIP();
+    if (saved.rlim_max != RLIM_INFINITY && saved.rlim_max < (rlim_t(1) << 20))
+        GTEST_SKIP() << "the hard file size limit is below 1 MiB";
     void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
     struct rlimit limit = saved;
     limit.rlim_cur = rlim_t(1) << 20;
@@ -299,11 +313,10 @@ TEST_F(ConvertTest, AFailedWriteRemovesANewOutputOnly) {
 
     EXPECT_FALSE(createdOk);
     EXPECT_EQ(createdReason, PathOf("new.z64") + ": File too large");
-    EXPECT_FALSE(Exists(PathOf("new.z64")));
     EXPECT_FALSE(replacedOk);
     EXPECT_EQ(replacedReason, existing + ": File too large");
-    ASSERT_TRUE(Exists(existing));
-    EXPECT_EQ(std::filesystem::file_size(existing), uintmax_t(1) << 20);
+    EXPECT_EQ(Read(existing), old);
+    EXPECT_EQ(NamesIn(dir), (std::vector<std::string>{"old.z64", "rom.v64"}));
     ExpectUnchanged(before, StateOf(in));
 }
 
@@ -311,11 +324,95 @@ TEST_F(ConvertTest, ConvertingNeverWritesTheInput) {
     const std::string in = WriteInput("rom.n64", RandomBytes((size_t(1) << 20) + 1, 4));
     const InputState before = StateOf(in);
     for (ByteOrder to : kAllByteOrders) {
+        SCOPED_TRACE(ByteOrderName(to));
         const std::string out = PathOf(std::string("copy.") + ByteOrderName(to));
         ASSERT_TRUE(Convert(in, out, ByteOrder::N64, to, false)) << reason;
-        ASSERT_TRUE(Convert(in, out, ByteOrder::N64, to, true)) << reason;
+        // A copy in the input's own order holds the input's bytes, so it may be the input itself.
+        EXPECT_EQ(Convert(in, out, ByteOrder::N64, to, true), to != ByteOrder::N64) << reason;
     }
     ExpectUnchanged(before, StateOf(in));
+}
+
+// An existing output is compared with the input by its bytes, which find the input where device and
+// inode do not (one file seen through two mounts); only an equal one is refused, and only that.
+TEST_F(ConvertTest, AnOutputHoldingTheInputsBytesIsRefused) {
+    const std::vector<uint8_t> image = RandomBytes((size_t(2) << 20) + 6, 7);
+    const std::string in = WriteInput("rom.v64", image);
+    const InputState before = StateOf(in);
+    auto changedAt = [&image](size_t at) {
+        std::vector<uint8_t> bytes = image;
+        bytes[at] ^= 0x01;
+        return bytes;
+    };
+    std::vector<uint8_t> shorter(image.begin(), image.end() - 1);
+    std::vector<uint8_t> longer = image;
+    longer.push_back(0);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> old;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"the same bytes", image, true},
+        {"the first byte changed", changedAt(0), false},
+        {"a byte of the second block changed", changedAt((size_t(1) << 20) + 3), false},
+        {"the last byte changed", changedAt(image.size() - 1), false},
+        {"one byte shorter", shorter, false},
+        {"one byte longer", longer, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string out = Write("out.v64", c.old);
+        const bool converted = Convert(in, out, ByteOrder::V64, ByteOrder::V64, true);
+        EXPECT_EQ(converted, !c.refused) << reason;
+        if (c.refused) {
+            EXPECT_EQ(std::string(reason), out + ": is the input file, or a copy of it");
+            EXPECT_EQ(Read(out), c.old);
+        } else {
+            EXPECT_EQ(Read(out), image);
+        }
+        // Without force, any existing output is refused before it is read.
+        Write("out.v64", c.old);
+        EXPECT_FALSE(Convert(in, out, ByteOrder::V64, ByteOrder::V64, false));
+        EXPECT_EQ(std::string(reason), out + ": already exists");
+    }
+    ExpectUnchanged(before, StateOf(in));
+}
+
+// The replacement is a new file put in the old one's place: it takes the old one's permissions
+// whatever the umask, and the old file's other hard links keep the old bytes.
+TEST_F(ConvertTest, AReplacedOutputKeepsItsPermissions) {
+    const std::string in = Write("rom.v64", RandomBytes(64, 8));
+    for (const mode_t mode : {mode_t(0600), mode_t(0640), mode_t(0666), mode_t(0444)}) {
+        SCOPED_TRACE(mode);
+        const std::string out = Write("out.z64", std::vector<uint8_t>(10, 1));
+        ASSERT_EQ(chmod(out.c_str(), mode), 0);
+        ASSERT_EQ(link(out.c_str(), PathOf("other-name").c_str()), 0);
+        const mode_t mask = umask(077);
+        const bool converted = Convert(in, out, ByteOrder::V64, ByteOrder::Z64, true);
+        umask(mask);
+        ASSERT_TRUE(converted) << reason;
+        struct stat s {};
+        ASSERT_EQ(stat(out.c_str(), &s), 0);
+        EXPECT_EQ(s.st_mode & 07777, mode);
+        EXPECT_EQ(Read(out).size(), 64u);
+        EXPECT_EQ(Read(PathOf("other-name")), std::vector<uint8_t>(10, 1));
+        EXPECT_EQ(NamesIn(dir), (std::vector<std::string>{"other-name", "out.z64", "rom.v64"}));
+        std::filesystem::remove(PathOf("other-name"));
+        std::filesystem::remove(out);
+    }
+}
+
+// The temporary name adds to the output's; a name already as long as a file name can be still gets
+// one.
+TEST_F(ConvertTest, AnOutputNameOfTheLongestLengthIsWritten) {
+    const std::string in = Write("rom.v64", RandomBytes(64, 9));
+    const std::string name = std::string(NAME_MAX - 4, 'n') + ".z64";
+    for (const bool force : {false, true}) {
+        ASSERT_TRUE(Convert(in, PathOf(name), ByteOrder::V64, ByteOrder::Z64, force)) << reason;
+        EXPECT_EQ(Read(PathOf(name)).size(), 64u);
+        EXPECT_EQ(NamesIn(dir), (std::vector<std::string>{name, "rom.v64"}));
+    }
 }
 
 } // namespace

@@ -1,0 +1,29 @@
+// A file written under a temporary name beside the path it is meant for, and renamed onto that path
+// only when every byte is on disk: a failure or a signal leaves the path as it was.
+#pragma once
+
+#include <sys/types.h>
+
+#include <climits>
+#include <cstddef>
+
+struct StagedFile {
+    int fd = -1;
+    // ".NAME.incomplete-XXXXXX" in the folder of the final path, so that the rename stays on one
+    // file system and a file left after SIGKILL says what it is.
+    char path[PATH_MAX + 32] = {};
+};
+
+// Creates the temporary file for finalPath exclusively, with mode less the umask, and arms its
+// removal on SIGINT, SIGTERM, SIGHUP, SIGPIPE and SIGXFSZ (each then ends the process as it would
+// have, with the signal's own default action; a signal ignored when this is called stays ignored).
+// One staged file at a time. Gives 0, or the errno of the failure.
+int CreateStagedFile(StagedFile* file, const char* finalPath, mode_t mode);
+
+// Flushes the file to disk, closes it and renames it onto finalPath: replacing what is there when
+// replace is set, otherwise only while nothing is (EEXIST if something is). Gives 0, or the errno of
+// the failure, when the temporary file has been removed again.
+int CommitStagedFile(StagedFile* file, const char* finalPath, bool replace);
+
+// Closes and removes the temporary file; finalPath was never touched.
+void DiscardStagedFile(StagedFile* file);

@@ -1,8 +1,12 @@
 // quorlan64-dump end to end: its options, its errors, and the pages it prints, on files made here.
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -140,6 +144,112 @@ TEST_F(DumpCli, ReportsAFailedWriteOfStandardOutput) {
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_EQ(run.err, kPrefix + "standard output: No space left on device\n");
     }
+}
+
+// A sparse file of size bytes: the size is what matters, and no disk space is taken.
+void MakeSparse(const std::string& path, off_t size) {
+    const int fd = open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(ftruncate(fd, size), 0);
+    close(fd);
+}
+
+// How much of the file is in the page cache: what has been read of a sparse file made just before.
+size_t ResidentBytes(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat status {};
+    if (fd < 0 || fstat(fd, &status) != 0) return 0;
+    const size_t size = size_t(status.st_size);
+    void* map = mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+    close(fd);
+    if (map == MAP_FAILED) return 0;
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> resident((size + page - 1) / page);
+    size_t bytes = 0;
+    if (mincore(map, size, resident.data()) == 0)
+        for (unsigned char r : resident)
+            bytes += (r & 1) != 0 ? page : 0;
+    munmap(map, size);
+    return bytes;
+}
+
+// Standard output that fails: /dev/full, or a pipe whose reader has gone while SIGPIPE is ignored
+// (as a shell's trap '' PIPE leaves it). The dump must stop at the first failed write, neither
+// writing again nor reading the image on to its end: the write calls it made and the part of the
+// image it brought into memory show that, whatever the machine's speed (on to the end would be
+// thousands of writes and all 256 MiB).
+TEST_F(DumpCli, AFailedWriteOfStandardOutputEndsTheDump) {
+    constexpr off_t kImageSize = off_t(256) << 20;
+    struct Output {
+        const char* what;
+        bool closedPipe;
+        std::string reason;
+    };
+    const Output outputs[] = {{"/dev/full", false, "No space left on device"}, {"a closed pipe", true, "Broken pipe"}};
+    const std::vector<std::vector<std::string>> modes = {
+        {"--all"}, {"--all", "--view=memory"}, {"--all", "--view=text"}, {"--find-all=00"}};
+    const std::string big = dir.File("big.v64");
+    for (const Output& output : outputs) {
+        for (const std::vector<std::string>& mode : modes) {
+            SCOPED_TRACE(std::string(output.what) + " " + mode.back());
+            MakeSparse(big, kImageSize);
+            std::vector<std::string> args = mode;
+            args.push_back(big);
+            DumpSetup setup;
+            setup.ignoreSigpipe = output.closedPipe;
+            int reader[2] = {-1, -1};
+            if (output.closedPipe) {
+                ASSERT_EQ(pipe2(reader, O_CLOEXEC), 0);
+                close(reader[0]);
+                setup.stdoutFd = reader[1];
+            } else {
+                setup.stdoutPath = "/dev/full";
+            }
+            const DumpChild child = StartDump(args, setup);
+            if (output.closedPipe) close(reader[1]);
+            const DumpRun run = FinishDump(child);
+            EXPECT_EQ(run.exitCode, 2);
+            EXPECT_EQ(run.err, kPrefix + "standard output: " + output.reason + "\n");
+            if (run.writeCalls >= 0) {
+                EXPECT_LE(run.writeCalls, 4) << "writes after the first failed one";
+            } else {
+                std::printf("[   NOTE   ] the system counts no write calls: that check is left out\n");
+            }
+            EXPECT_LT(ResidentBytes(big), size_t(kImageSize) / 8) << "the image was read on";
+        }
+    }
+}
+
+// With several files the dump stops at the file whose output failed: the files after it are never
+// opened.
+TEST_F(DumpCli, AFailedWriteOfStandardOutputEndsADumpOfSeveralFiles) {
+    const std::string folder = dir.File("many");
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    std::vector<std::string> args = {"--header"};
+    for (int i = 0; i < 1000; ++i) {
+        args.push_back(folder + "/" + std::to_string(i) + ".v64");
+        WriteFileBytes(args.back(), Ramp(4096));
+    }
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, folder.c_str(), IN_OPEN), 0);
+    DumpSetup setup;
+    setup.stdoutPath = "/dev/full";
+    const DumpRun run = FinishDump(StartDump(args, setup));
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, kPrefix + "standard output: No space left on device\n");
+    std::set<std::string> opened;
+    alignas(inotify_event) char events[1 << 16];
+    for (ssize_t n; (n = read(watch, events, sizeof events)) > 0;) {
+        for (ssize_t at = 0; at < n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+            if (event->len > 0) opened.insert(event->name);
+            at += ssize_t(sizeof(inotify_event) + event->len);
+        }
+    }
+    close(watch);
+    EXPECT_FALSE(opened.empty());
+    EXPECT_EQ(opened.count("999.v64"), 0u) << opened.size() << " of the 1000 files were opened";
 }
 
 // ---- Files that cannot be shown ----------------------------------------------------------------

@@ -35,23 +35,27 @@ void Drain(int fd, std::string* into, bool* open) {
 
 } // namespace
 
-DumpRun RunDump(const std::vector<std::string>& args, const std::string& cwd, const std::string& stdoutPath) {
-    DumpRun run;
-    int outPipe[2];
+DumpChild StartDump(const std::vector<std::string>& args, const DumpSetup& setup) {
+    DumpChild child;
+    int outPipe[2] = {-1, -1};
     int errPipe[2];
-    if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) {
+    const bool piped = setup.stdoutPath.empty() && setup.stdoutFd < 0;
+    if ((piped && pipe2(outPipe, O_CLOEXEC) != 0) || pipe2(errPipe, O_CLOEXEC) != 0) {
         ADD_FAILURE() << "pipe2 failed";
-        return run;
+        return child;
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    if (stdoutPath.empty())
+    if (piped)
         posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+    else if (setup.stdoutFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, setup.stdoutFd, 1);
     else
-        posix_spawn_file_actions_addopen(&actions, 1, stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 1, setup.stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
     posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
-    if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+    if (!setup.cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, setup.cwd.c_str());
 
     std::vector<char*> argv;
     std::string program = Q64_DUMP_PATH;
@@ -61,40 +65,76 @@ DumpRun RunDump(const std::vector<std::string>& args, const std::string& cwd, co
         argv.push_back(arg.data());
     argv.push_back(nullptr);
 
+    // An ignored signal stays ignored across exec, as a shell's "trap '' PIPE" leaves it.
+    void (*previous)(int) = setup.ignoreSigpipe ? signal(SIGPIPE, SIG_IGN) : nullptr;
     pid_t pid = -1;
     const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    if (setup.ignoreSigpipe) signal(SIGPIPE, previous);
     posix_spawn_file_actions_destroy(&actions);
-    close(outPipe[1]);
+    if (piped) close(outPipe[1]);
     close(errPipe[1]);
     if (spawned != 0) {
         ADD_FAILURE() << "cannot start " << program << ": " << strerror(spawned);
-        close(outPipe[0]);
+        if (piped) close(outPipe[0]);
         close(errPipe[0]);
-        return run;
+        return child;
     }
+    child.pid = pid;
+    child.out = piped ? outPipe[0] : -1;
+    child.err = errPipe[0];
+    return child;
+}
 
+namespace {
+
+// The count of write calls in /proc/PID/io, read while the process is a zombie not yet reaped.
+long WriteCallsOf(pid_t pid) {
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    std::string key;
+    long value = -1;
+    while (io >> key >> value)
+        if (key == "syscw:") return value;
+    return -1;
+}
+
+} // namespace
+
+DumpRun FinishDump(const DumpChild& child) {
+    DumpRun run;
+    if (child.pid < 0) return run;
     const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
-    bool outOpen = true;
+    bool outOpen = child.out >= 0;
     bool errOpen = true;
     bool killed = false;
     while (outOpen || errOpen) {
-        pollfd fds[2] = {{outOpen ? outPipe[0] : -1, POLLIN, 0}, {errOpen ? errPipe[0] : -1, POLLIN, 0}};
+        pollfd fds[2] = {{outOpen ? child.out : -1, POLLIN, 0}, {errOpen ? child.err : -1, POLLIN, 0}};
         if (poll(fds, 2, 1000) < 0 && errno != EINTR) break;
-        if (fds[0].revents != 0) Drain(outPipe[0], &run.out, &outOpen);
-        if (fds[1].revents != 0) Drain(errPipe[0], &run.err, &errOpen);
+        if (fds[0].revents != 0) Drain(child.out, &run.out, &outOpen);
+        if (fds[1].revents != 0) Drain(child.err, &run.err, &errOpen);
         if (!killed && std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
+            kill(child.pid, SIGKILL);
             killed = true;
         }
     }
-    close(outPipe[0]);
-    close(errPipe[0]);
+    if (child.out >= 0) close(child.out);
+    close(child.err);
+    siginfo_t info{};
+    while (waitid(P_PID, id_t(child.pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+    }
+    run.writeCalls = WriteCallsOf(child.pid);
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    while (waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
     }
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     if (killed) ADD_FAILURE() << "quorlan64-dump did not finish and was stopped";
     return run;
+}
+
+DumpRun RunDump(const std::vector<std::string>& args, const std::string& cwd, const std::string& stdoutPath) {
+    DumpSetup setup;
+    setup.cwd = cwd;
+    setup.stdoutPath = stdoutPath;
+    return FinishDump(StartDump(args, setup));
 }
 
 ScratchDir::ScratchDir() {

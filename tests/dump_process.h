@@ -8,12 +8,32 @@ struct DumpRun {
     int exitCode = -1; // 128 + the signal's number when a signal ended it
     std::string out;
     std::string err;
+    long writeCalls = -1; // the write calls it made, from /proc; -1 where the system keeps no count
 };
 
 // Runs the built quorlan64-dump with args (in folder cwd when given) and standard input closed,
 // and collects everything it writes; with stdoutPath, standard output goes to that file instead.
 DumpRun RunDump(const std::vector<std::string>& args, const std::string& cwd = "",
                 const std::string& stdoutPath = "");
+
+// How a dump started with StartDump runs: where, and what its standard output is.
+struct DumpSetup {
+    std::string cwd;
+    std::string stdoutPath; // a file opened for it, instead of a pipe the test reads
+    int stdoutFd = -1;      // or a descriptor of the test's
+    bool ignoreSigpipe = false;
+};
+
+// A dump still running: its process and the pipes its output comes on.
+struct DumpChild {
+    int pid = -1;
+    int out = -1; // -1 when standard output goes elsewhere
+    int err = -1;
+};
+
+DumpChild StartDump(const std::vector<std::string>& args, const DumpSetup& setup = {});
+// Collects what the dump writes until it ends, and how it ended.
+DumpRun FinishDump(const DumpChild& child);
 
 // A fresh folder under the system's temporary folder, removed with everything in it at the end.
 struct ScratchDir {

@@ -185,7 +185,8 @@ TEST_F(DumpCli, AFailedWriteOfStandardOutputEndsTheDump) {
         bool closedPipe;
         std::string reason;
     };
-    const Output outputs[] = {{"/dev/full", false, "No space left on device"}, {"a closed pipe", true, "Broken pipe"}};
+    const Output outputs[] = {{"/dev/full", false, "No space left on device"},
+                              {"a closed pipe", true, "Broken pipe"}};
     const std::vector<std::vector<std::string>> modes = {
         {"--all"}, {"--all", "--view=memory"}, {"--all", "--view=text"}, {"--find-all=00"}};
     const std::string big = dir.File("big.v64");

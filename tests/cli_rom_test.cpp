@@ -1,10 +1,13 @@
 // quorlan64-dump's options for work on many images: byte orders, every match of a search, several
 // files at once, and their errors, end to end on files made here.
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -463,6 +466,73 @@ TEST_F(DumpRom, HeadersOfSeveralFilesArePrefixedAndTheirJsonIsJsonLines) {
     EXPECT_EQ(jsons.out,
               "{\"file\": \"" + a + "\", " + json.substr(1) + "{\"file\": \"" + b + "\", " + json.substr(1));
     EXPECT_EQ(jsons.err, kPrefix + dir.File("none") + ": No such file or directory\n");
+}
+
+// The exit status of a shell command.
+int Shell(const std::string& command) {
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Names with every kind of byte a JSON string must escape, and bytes above 0x7F that are UTF-8 and
+// that are not: a JSON reader takes every line, and gives back each name, the bytes that are not
+// UTF-8 read as the characters of their values.
+TEST_F(DumpRom, JsonLinesOfAnyNamesAreReadByAJsonReader) {
+    if (Shell("command -v python3 > /dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not installed";
+    struct Name {
+        std::string file;
+        std::string read; // the name as the reader gives it back, in UTF-8
+    };
+    // clang-format off
+    const Name names[] = {
+        {"quote\"and\\backslash.v64",        "quote\"and\\backslash.v64"},
+        {"control\x01\x1F\x7F\n\t\r.v64",      "control\x01\x1F\x7F\n\t\r.v64"},
+        {"\x1B[31mescape.v64",                "\x1B[31mescape.v64"},
+        {"caf\xC3\xA9.v64",                    "caf\xC3\xA9.v64"},
+        {"c1\xC2\x9B.v64",                     "c1\xC2\x9B.v64"},
+        {"pad\xF0\x9F\x8E\xAE.v64",             "pad\xF0\x9F\x8E\xAE.v64"},
+        {"bad\xFF\xFE.v64",                    "bad\xC3\xBF\xC3\xBE.v64"},
+        {"cut\xC3.v64",                        "cut\xC3\x83.v64"},
+        {"overlong\xC0\xAF.v64",               "overlong\xC3\x80\xC2\xAF.v64"},
+        {"surrogate\xED\xA0\x80.v64",          "surrogate\xC3\xAD\xC2\xA0\xC2\x80.v64"},
+    };
+    // clang-format on
+    const std::string cartridge = ChecksummedCartridge().substr(0, 0x1000);
+    std::vector<std::string> args = {"--header", "--json", "--byte-order=z64", "--"};
+    for (const Name& name : names) {
+        WriteFileBytes(dir.File(name.file), cartridge);
+        args.push_back(name.file);
+    }
+    const DumpRun run = RunDump(args, dir.path);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(LineCount(run.out), std::size(names));
+    EXPECT_EQ(Lines(run.out)[0].rfind("{\"file\": \"quote\\\"and\\\\backslash.v64\", \"pi_config\": ", 0),
+              0u);
+    EXPECT_EQ(Lines(run.out)[6].rfind("{\"file\": \"bad\\u00FF\\u00FE.v64\", ", 0), 0u);
+    EXPECT_EQ(Lines(run.out)[5].rfind("{\"file\": \"pad\\uD83C\\uDFAE.v64\", ", 0), 0u);
+    for (char c : run.out)
+        ASSERT_TRUE(c == '\n' || (c >= 0x20 && c <= 0x7E)) << int(uint8_t(c));
+
+    const std::string lines = dir.File("headers.jsonl");
+    WriteFileBytes(lines, run.out);
+    EXPECT_EQ(Shell("python3 -m json.tool --json-lines < '" + lines + "' > /dev/null"), 0);
+    const std::string read = dir.File("read.txt");
+    const std::string script = "import json,sys\n"
+                               "for line in open(sys.argv[1], encoding='ascii'):\n"
+                               "    print(json.loads(line)['file'].encode('utf-8').hex())\n";
+    WriteFileBytes(dir.File("read.py"), script);
+    ASSERT_EQ(Shell("python3 '" + dir.File("read.py") + "' '" + lines + "' > '" + read + "'"), 0);
+    const std::vector<std::string> hex = Lines(ReadFileBytes(read));
+    ASSERT_EQ(hex.size(), std::size(names));
+    for (size_t i = 0; i < hex.size(); ++i) {
+        std::string expected;
+        for (char c : names[i].read) {
+            char digits[3];
+            snprintf(digits, sizeof digits, "%.2x", unsigned(uint8_t(c)));
+            expected += digits;
+        }
+        EXPECT_EQ(hex[i], expected) << names[i].file;
+    }
 }
 
 // ---- Converted copies ----------------------------------------------------------------------------

@@ -1,5 +1,5 @@
-// ConvertImage on a 64 MiB image beside dd conv=swab doing the copier-to-cartridge swap of the same
-// file in the same run, both writing a new file in the same folder.
+// ConvertImage on a 64 MiB image beside dd conv=swab,fsync doing the copier-to-cartridge swap of the
+// same file in the same run, both writing a new file in the same folder and flushing it to disk.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -70,7 +70,7 @@ void BM_DdConvSwab(benchmark::State& state) {
         return;
     }
     const std::string command =
-        "dd if=" + f.input + " of=" + f.output + " bs=1M conv=swab status=none 2>/dev/null";
+        "dd if=" + f.input + " of=" + f.output + " bs=1M conv=swab,fsync status=none 2>/dev/null";
     for (auto _ : state) {
         unlink(f.output.c_str());
         if (std::system(command.c_str()) != 0) {

@@ -67,10 +67,10 @@ awk -v a="$find_v64" -v b="$grep_o" 'BEGIN { printf "ratio: every offset in %.2f
 
 # ---- --convert against dd ----
 convert=$(best_of_three "$dump" --convert=z64 --force --output="$work/converted.z64" "$work/image.v64")
-swab=$(best_of_three dd if="$work/image.v64" of="$work/swabbed.z64" bs=1M conv=swab status=none)
+swab=$(best_of_three dd if="$work/image.v64" of="$work/swabbed.z64" bs=1M conv=swab,fsync status=none)
 cmp -s "$work/converted.z64" "$work/swabbed.z64" || { echo "rom_tools_compare: --convert and dd differ" >&2; exit 1; }
 cmp -s "$work/converted.z64" "$work/image.z64" || { echo "rom_tools_compare: --convert wrote a wrong z64" >&2; exit 1; }
 echo "--convert of $mib MiB from v64 to z64, written to $(df -P "$work" | awk 'NR == 2 { print $1 }')"
 row "quorlan64-dump --convert=z64 --force --output=converted.z64 image.v64" "$convert"
-row "dd if=image.v64 of=swabbed.z64 bs=1M conv=swab" "$swab"
-awk -v a="$convert" -v b="$swab" 'BEGIN { printf "ratio: %.2fx the time of dd conv=swab\n", a / b }'
+row "dd if=image.v64 of=swabbed.z64 bs=1M conv=swab,fsync" "$swab"
+awk -v a="$convert" -v b="$swab" 'BEGIN { printf "ratio: %.2fx the time of dd conv=swab,fsync\n", a / b }'

@@ -308,7 +308,7 @@ uint32_t PageStart(const DumpOptions& options, uint32_t imageSize) {
     const char* slash = strrchr(options.file, '/');
     std::string name;
     for (const char* p = slash != nullptr ? slash + 1 : options.file; *p != '\0'; ++p)
-        name += Printed(uint8_t(*p), image.raw);
+        name += Printed(uint8_t(*p), false); // a name is filtered, raw or not
     return "File Name: " + name + "\n\nCartridge Name: " + field(0x20, 20) +
            "\n\nCountry Code: " + field(0x3E, 1) + "\n\nCartridge ID: " + field(0x3C, 2) +
            "\n\nManufacturer Code: " + field(0x3B, 1) + "\n";
@@ -354,7 +354,10 @@ void CheckOutput(const Run& run, std::vector<std::string> arguments, const Strea
     char error[512];
     if (!ParseDumpOptions(int(arguments.size()), argv.data(), &options, error, sizeof error)) {
         Check(printed.exitCode == 2 && printed.out.empty());
-        Check(printed.err == std::string(kErrorPrefix) + error + "\n");
+        std::string message = error;
+        for (char& c : message)
+            c = Printed(uint8_t(c), false);
+        Check(printed.err == std::string(kErrorPrefix) + message + "\n");
         return;
     }
     switch (options.mode) {

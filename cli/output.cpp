@@ -151,9 +151,11 @@ size_t Utf8Sequence(const uint8_t* text, uint32_t* codePoint) {
     return length;
 }
 
+// \uXXXX of a UTF-16 unit, upper-case as the header's own JSON writes its escapes.
 void PutEscape(uint32_t unit) {
-    char escape[8];
-    snprintf(escape, sizeof escape, "\\u%.4X", unsigned(unit));
+    char escape[6] = {'\\', 'u'};
+    for (int i = 0; i < 4; ++i)
+        escape[2 + i] = "0123456789ABCDEF"[(unit >> (12 - 4 * i)) & 15];
     PutBytes(escape, 6);
 }
 

@@ -8,10 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -34,6 +34,15 @@ std::vector<std::string> IncompleteFilesIn(const std::string& folder) {
     return names;
 }
 
+// ".NAME.incomplete-" and six letters or digits.
+bool NamedIncomplete(const std::string& file, const std::string& name) {
+    const std::string start = "." + name + ".incomplete-";
+    if (file.size() != start.size() + 6 || file.rfind(start, 0) != 0) return false;
+    for (size_t i = start.size(); i < file.size(); ++i)
+        if (!isalnum(uint8_t(file[i]))) return false;
+    return true;
+}
+
 off_t SizeOf(const std::string& path) {
     struct stat status {};
     return stat(path.c_str(), &status) == 0 ? status.st_size : -1;
@@ -53,14 +62,14 @@ bool EndedOrStopped(pid_t pid, bool wait, bool* stopped) {
     return true;
 }
 
-// Stops the conversion while its temporary file exists, that is mid-run: before the rename, after
-// which that file is gone. Gives the temporary file's path, or "" when the conversion ended first
-// (and it goes on).
+// Stops the conversion mid-run: once its temporary file holds a first block, and while the file
+// still exists, that is before the rename. Gives the temporary file's path, or "" when the
+// conversion ended first (and it goes on).
 std::string StopMidRun(const DumpChild& child, const std::string& folder) {
     bool stopped = false;
     while (!EndedOrStopped(child.pid, false, &stopped)) {
         const std::vector<std::string> names = IncompleteFilesIn(folder);
-        if (names.empty()) continue;
+        if (names.empty() || SizeOf(folder + "/" + names[0]) < (1 << 20)) continue;
         kill(child.pid, SIGSTOP);
         if (!EndedOrStopped(child.pid, true, &stopped) || !stopped) return "";
         const std::string temporary = folder + "/" + names[0];
@@ -152,8 +161,7 @@ TEST_F(DumpConvert, SigkillLeavesOnlyAFileNamedIncomplete) {
         ExpectOutputAsItWas(outputExists);
         const std::vector<std::string> names = IncompleteFilesIn(dir.path);
         ASSERT_EQ(names.size(), 1u);
-        EXPECT_TRUE(std::regex_match(names[0], std::regex(R"(\.out\.z64\.incomplete-[A-Za-z0-9]{6})")))
-            << names[0];
+        EXPECT_TRUE(NamedIncomplete(names[0], "out.z64")) << names[0];
         EXPECT_EQ(dir.File(names[0]), left);
         std::filesystem::remove(left);
     }

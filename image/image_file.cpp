@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "app/app_state.h"
+#include "platform/common/file_map.h"
 #include "platform/platform.h"
-#include "platform/posix/file_map.h"
 
 static_assert(kMaxImageSize == kMaxMappedFileSize);
 

@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "app/app_state.h"
-#include "platform/posix/file_map.h"
+#include "platform/common/file_map.h"
 
 namespace {
 

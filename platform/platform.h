@@ -1,7 +1,7 @@
 // The operations the system calls on its platform: windows, messages, menus, painting,
 // dialogs, message boxes and formatting. Declared once here; platform/qt implements them for
-// the desktop window, platform/grid on a character grid for the command line and the tests.
-// The link decides which one a program gets.
+// the desktop window, platform/grid on a character grid for the command line and the tests, and
+// platform/common what the two share. The link decides which backend a program gets.
 #pragma once
 
 #include <cstddef>

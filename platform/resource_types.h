@@ -103,7 +103,10 @@ struct ModuleResources {
     size_t dialogCount;
 };
 
-// Lookups by name, without regard to case; null when absent.
+// Whether two names of resources or window classes are the same: without regard to case, in ASCII.
+// False when either is null.
+bool SameResourceName(const char* a, const char* b);
+// Lookups by name, by the rule above; null when absent.
 const MenuTemplate* FindMenuTemplate(InstanceHandle instance, const char* name);
 const AcceleratorTemplate* FindAcceleratorTemplate(InstanceHandle instance, const char* name);
 const DialogTemplate* FindDialogTemplate(InstanceHandle instance, const char* name);

@@ -23,10 +23,10 @@
 #include "app/main_window.h"
 #include "image/image_file.h"
 #include "platform/grid/char_grid.h"
-#include "platform/grid/grid_window.h"
 #include "platform/platform.h"
 #include "resources/resource_ids.h"
 #include "tests/dump_process.h"
+#include "tests/grid_program.h"
 
 namespace {
 
@@ -164,13 +164,13 @@ WindowReport ParseReport(const std::string& text) {
 // In the child: the program on the grid shows previous, switches to the view, then the user loads
 // path (and asks for File Info when info is set).
 void RunWindowLoad(const std::string& previous, int viewCommand, const std::string& path, bool info) {
-    ResetGridPlatform();
+    ResetGridProgram();
     if (InitMainWindow(&ProgramResources, SW_SHOWDEFAULT) != 1) _exit(96);
     Window* window = AppState.mainWindow;
     SetOpenFileAnswer(previous.c_str());
     PostCommand(ID_FILE_LOAD);
     PostCommand(viewCommand);
-    PumpUntilIdle();
+    PumpProgram();
     const uint8_t* before = AppState.imageBase;
     for (int line = 1; line < 2 + kPageRows; ++line)
         Report("before", GridLineText(WindowGrid(window), line));
@@ -179,7 +179,7 @@ void RunWindowLoad(const std::string& previous, int viewCommand, const std::stri
     SetOpenFileAnswer(path.c_str());
     PostCommand(ID_FILE_LOAD);
     if (info) PostCommand(ID_ABOUT_FILE_INFO);
-    PumpUntilIdle();
+    PumpProgram();
     for (size_t i = boxesBefore; i < MessageBoxes().size(); ++i)
         Report("box", MessageBoxes()[i].caption + "\n" + MessageBoxes()[i].text);
     Report("title", WindowTitle(window));
@@ -188,7 +188,7 @@ void RunWindowLoad(const std::string& previous, int viewCommand, const std::stri
     Report("same", AppState.imageBase == before ? "1" : "0");
     // Repainted whole, so that what the page shows is this load's and no earlier paint's.
     InvalidateRect(window, true);
-    PumpUntilIdle();
+    PumpProgram();
     for (int line = 1; line < 2 + kPageRows; ++line)
         Report("line", GridLineText(WindowGrid(window), line));
     ReleaseImage();

@@ -132,7 +132,7 @@ intptr_t RecordingProc(Window* window, uint32_t message, uintptr_t wParam, intpt
 }
 
 TEST(Accelerators, ExactlyTheSevenCharacterCodesSendTheirCommands) {
-    ResetGridPlatform();
+    ResetGridProgram();
     WindowClass recorder;
     recorder.windowProc = RecordingProc;
     recorder.className = "Recorder";
@@ -166,7 +166,7 @@ TEST(Accelerators, ExactlyTheSevenCharacterCodesSendTheirCommands) {
     const Message keyDown{window, WM_KEYDOWN, 13, 1};
     EXPECT_EQ(TranslateAcceleratorA(window, table, &keyDown), 0);
     EXPECT_TRUE(recorded.empty());
-    ResetGridPlatform();
+    ResetGridProgram();
 }
 
 class CommandsTest : public GridAppTest {
@@ -320,7 +320,7 @@ TEST_F(CommandsTest, AboutShowsOneLineInAnInformationBoxWithoutRepainting) {
 TEST_F(CommandsTest, ExitClosesTheWindowAndTheLoopEndsWithZero) {
     InstallPatternedImage(0x800);
     PostCommand(104);
-    EXPECT_FALSE(PumpUntilIdle());
+    EXPECT_FALSE(PumpProgram());
     EXPECT_EQ(LastQuitCode(), 0);
     EXPECT_FALSE(State().alive);
     EXPECT_EQ(FirstFailedCall(), nullptr);

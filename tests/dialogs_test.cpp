@@ -282,7 +282,7 @@ TEST_F(DialogsTest, ADialogThatCannotBeCreatedQuitsAndStillRepaints) {
         EXPECT_TRUE(State().eraseOnPaint);
         ASSERT_NE(FirstFailedCall(), nullptr);
         EXPECT_STREQ(FirstFailedCall(), "DialogBoxParamA");
-        EXPECT_FALSE(PumpUntilIdle()); // the quit request comes before the paint
+        EXPECT_FALSE(PumpProgram()); // the quit request comes before the paint
         EXPECT_EQ(State().paints, before.paints);
         ForgetFailures();
         Pump();

@@ -8,8 +8,8 @@
 
 #include "app/app_state.h"
 #include "image/file_info.h"
-#include "platform/grid/grid_window.h"
 #include "platform/platform.h"
+#include "tests/grid_program.h"
 #include "tests/guarded_image.h"
 
 namespace {
@@ -39,8 +39,8 @@ std::string Text(const std::string& title, const std::string& name, const std::s
 
 class FileInfoTest : public testing::Test {
   protected:
-    void SetUp() override { ResetGridPlatform(); }
-    void TearDown() override { ResetGridPlatform(); }
+    void SetUp() override { ResetGridProgram(); }
+    void TearDown() override { ResetGridProgram(); }
     void UseLogical(std::vector<uint8_t> logical, size_t fileSize, const char* title) {
         logical.resize(fileSize, '#');
         image_ = std::make_unique<GuardedImage>(ToFileOrder(logical));

@@ -16,8 +16,8 @@
 #include "app/app_state.h"
 #include "app/main_window.h"
 #include "image/image_file.h"
-#include "platform/grid/grid_window.h"
 #include "platform/platform.h"
+#include "tests/grid_program.h"
 #include "tests/guarded_image.h"
 
 // Virtual keys the tests type besides the navigation keys.
@@ -42,7 +42,7 @@ inline std::vector<uint8_t> PatternedLogicalBytes(size_t size) {
 class GridAppTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ResetGridPlatform();
+        ResetGridProgram();
         ASSERT_EQ(InitMainWindow(&ProgramResources, SW_SHOWDEFAULT), 1);
         window = AppState.mainWindow;
         ASSERT_NE(window, nullptr);
@@ -52,7 +52,7 @@ class GridAppTest : public ::testing::Test {
         // Only what a load through the open-file dialog holds needs releasing; images in memory
         // have neither a mapping record nor a file.
         ReleaseImage();
-        ResetGridPlatform();
+        ResetGridProgram();
         image.reset();
         if (!tempDir.empty()) std::filesystem::remove_all(tempDir);
     }
@@ -84,7 +84,7 @@ class GridAppTest : public ::testing::Test {
     }
 
     // Runs the loop until it runs dry; a test that reads the quit message says so itself.
-    void Pump() { ASSERT_TRUE(PumpUntilIdle()) << "the quit message was read"; }
+    void Pump() { ASSERT_TRUE(PumpProgram()) << "the quit message was read"; }
 
     void Press(uint32_t virtualKey, int character = -1) {
         PostKey(virtualKey, character);

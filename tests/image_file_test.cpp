@@ -20,8 +20,8 @@
 #include "image/file_info.h"
 #include "image/image_file.h"
 #include "platform/grid/char_grid.h"
-#include "platform/grid/grid_window.h"
 #include "platform/platform.h"
+#include "tests/grid_program.h"
 #include "tests/guarded_image.h"
 #include "views/views.h"
 
@@ -128,10 +128,10 @@ bool PageIsMapped(const uint8_t* address) {
 
 class ImageFileTest : public testing::Test {
   protected:
-    void SetUp() override { ResetGridPlatform(); }
+    void SetUp() override { ResetGridProgram(); }
     void TearDown() override {
         if (AppState.imageBase != nullptr) ReleaseImage();
-        ResetGridPlatform();
+        ResetGridProgram();
     }
     bool Load(const std::string& path, const char* title = nullptr) {
         return LoadImageFile(path.c_str(), title, reason_, sizeof reason_);
@@ -442,7 +442,7 @@ class OpenImageTest : public ImageFileTest {
         ASSERT_NE(window_, nullptr);
         AppState.mainWindow = window_;
         ShowWindow(window_, SW_SHOWDEFAULT);
-        ASSERT_TRUE(PumpUntilIdle());
+        ASSERT_TRUE(PumpUntilIdle(window_, nullptr));
         ASSERT_FALSE(WindowState(window_).invalid);
     }
     static constexpr const char* kStartTitle = "Quorlan 64 - The Nintendo 64 Hackers Tool";
@@ -505,7 +505,7 @@ TEST_F(OpenImageTest, CancelAndRefusedFilesChangeNothing) {
     const std::string kept = dir_.Write("kept.v64", Pattern(4096));
     SetOpenFileAnswer(kept.c_str());
     OpenImage(window_);
-    ASSERT_TRUE(PumpUntilIdle());
+    ASSERT_TRUE(PumpUntilIdle(window_, nullptr));
     AppState.topOffset = 0x180;
     const uint8_t* base = AppState.imageBase;
 
@@ -565,7 +565,7 @@ TEST_F(OpenImageTest, APathUpToTheSystemsLimitLoadsAndALongerChoiceIsRefusedAlou
     const std::string kept = dir_.Write("kept.v64", Pattern(4096));
     SetOpenFileAnswer(kept.c_str());
     OpenImage(window_);
-    ASSERT_TRUE(PumpUntilIdle());
+    ASSERT_TRUE(PumpUntilIdle(window_, nullptr));
     const std::string root = dir_.Path("deep");
     ASSERT_EQ(mkdir(root.c_str(), 0755), 0);
     struct Case {
@@ -606,7 +606,7 @@ TEST_F(OpenImageTest, APathUpToTheSystemsLimitLoadsAndALongerChoiceIsRefusedAlou
             EXPECT_EQ(AppState.fileTitle, previousTitle);
             EXPECT_EQ(WindowTitle(window_), "Quorlan 64 - " + previousTitle);
         }
-        ASSERT_TRUE(PumpUntilIdle());
+        ASSERT_TRUE(PumpUntilIdle(window_, nullptr));
     }
 }
 
@@ -629,7 +629,7 @@ TEST_F(OpenImageTest, FailedWindowCallsPostTheQuitAndTheLoadGoesOn) {
         }
     }
     EXPECT_EQ(WindowTitle(window_), "Quorlan 64 - game.v64"); // set in the first round
-    EXPECT_FALSE(PumpUntilIdle());
+    EXPECT_FALSE(PumpUntilIdle(window_, nullptr));
     EXPECT_EQ(LastQuitCode(), 0);
 }
 

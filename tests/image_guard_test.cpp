@@ -28,10 +28,10 @@
 #include "image/image_file.h"
 #include "image/image_guard.h"
 #include "platform/grid/char_grid.h"
-#include "platform/grid/grid_window.h"
 #include "search/search.h"
 #include "tests/dump_process.h"
 #include "tests/grid_app_fixture.h"
+#include "tests/grid_program.h"
 #include "tests/guarded_image.h"
 #include "views/views.h"
 
@@ -80,14 +80,14 @@ void AppendToFile(const std::string& path, const std::vector<uint8_t>& bytes) {
 class ImageGuardTest : public testing::Test {
   protected:
     void SetUp() override {
-        ResetGridPlatform();
+        ResetGridProgram();
         char pattern[] = "/tmp/q64-guard-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;
     }
     void TearDown() override {
         if (AppState.imageBase != nullptr) ReleaseImage();
-        ResetGridPlatform();
+        ResetGridProgram();
         std::error_code ignored;
         std::filesystem::remove_all(dir_, ignored);
     }

@@ -98,41 +98,41 @@ TEST(StartUp, AFailedStepEndsItAtOnceAndIsNamed) {
     };
     for (const StartupFailure& failure : failures) {
         SCOPED_TRACE(failure.operation);
-        ResetGridPlatform();
+        ResetGridProgram();
         FailCalls(failure.operation);
         EXPECT_EQ(InitMainWindow(&ProgramResources, SW_SHOWDEFAULT), 0);
         ASSERT_NE(FailedStartupStep(), nullptr);
         EXPECT_STREQ(FailedStartupStep(), failure.operation);
         EXPECT_EQ(GridMainWindow() != nullptr, failure.windowCreated);
 
-        ResetGridPlatform();
+        ResetGridProgram();
         FailCalls(failure.operation);
         testing::internal::CaptureStderr();
         EXPECT_EQ(ProgramMain(&ProgramResources, SW_SHOWDEFAULT), 1);
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
                   std::string("quorlan64: ") + failure.operation + " failed\n");
     }
-    ResetGridPlatform();
+    ResetGridProgram();
 }
 
 TEST(StartUp, WithoutItsAcceleratorTableNoWindowIsShown) {
-    ResetGridPlatform();
+    ResetGridProgram();
     const ModuleResources noAccelerators = {ProgramResources.menus,   ProgramResources.menuCount,  nullptr, 0,
                                             ProgramResources.dialogs, ProgramResources.dialogCount};
     testing::internal::CaptureStderr();
     EXPECT_EQ(ProgramMain(&noAccelerators, SW_SHOWDEFAULT), 1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "quorlan64: LoadAcceleratorsA failed\n");
     EXPECT_EQ(GridMainWindow(), nullptr);
-    ResetGridPlatform();
+    ResetGridProgram();
 }
 
 TEST(StartUp, AGoodStartEndsWithCodeZeroWhenNothingIsLeftToDo) {
-    ResetGridPlatform();
+    ResetGridProgram();
     testing::internal::CaptureStderr();
     EXPECT_EQ(ProgramMain(&ProgramResources, SW_SHOWDEFAULT), 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(WindowState(GridMainWindow()).paints, 1);
-    ResetGridPlatform();
+    ResetGridProgram();
 }
 
 // A failure while the window is created posts the quit request but start-up goes on: the window is
@@ -150,7 +150,7 @@ TEST(StartUp, AFailureDuringCreationStillShowsAndPaintsTheWindowOnce) {
     };
     for (const CreationFailure& failure : failures) {
         SCOPED_TRACE(testing::Message() << failure.operation << " after " << failure.after);
-        ResetGridPlatform();
+        ResetGridProgram();
         FailCalls(failure.operation, 1, failure.after);
         ASSERT_EQ(InitMainWindow(&ProgramResources, SW_SHOWDEFAULT), 1);
         ASSERT_NE(FirstFailedCall(), nullptr);
@@ -165,17 +165,17 @@ TEST(StartUp, AFailureDuringCreationStillShowsAndPaintsTheWindowOnce) {
         }
         EXPECT_GT(AppState.charWidth, 0);
         EXPECT_GT(AppState.lineHeight, 0);
-        EXPECT_FALSE(PumpUntilIdle());
+        EXPECT_FALSE(PumpProgram());
         EXPECT_EQ(LastQuitCode(), 0);
 
-        ResetGridPlatform();
+        ResetGridProgram();
         FailCalls(failure.operation, 1, failure.after);
         testing::internal::CaptureStderr();
         EXPECT_EQ(ProgramMain(&ProgramResources, SW_SHOWDEFAULT), 1);
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
                   std::string("quorlan64: ") + failure.operation + " failed\n");
     }
-    ResetGridPlatform();
+    ResetGridProgram();
 }
 
 // ---- The five messages -------------------------------------------------------------------
@@ -199,7 +199,7 @@ TEST_F(GridAppTest, HandledMessagesReturnZeroAndOthersGetTheirDefaultEffect) {
 
 TEST_F(GridAppTest, ClosingDestroysTheWindowAndTheLoopEndsWithZero) {
     PostWindowMessage(WM_CLOSE);
-    EXPECT_FALSE(PumpUntilIdle());
+    EXPECT_FALSE(PumpProgram());
     EXPECT_EQ(LastQuitCode(), 0);
     EXPECT_FALSE(State().alive);
     EXPECT_EQ(FirstFailedCall(), nullptr);
@@ -215,7 +215,7 @@ TEST_F(GridAppTest, CreationReturnsZeroAndMeasuresTheMaximumCharacterWidth) {
 
 TEST_F(GridAppTest, DestroyPostsTheQuitRequestWithZero) {
     EXPECT_EQ(MainWindowProc(window, WM_DESTROY, 0, 0), 0);
-    EXPECT_FALSE(PumpUntilIdle());
+    EXPECT_FALSE(PumpProgram());
     EXPECT_EQ(LastQuitCode(), 0);
 }
 
@@ -234,14 +234,14 @@ TEST_F(GridAppTest, AFailedPaintStepQuitsAndThePaintStillClamps) {
     };
     for (const PaintFailure& failure : failures) {
         SCOPED_TRACE(testing::Message() << failure.operation << " after " << failure.after);
-        ResetGridPlatform();
+        ResetGridProgram();
         ASSERT_EQ(InitMainWindow(&ProgramResources, SW_SHOWDEFAULT), 1);
         window = AppState.mainWindow;
         InstallPatternedImage(0x800);
         AppState.topOffset = 0x7FFFFFFF;
         FailCalls(failure.operation, 1, failure.after);
         ASSERT_TRUE(InvalidateRect(window, true));
-        EXPECT_FALSE(PumpUntilIdle());
+        EXPECT_FALSE(PumpProgram());
         ASSERT_NE(FirstFailedCall(), nullptr);
         EXPECT_STREQ(FirstFailedCall(), failure.operation);
         EXPECT_EQ(AppState.topOffset, 0x7A0);
@@ -330,7 +330,7 @@ TEST(ExitCode, AFailedCallAfterStartUpEndsWithOneAndNamesTheCall) {
     };
     for (const LaterFailure& failure : failures) {
         SCOPED_TRACE(failure.operation);
-        ResetGridPlatform();
+        ResetGridProgram();
         FailCalls(failure.operation, 1, failure.after);
         PostKey(VK_NEXT);
         testing::internal::CaptureStderr();
@@ -338,11 +338,11 @@ TEST(ExitCode, AFailedCallAfterStartUpEndsWithOneAndNamesTheCall) {
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
                   std::string("quorlan64: ") + failure.operation + " failed\n");
     }
-    ResetGridPlatform();
+    ResetGridProgram();
 }
 
 TEST(ExitCode, OnlyTheFirstFailedCallIsNamed) {
-    ResetGridPlatform();
+    ResetGridProgram();
     GuardedImage image(ToFileOrder(PatternedLogicalBytes(0x800)));
     ASSERT_TRUE(image.ok());
     image.Install();
@@ -354,7 +354,7 @@ TEST(ExitCode, OnlyTheFirstFailedCallIsNamed) {
     EXPECT_EQ(ProgramMain(&ProgramResources, SW_SHOWDEFAULT), 1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "quorlan64: InvalidateRect failed\n");
     EXPECT_FALSE(GridCallFails("DialogBoxParamA")); // the dialog was tried: its failure is used up
-    ResetGridPlatform();
+    ResetGridProgram();
 }
 
 // ---- The grid platform's own rules that the tests above rely on ---------------------------

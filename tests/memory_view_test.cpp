@@ -7,7 +7,7 @@
 
 #include "app/app_state.h"
 #include "platform/grid/char_grid.h"
-#include "platform/grid/grid_window.h"
+#include "tests/grid_program.h"
 #include "tests/guarded_image.h"
 #include "tests/view_page_fixture.h"
 #include "views/views.h"
@@ -233,7 +233,7 @@ TEST_F(MemoryViewTest, FailedCallsPostTheQuitAndDrawingGoesOn) {
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.operation << " after " << c.after);
-        ResetGridPlatform();
+        ResetGridProgram();
         AppState.charWidth = kGridCharWidth;
         AppState.lineHeight = kGridLineHeight;
         AppState.rowStride = kStrideMemory;

@@ -175,7 +175,7 @@ TEST_F(NavigationWindowTest, AFailedInvalidationQuitsButTheMoveStays) {
     EXPECT_EQ(AppState.topOffset, 96);
     ASSERT_NE(FirstFailedCall(), nullptr);
     EXPECT_STREQ(FirstFailedCall(), "InvalidateRect");
-    EXPECT_FALSE(PumpUntilIdle());
+    EXPECT_FALSE(PumpProgram());
     EXPECT_EQ(LastQuitCode(), 0);
 }
 

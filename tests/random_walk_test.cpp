@@ -225,8 +225,8 @@ TEST_F(RandomWalk, KeepsThePageWithinTheImageAndTheViewConsistent) {
 
     for (step = 0; step < kSteps && violation.empty(); ++step) {
         TakeStep();
-        ASSERT_TRUE(PumpUntilIdle()) << "quit at step " << step << ": "
-                                     << (FirstFailedCall() != nullptr ? FirstFailedCall() : "no failed call");
+        ASSERT_TRUE(PumpProgram()) << "quit at step " << step << ": "
+                                   << (FirstFailedCall() != nullptr ? FirstFailedCall() : "no failed call");
     }
     EXPECT_EQ(violation, "") << "seed " << kSeed;
     EXPECT_EQ(FirstFailedCall(), nullptr);

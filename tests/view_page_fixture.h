@@ -9,21 +9,21 @@
 
 #include "app/app_state.h"
 #include "platform/grid/char_grid.h"
-#include "platform/grid/grid_window.h"
+#include "tests/grid_program.h"
 #include "tests/guarded_image.h"
 
 template <uint32_t kViewMode, uint32_t kRowStride, void (*kPaintView)(DeviceContext*)>
 class ViewPageTest : public testing::Test {
   protected:
     void SetUp() override {
-        ResetGridPlatform();
+        ResetGridProgram();
         AppState.charWidth = kGridCharWidth;
         AppState.lineHeight = kGridLineHeight;
         AppState.viewMode = kViewMode;
         AppState.rowStride = kRowStride;
         grid_.Erase();
     }
-    void TearDown() override { ResetGridPlatform(); }
+    void TearDown() override { ResetGridProgram(); }
     void UseFileBytes(const std::vector<uint8_t>& fileBytes) {
         image_ = std::make_unique<GuardedImage>(fileBytes);
         ASSERT_TRUE(image_->ok());

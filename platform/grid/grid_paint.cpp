@@ -1,4 +1,4 @@
-// Text drawing on the character grid.
+// Device contexts and text drawing on the character grid.
 #include <bit>
 #include <cstddef>
 #include <cstring>
@@ -7,7 +7,7 @@
 #endif
 
 #include "platform/grid/char_grid.h"
-#include "platform/grid/grid_window.h"
+#include "platform/grid/grid_backend.h"
 
 namespace {
 Font* FixedFont() {
@@ -123,6 +123,45 @@ std::string GridLineText(const CharGrid& grid, int line, int firstColumn) {
         size_t(CopyGridCharacters(grid.cells[line] + firstColumn, kGridColumns - firstColumn, text.data())));
     return text;
 }
+
+// ---- Device contexts ---------------------------------------------------------------------------
+
+DeviceContext* GetDC(Window* window) {
+    if (GridCallFails("GetDC")) return nullptr;
+    window = LiveOfKind(window, WindowKind::TopLevel);
+    if (window == nullptr) return nullptr;
+    window->windowDC = MakeGridDC(window->grid.get());
+    return &window->windowDC;
+}
+
+void ReleaseDC(Window*, DeviceContext*) {}
+
+// A paint that could not begin still counts as done, so that a failing BeginPaint does not bring
+// the same paint back forever.
+DeviceContext* BeginPaint(Window* window, PaintRecord* paint) {
+    window = LiveOfKind(window, WindowKind::TopLevel);
+    const bool fails = GridCallFails("BeginPaint");
+    if (window == nullptr) return nullptr;
+    const bool erase = window->eraseOnPaint;
+    window->invalid = false;
+    window->eraseOnPaint = false;
+    if (fails || paint == nullptr) return nullptr;
+    if (erase) window->grid->Erase();
+    ++window->paints;
+    if (erase) ++window->erasingPaints;
+    window->paintDC = MakeGridDC(window->grid.get());
+    paint->dc = &window->paintDC;
+    paint->erase = erase;
+    return &window->paintDC;
+}
+
+void EndPaint(Window* window, const PaintRecord*) {
+    window = LiveOfKind(window, WindowKind::TopLevel);
+    if (window == nullptr) return;
+    if (auto hook = Grid().paintHook) hook(window);
+}
+
+// ---- Fonts and text ---------------------------------------------------------------------------
 
 Font* GetStockObject(int object) {
     return object == SYSTEM_FIXED_FONT ? FixedFont() : nullptr;

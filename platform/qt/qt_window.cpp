@@ -26,18 +26,10 @@ std::vector<QWidget*> buried;
 // QLineEdit's own limit, and the most it can be given.
 constexpr uintptr_t kLineEditMaxLength = 32767;
 
-bool SameName(const char* a, const char* b) {
-    for (; *a != '\0' && *b != '\0'; ++a, ++b)
-        if (QChar::toLower(static_cast<char16_t>(static_cast<unsigned char>(*a))) !=
-            QChar::toLower(static_cast<char16_t>(static_cast<unsigned char>(*b))))
-            return false;
-    return *a == *b;
-}
-
 const RegisteredClass* FindClass(const char* name) {
     if (name == nullptr) return nullptr;
     for (const auto& registered : classes)
-        if (SameName(registered->name.c_str(), name)) return registered.get();
+        if (SameResourceName(registered->name.c_str(), name)) return registered.get();
     return nullptr;
 }
 

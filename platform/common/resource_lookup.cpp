@@ -1,10 +1,9 @@
-// Finding a named resource of the program's module.
+// Finding a named resource of the program's module, and the one rule by which names match.
 #include "platform/resource_types.h"
 
-namespace {
-
-// Resource names compare without regard to case, in ASCII only: the names are ASCII.
-bool SameName(const char* a, const char* b) {
+// In ASCII only: the names are ASCII, and a rule that folded other letters would let the backends
+// disagree on which names are the same.
+bool SameResourceName(const char* a, const char* b) {
     if (a == nullptr || b == nullptr) return false;
     for (;; ++a, ++b) {
         unsigned char ca = static_cast<unsigned char>(*a);
@@ -16,10 +15,12 @@ bool SameName(const char* a, const char* b) {
     }
 }
 
+namespace {
+
 template <typename T> const T* FindByName(const T* entries, size_t count, const char* name) {
     if (entries == nullptr) return nullptr;
     for (size_t i = 0; i < count; ++i)
-        if (SameName(entries[i].name, name)) return &entries[i];
+        if (SameResourceName(entries[i].name, name)) return &entries[i];
     return nullptr;
 }
 

@@ -1,5 +1,5 @@
 // Read-only mapping of a whole image file on POSIX.
-#include "platform/posix/file_map.h"
+#include "platform/common/file_map.h"
 
 #include <cerrno>
 #include <cstring>

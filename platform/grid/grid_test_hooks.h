@@ -17,8 +17,8 @@
 
 // ---- The whole platform ------------------------------------------------------------------
 // Destroys every window without messages, forgets classes, the queue, the quit request, message
-// boxes, the open-file answer, the dialog script, the paint hook and every planned failure, and
-// puts AppState back to its start-up values. Every test starts with it.
+// boxes, the open-file answer, the dialog script, the paint hook and every planned failure. Every
+// test starts with it; the program's own state is the test's to reset.
 void ResetGridPlatform();
 
 // ---- Failures on purpose -----------------------------------------------------------------
@@ -65,10 +65,10 @@ void PostKey(uint32_t virtualKey, int character = -1);
 void PostCharacter(uint32_t character);
 void PostCommand(int commandId); // as a menu item is chosen
 void PostWindowMessage(uint32_t message, uintptr_t wParam = 0, intptr_t lParam = 0);
-// Runs the program's message loop steps (the accelerators of AppState.accelerators for
-// AppState.mainWindow first) until nothing is left to do: true when idle, false when the quit
-// message was read (its code then in LastQuitCode()).
-bool PumpUntilIdle();
+// Runs the steps of a program's message loop, the accelerators of `accelerators` for `window`
+// first, until nothing is left to do: true when idle, false when the quit message was read (its
+// code then in LastQuitCode()).
+bool PumpUntilIdle(Window* window, AcceleratorTable* accelerators);
 int LastQuitCode();
 
 // ---- Message boxes and the open-file dialog ----------------------------------------------

@@ -1,0 +1,68 @@
+// Message boxes and the open-file dialog on the character grid: recorded, and answered as the test
+// has asked.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/grid/grid_backend.h"
+
+namespace {
+constexpr int kMessageBoxOk = 1;
+} // namespace
+
+int MessageBoxA(Window* owner, const char* text, int textLength, const char* caption, uint32_t style) {
+    if (GridCallFails("MessageBoxA")) return 0;
+    GridMessageBox box;
+    box.owner = owner;
+    if (text != nullptr) {
+        const size_t length = textLength < 0 ? std::strlen(text) : static_cast<size_t>(textLength);
+        box.text.assign(text, length);
+    }
+    box.textLength = static_cast<int>(box.text.size());
+    box.caption = caption != nullptr ? caption : "";
+    box.style = style;
+    Grid().messageBoxes.push_back(box);
+    return kMessageBoxOk;
+}
+
+int GetOpenFileNameA(OpenFileName* settings) {
+    Grid().openFileError = 0;
+    if (GridCallFails("GetOpenFileNameA")) return 0;
+    if (settings == nullptr) return 0;
+    GridOpenFileCall call;
+    call.owner = settings->owner;
+    if (settings->filter != nullptr)
+        for (const char* f = settings->filter; f[0] != '\0' || f[1] != '\0'; ++f)
+            call.filter.push_back(*f);
+    call.filterIndex = settings->filterIndex;
+    call.maxFile = settings->maxFile;
+    call.maxFileTitle = settings->maxFileTitle;
+    call.hadFileTitle = settings->fileTitle != nullptr;
+    call.title = settings->title != nullptr ? settings->title : "";
+    call.flags = settings->flags;
+    Grid().openFileCalls.push_back(call);
+
+    const GridPlatform& grid = Grid();
+    if (!grid.hasOpenFileAnswer || settings->file == nullptr) return 0;
+    const std::string& path = grid.openFileAnswer;
+    const size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    // As the desktop's dialog does: a choice that does not fit is refused, its name cut to fit.
+    bool fits = path.size() + 1 <= settings->maxFile;
+    if (settings->fileTitle != nullptr && settings->maxFileTitle > 0) {
+        const size_t kept = std::min(name.size(), static_cast<size_t>(settings->maxFileTitle - 1));
+        std::memcpy(settings->fileTitle, name.data(), kept);
+        settings->fileTitle[kept] = '\0';
+        fits = fits && kept == name.size();
+    }
+    if (!fits) {
+        if (settings->maxFile > 0) settings->file[0] = '\0';
+        Grid().openFileError = FNERR_BUFFERTOOSMALL;
+        return 0;
+    }
+    std::memcpy(settings->file, path.c_str(), path.size() + 1);
+    return 1;
+}
+
+uint32_t CommDlgExtendedError() {
+    return Grid().openFileError;
+}

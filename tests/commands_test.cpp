@@ -97,6 +97,48 @@ TEST(Resources, NamesAreFoundWithoutRegardToCase) {
     EXPECT_EQ(FindAcceleratorTemplate(&ProgramResources, nullptr), nullptr);
 }
 
+// One rule for every name, in both backends: ASCII letters fold, no other byte does, not even the
+// neighbours of the letters that differ from them by the same bit.
+TEST(Resources, NamesMatchByOneAsciiRule) {
+    const struct {
+        const char* a;
+        const char* b;
+        bool same;
+    } cases[] = {
+        {"Quorlan64Menu", "QUORLAN64MENU", true},
+        {"az", "AZ", true},
+        {"", "", true},
+        {"@[`{", "@[`{", true},
+        {"@", "`", false},
+        {"[", "{", false},
+        {"Caf\xC9", "CAF\xE9", false},
+        {"Menu", "Menu ", false},
+        {"Menu ", "Menu", false},
+        {nullptr, "Menu", false},
+        {"Menu", nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.a ? c.a : "(null)") << " / " << (c.b ? c.b : "(null)"));
+        EXPECT_EQ(SameResourceName(c.a, c.b), c.same);
+        EXPECT_EQ(SameResourceName(c.b, c.a), c.same);
+    }
+}
+
+// Window classes are named by the same rule on the grid.
+TEST(Resources, WindowClassNamesMatchByTheSameRule) {
+    ResetGridProgram();
+    WindowClass windowClass;
+    windowClass.windowProc = DefWindowProcA;
+    windowClass.className = "Caf\xC9";
+    EXPECT_NE(RegisterClassExA(&windowClass), 0);
+    windowClass.className = "CAF\xC9";
+    EXPECT_EQ(RegisterClassExA(&windowClass), 0) << "the same name in other letters";
+    windowClass.className = "caf\xE9";
+    EXPECT_NE(RegisterClassExA(&windowClass), 0);
+    EXPECT_NE(CreateWindowExA("cAf\xC9", "", 0, 0, 10, 10, nullptr), nullptr);
+    ResetGridProgram();
+}
+
 // The resource directory holds names in upper case; the program asks in its own spelling.
 TEST(Resources, TheDirectoryHoldsEveryNameInUpperCase) {
     ASSERT_EQ(ProgramResources.menuCount, 1u);

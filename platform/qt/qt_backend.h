@@ -13,7 +13,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/grid/char_grid.h"
 #include "platform/platform.h"
 #include "platform/resource_types.h"
 
@@ -48,11 +47,11 @@ struct RegisteredClass {
     std::string menuName;
 };
 
-// A device context of the desktop backend: the shared record first, so that the DeviceContext
-// handed out converts back to the whole.
-struct QtDeviceContext {
-    DeviceContext base;
+// A surface to draw text on: a main window's content, with the font and the colour of the runs.
+struct DeviceContext {
     Window* window = nullptr;
+    Font* font = nullptr;
+    ColorRef textColor = 0;
 };
 
 class MainFrame;
@@ -65,15 +64,13 @@ struct Window {
     bool alive = true;
 
     // The main window: its frame with the menu bar and the canvas that is its client area. The
-    // canvas shows `content`, which keeps what was drawn until it is drawn over or erased, and
-    // `grid` keeps the same cells as characters.
+    // canvas shows `content`, which keeps what was drawn until it is drawn over or erased.
     const RegisteredClass* windowClass = nullptr;
     MainFrame* frame = nullptr;
     Canvas* canvas = nullptr;
     Menu menu;
     bool hasMenu = false;
     QImage content;
-    std::unique_ptr<CharGrid> grid;
     bool invalid = true;
     bool eraseOnPaint = true;
     bool inPaintEvent = false;
@@ -82,8 +79,8 @@ struct Window {
     QRect requestedOuter;
     QMargins marginsUsed;
     bool outerPending = false;
-    QtDeviceContext clientDc;
-    QtDeviceContext paintDc;
+    DeviceContext clientDc;
+    DeviceContext paintDc;
 
     // A dialog: its procedure, its controls in template order and how it ended.
     QDialog* dialog = nullptr;
@@ -127,14 +124,16 @@ QColor ColorOf(ColorRef color);
 int32_t FaceCharWidth(const FontFace* face);
 int32_t FaceLineHeight(const FontFace* face);
 const QFont& FaceFont(const FontFace* face);
-DeviceContext* PrepareDeviceContext(Window* window, QtDeviceContext* dc);
+DeviceContext* PrepareDeviceContext(Window* window, DeviceContext* dc);
 
 // Menus.
 void BuildMenu(Window* window, const MenuTemplate* menu);
 
 // The hooks tests and benchmarks set.
+struct QtDrawing;
 extern std::function<bool()> idleHandler;
 extern std::function<void(Window*)> paintObserver;
+extern std::function<void(const QtDrawing&)> drawObserver;
 
 // Destroys the main window as the platform's default processing of WM_CLOSE does.
 void DestroyMainWindow(Window* window);

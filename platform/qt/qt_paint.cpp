@@ -6,6 +6,9 @@
 
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/qt_glyphs.h"
+#include "platform/qt/qt_test_hooks.h"
+
+std::function<void(const QtDrawing&)> drawObserver;
 
 // The fixed font with its cell size and, per text colour, an image of all 256 glyph cells drawn on
 // the background, so that a text run is a copy of whole cells: every cell is opaque, sits at its
@@ -84,10 +87,6 @@ Font* DefaultFont() {
     return font;
 }
 
-QtDeviceContext* ContextOf(DeviceContext* dc) {
-    return reinterpret_cast<QtDeviceContext*>(dc);
-}
-
 void CopyCell(const QImage& cells, uint8_t byte, int32_t width, int32_t height, QImage& target, int32_t x,
               int32_t y) {
     const int32_t sourceX = (byte % 16) * width;
@@ -149,9 +148,12 @@ void EnsureContentSize(Window* window) {
 
 void EraseContent(Window* window) {
     if (window->windowClass->definition.background != 0) window->content.fill(kWindowBackground);
-    for (auto& line : window->grid->cells)
-        for (GridCell& cell : line)
-            cell = GridCell{};
+    if (drawObserver) {
+        QtDrawing erase;
+        erase.kind = QtDrawing::Kind::Erase;
+        erase.window = window;
+        drawObserver(erase);
+    }
 }
 
 void DeliverPaint(Window* window) {
@@ -163,13 +165,12 @@ void DeliverPaint(Window* window) {
     if (window->alive && !window->inPaintEvent) ScheduleBlit(window);
 }
 
-DeviceContext* PrepareDeviceContext(Window* window, QtDeviceContext* dc) {
-    dc->base = DeviceContext{};
-    dc->base.grid = window->grid.get();
-    dc->base.textColor = kDefaultTextColor;
-    dc->base.font = DefaultFont();
+DeviceContext* PrepareDeviceContext(Window* window, DeviceContext* dc) {
+    *dc = DeviceContext{};
     dc->window = window;
-    return &dc->base;
+    dc->font = DefaultFont();
+    dc->textColor = kDefaultTextColor;
+    return dc;
 }
 
 // ---- Device contexts ---------------------------------------------------------------------------
@@ -232,10 +233,8 @@ ColorRef SetTextColor(DeviceContext* dc, ColorRef color) {
 // what they show.
 bool TextOutA(DeviceContext* dc, int32_t x, int32_t y, const char* text, int count) {
     if (dc == nullptr || text == nullptr || count < 0 || dc->font == nullptr) return false;
-    QtDeviceContext* context = ContextOf(dc);
-    Window* window = context->window;
+    Window* window = dc->window;
     if (!IsMainWindow(window)) return false;
-    ++dc->textRuns;
     FontFace* face = dc->font->face;
     const int32_t width = face->charWidth;
     const int32_t height = FaceLineHeight(face);
@@ -244,19 +243,19 @@ bool TextOutA(DeviceContext* dc, int32_t x, int32_t y, const char* text, int cou
         for (int i = 0; i < count; ++i)
             CopyCell(cells, static_cast<uint8_t>(text[i]), width, height, window->content, x + i * width, y);
     }
-    // Lines are a height plus the external leading apart, as the system places them.
-    const int32_t lineStep = height + face->leading;
-    if (x >= 0 && y >= 0 && width > 0 && lineStep > 0 && dc->grid != nullptr) {
-        const int line = y / lineStep;
-        const int column = x / width;
-        if (line < kGridLines) {
-            GridCell* row = dc->grid->cells[line];
-            for (int i = 0; i < count && column + i < kGridColumns; ++i) {
-                row[column + i].ch = static_cast<uint8_t>(text[i]);
-                row[column + i].color = dc->textColor;
-                row[column + i].drawn = true;
-            }
-        }
+    if (drawObserver) {
+        QtDrawing run;
+        run.kind = QtDrawing::Kind::Text;
+        run.window = window;
+        run.x = x;
+        run.y = y;
+        run.text = text;
+        run.count = count;
+        run.color = dc->textColor;
+        run.charWidth = width;
+        // Lines are a height plus the external leading apart, as the system places them.
+        run.lineStep = height + face->leading;
+        drawObserver(run);
     }
     return true;
 }

@@ -23,22 +23,6 @@ const QImage& QtContentOf(Window* window) {
     return window != nullptr && window->kind == WindowKind::Main ? window->content : none;
 }
 
-const CharGrid& QtGridOf(Window* window) {
-    static const CharGrid none;
-    return window != nullptr && window->grid != nullptr ? *window->grid : none;
-}
-
-std::string QtGridLine(Window* window, int line, int firstColumn) {
-    const CharGrid& grid = QtGridOf(window);
-    std::string text;
-    if (line < 0 || line >= kGridLines) return text;
-    for (int column = firstColumn; column < kGridColumns; ++column)
-        text.push_back(static_cast<char>(grid.cells[line][column].ch));
-    const size_t end = text.find_last_not_of(' ');
-    text.resize(end == std::string::npos ? 0 : end + 1);
-    return text;
-}
-
 int QtPaintCount(Window* window) {
     return window != nullptr ? window->paints : 0;
 }
@@ -51,6 +35,10 @@ void QtSetPaintObserver(std::function<void(Window*)> observer) {
     paintObserver = std::move(observer);
 }
 
+void QtSetDrawObserver(std::function<void(const QtDrawing&)> observer) {
+    drawObserver = std::move(observer);
+}
+
 const QFont& QtFixedFont() {
     return FaceFont(FixedFace());
 }
@@ -60,4 +48,5 @@ void QtResetPlatform() {
     ResetMessageQueue();
     idleHandler = nullptr;
     paintObserver = nullptr;
+    drawObserver = nullptr;
 }

@@ -1,11 +1,10 @@
-// What tests and benchmarks reach of the desktop window: its frame, canvas, content and cells,
-// and the hooks that let them run steps inside the program's own message loop.
+// What tests and benchmarks reach of the desktop window: its frame, canvas and content, what its
+// device contexts draw, and the hooks that let them run steps inside the program's own message loop.
 #pragma once
 
+#include <cstdint>
 #include <functional>
-#include <string>
 
-#include "platform/grid/char_grid.h"
 #include "platform/platform.h"
 
 class QAction;
@@ -18,11 +17,8 @@ class QWidget;
 QMainWindow* QtFrameOf(Window* window);
 QWidget* QtCanvasOf(Window* window);
 QAction* QtMenuActionOf(Window* window, int commandId);
-// What the client area shows, pixel by pixel and cell by cell.
+// What the client area shows, pixel by pixel.
 const QImage& QtContentOf(Window* window);
-const CharGrid& QtGridOf(Window* window);
-// Line `line` of the cells from column `firstColumn` on, trailing blanks trimmed.
-std::string QtGridLine(Window* window, int line, int firstColumn = 1);
 // WM_PAINT messages delivered to the window so far.
 int QtPaintCount(Window* window);
 
@@ -31,6 +27,24 @@ int QtPaintCount(Window* window);
 void QtSetIdleHandler(std::function<bool()> handler);
 // Called after every paint of a main window has reached its canvas.
 void QtSetPaintObserver(std::function<void(Window*)> observer);
+
+// One drawing step of a main window's device contexts, reported as it is made: the content erased
+// to the background as a paint begins, or a text run that TextOutA drew.
+struct QtDrawing {
+    enum class Kind { Erase, Text };
+    Kind kind = Kind::Erase;
+    Window* window = nullptr;
+    // A text run: its top-left corner in pixels, its bytes (good only during the call) and colour,
+    // and the cell of its font, lines a height plus the external leading apart.
+    int32_t x = 0, y = 0;
+    const char* text = nullptr;
+    int count = 0;
+    ColorRef color = 0;
+    int32_t charWidth = 0;
+    int32_t lineStep = 0;
+};
+// Called with every drawing step of every main window.
+void QtSetDrawObserver(std::function<void(const QtDrawing&)> observer);
 
 // The fixed font of SYSTEM_FIXED_FONT.
 const QFont& QtFixedFont();

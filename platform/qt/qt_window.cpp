@@ -284,7 +284,6 @@ Window* CreateWindowExA(const char* className, const char* title, int32_t x, int
 
     Window* window = NewWindow(WindowKind::Main);
     window->windowClass = windowClass;
-    window->grid = std::make_unique<CharGrid>();
     window->frame = new MainFrame(window);
     window->canvas = new Canvas(window);
     window->frame->setCentralWidget(window->canvas);

@@ -9,6 +9,7 @@
 #include <QWindow>
 
 #include "platform/qt/qt_test_hooks.h"
+#include "tests/qt/drawn_cells.h"
 #include "tests/qt/platform_fixture.h"
 #include "tests/qt/window_harness.h"
 
@@ -29,6 +30,19 @@ TEST_F(QtMessageLoopTest, CreationIsDeliveredDuringCreateAndTheFirstPaintByUpdat
     // UpdateWindow painted before any loop ran.
     EXPECT_EQ(Received(WM_PAINT).size(), 1u);
     EXPECT_EQ(QtPaintCount(window), 1);
+}
+
+// Class names match by the resources' rule: ASCII letters fold, no other byte does.
+TEST_F(QtMessageLoopTest, ClassNamesMatchWithoutRegardToAsciiCaseOnly) {
+    WindowClass windowClass;
+    windowClass.windowProc = RecordingWindowProc;
+    windowClass.instance = &kTestModule;
+    windowClass.className = "TESTCLASS";
+    EXPECT_EQ(RegisterClassExA(&windowClass), 0) << "the fixture's class in other letters";
+    windowClass.className = "Caf\xC9";
+    EXPECT_NE(RegisterClassExA(&windowClass), 0);
+    windowClass.className = "CAF\xE9";
+    EXPECT_NE(RegisterClassExA(&windowClass), 0) << "two names that differ beyond ASCII";
 }
 
 TEST_F(QtMessageLoopTest, KeysArriveAsVirtualKeysFollowedByTheirCharacters) {
@@ -216,15 +230,15 @@ TEST_F(QtMessageLoopTest, APaintWithoutErasingKeepsTheCellsItDoesNotDraw) {
     RunLoop(window, nullptr,
             {[&] { InvalidateRect(window, true); },
              [&] {
-                 EXPECT_EQ(QtGridLine(window, 2), "A LONGER LINE");
+                 EXPECT_EQ(DrawnLine(window, 2), "A LONGER LINE");
                  recorder.painter = [](DeviceContext* dc) { DrawLine(dc, 2, "SHORT"); };
                  InvalidateRect(window, false);
              },
              [&] {
-                 EXPECT_EQ(QtGridLine(window, 2), "SHORTGER LINE");
+                 EXPECT_EQ(DrawnLine(window, 2), "SHORTGER LINE");
                  InvalidateRect(window, true);
              }});
-    EXPECT_EQ(QtGridLine(window, 2), "SHORT");
+    EXPECT_EQ(DrawnLine(window, 2), "SHORT");
     // The pixels agree with the cells: the erased tail is background again.
     const QImage& image = QtContentOf(window);
     for (int x = 7 * kCellWidth; x < 14 * kCellWidth; ++x)
@@ -255,14 +269,14 @@ TEST_F(QtMessageLoopTest, UpdateWindowPaintsAtOnceAndResizingErases) {
     const int before = QtPaintCount(window);
     EXPECT_TRUE(UpdateWindow(window));
     EXPECT_EQ(QtPaintCount(window), before + 1);
-    EXPECT_EQ(QtGridLine(window, 3), "PAINTED");
+    EXPECT_EQ(DrawnLine(window, 3), "PAINTED");
     EXPECT_TRUE(UpdateWindow(window));
     EXPECT_EQ(QtPaintCount(window), before + 1) << "nothing to paint";
 
     recorder.painter = nullptr;
     RunLoop(window, nullptr, {[&] { QtFrameOf(window)->resize(500, 400); }});
     EXPECT_TRUE(recorder.paintErased.back());
-    EXPECT_EQ(QtGridLine(window, 3), "");
+    EXPECT_EQ(DrawnLine(window, 3), "");
     EXPECT_EQ(QtContentOf(window).size(), QtCanvasOf(window)->size());
 }
 

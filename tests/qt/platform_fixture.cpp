@@ -2,6 +2,7 @@
 #include "tests/qt/platform_fixture.h"
 
 #include "platform/qt/qt_test_hooks.h"
+#include "tests/qt/drawn_cells.h"
 
 namespace {
 
@@ -69,6 +70,7 @@ intptr_t RecordingWindowProc(Window* window, uint32_t message, uintptr_t wParam,
 
 void PlatformWindowTest::SetUp() {
     QtResetPlatform();
+    RecordDrawnCells();
     recorder = Recorder{};
     WindowClass windowClass;
     windowClass.style = CS_HREDRAW | CS_VREDRAW;

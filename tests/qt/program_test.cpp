@@ -22,6 +22,7 @@
 #include "app/app_state.h"
 #include "platform/qt/qt_test_hooks.h"
 #include "resources/resource_ids.h"
+#include "tests/qt/drawn_cells.h"
 #include "tests/qt/window_harness.h"
 #include "views/views.h"
 
@@ -165,7 +166,7 @@ void DrawMark() {
 }
 
 bool MarkShown() {
-    return QtGridOf(Main()).cells[2][75].ch == '#';
+    return DrawnCellAt(Main(), 2, 75).ch == '#';
 }
 
 class WindowProgramTest : public testing::Test {

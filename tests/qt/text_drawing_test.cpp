@@ -6,6 +6,7 @@
 
 #include "platform/qt/qt_glyphs.h"
 #include "platform/qt/qt_test_hooks.h"
+#include "tests/qt/drawn_cells.h"
 #include "tests/qt/platform_fixture.h"
 
 namespace {
@@ -153,8 +154,8 @@ TEST_F(QtTextDrawingTest, ARunIsOpaqueAndKeepsTheCellsAfterItsEnd) {
     const QImage& image = QtContentOf(window);
     for (int column = 1; column <= 8; ++column)
         EXPECT_EQ(CellPixels(image, column, 4), CellPixels(image, column, 6));
-    EXPECT_EQ(QtGridLine(window, 4), "abXXXXXX");
-    EXPECT_EQ(QtGridLine(window, 6), "abXXXXXX");
+    EXPECT_EQ(DrawnLine(window, 4), "abXXXXXX");
+    EXPECT_EQ(DrawnLine(window, 6), "abXXXXXX");
 }
 
 TEST_F(QtTextDrawingTest, TheColourWordIsBlueGreenRed) {
@@ -170,7 +171,7 @@ TEST_F(QtTextDrawingTest, TheColourWordIsBlueGreenRed) {
         Draw(window, 1, line, "\xDB", 1, c.color); // the full block: every pixel is ink
         const QImage& image = QtContentOf(window);
         EXPECT_EQ(image.pixel(kCellWidth + 3, line * kCellHeight + 8), c.ink);
-        EXPECT_EQ(QtGridOf(window).cells[line][1].color, c.color);
+        EXPECT_EQ(DrawnCellAt(window, line, 1).color, c.color);
         line += 2;
     }
 }
@@ -188,5 +189,5 @@ TEST_F(QtTextDrawingTest, RunsReachingPastTheEdgesAreClipped) {
     EXPECT_FALSE(CellIsBlank(image, 0, 2)); // "DE" of the first run
     EXPECT_FALSE(CellIsBlank(image, 1, 2));
     EXPECT_TRUE(CellIsBlank(image, 2, 2));
-    EXPECT_EQ(QtGridLine(window, 3, columns - 2), "ABCDE");
+    EXPECT_EQ(DrawnLine(window, 3, columns - 2), "ABCDE");
 }

@@ -13,6 +13,7 @@
 
 #include "app/app_state.h"
 #include "platform/qt/qt_test_hooks.h"
+#include "tests/qt/drawn_cells.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ std::function<bool()> StepRunner(const std::vector<Step>& steps, size_t* next, s
 
 int RunProgram(const std::vector<Step>& steps) {
     QtResetPlatform();
+    RecordDrawnCells();
     ResetAppState();
     size_t next = 0;
     bool closing = false;
@@ -144,7 +146,7 @@ void WhenModal(const char* className, const QString& title, std::function<void(Q
 }
 
 std::string WindowLine(int line) {
-    return QtGridLine(AppState.mainWindow, line);
+    return DrawnLine(AppState.mainWindow, line);
 }
 
 void WriteImageFile(const QString& path, const std::vector<uint8_t>& logical) {

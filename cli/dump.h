@@ -4,6 +4,9 @@
 
 #include "cli/options.h"
 
+// The whole program on a command line: what main() runs, and what the fuzz target calls in-process.
+int DumpMain(int argc, const char* const* argv);
+
 int DumpPage(const DumpOptions& options);
 int DumpAll(const DumpOptions& options);
 int DumpFind(const DumpOptions& options);

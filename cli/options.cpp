@@ -6,7 +6,10 @@
 
 #include "search/search.h"
 
-const char kDumpUsage[] =
+// The usage lines and what follows the option list; the list itself is the option table's.
+namespace {
+
+const char kDumpUsageLines[] =
     "Usage: quorlan64-dump [--view=memory|program|text] [--offset=HEX] [--all] [--raw]\n"
     "                      [--base=HEX|entry] [--byte-order=ORDER] FILE\n"
     "       quorlan64-dump --info [--raw] [--byte-order=ORDER] FILE...\n"
@@ -17,36 +20,14 @@ const char kDumpUsage[] =
     "       quorlan64-dump --help | --version\n"
     "Prints a Nintendo 64 cartridge image the way the Quorlan 64 window shows it; offsets are in\n"
     "the console's byte order. The image is only read.\n"
-    "\n"
-    "  --view=VIEW        memory (16 bytes a row), program (an instruction a row, the default) or text\n"
-    "  --offset=HEX       page start, read like the offset dialog's field: its first 8 characters, hex\n"
-    "  --all              one header, then every row from the offset (made even) to the image's end\n"
-    "  --raw              print image bytes as they are (otherwise a byte outside 0x20-0x7E prints '.')\n"
-    "  --base=HEX         a load address added to the Program view's offsets and branch and jump\n"
-    "                     targets, as if the image began there (up to 8 hex digits; the Program view\n"
-    "                     only, the other views and every other output keep image offsets)\n"
-    "  --base=entry       the same with the header's entry point less 0x1000\n"
-    "  --byte-order=ORDER how the file stores the cartridge's bytes: v64 (half-words swapped, the\n"
-    "                     default), z64 (as the cartridge holds them), n64 (32-bit words reversed) or\n"
-    "                     auto (the one the first word names; v64 with a note when it names none)\n"
-    "  --info             print the File Info text: the file's name and four cartridge header fields\n"
-    "  --header           print every field of the 64-byte header, the boot code and the checksums\n"
-    "  --json             with --header: the same as one JSON object; with several FILEs one a line\n"
-    "                     (JSON Lines), each naming its file in a \"file\" field\n"
-    "  --find=STRING      print the first match from two bytes past the page at --offset; exit 1: none\n"
-    "  --find-all=STRING  print the offset of every match from the image's start, overlapping ones\n"
-    "                     too, one a line; exit 1: none\n"
-    "  --count            with --find-all: print only the number of matches\n"
-    "  --ascii            search for STRING's own characters instead of the hex bytes it spells\n"
-    "  --convert=ORDER    write a copy of FILE stored in byte order ORDER to OUT\n"
-    "  --output=OUT       the file --convert writes; it must not exist yet. The copy is written beside\n"
-    "                     it as .OUT.incomplete-XXXXXX and renamed to OUT only when whole\n"
-    "  --force            with --convert: replace OUT if it exists (never FILE itself, nor a copy of it)\n"
-    "  --help             print this text\n"
-    "  --version          print the program's name and version\n"
+    "\n";
+
+const char kDumpUsageNotes[] =
     "With several FILEs, each line printed starts with the file's name and a colon (not with --json).\n"
     "Names and option values print every byte outside 0x20-0x7E as '.' (in JSON, as an escape).\n"
     "Exit status: 0 done, 1 no match for --find or --find-all, 2 an error (a line on standard error).\n";
+
+} // namespace
 
 const char kDumpVersion[] = "quorlan64-dump " Q64_VERSION "\n";
 
@@ -90,30 +71,60 @@ struct OptionSpec {
     const char* valueHint; // the message for a missing or malformed value
     unsigned usedIn;
     const char* onlyWith; // the message when it is given without an option it needs
+    // --help's lines for the option, each "FORM\tDESCRIPTION": the name and then FORM in the left
+    // column; a later line with no FORM continues the description above it, one with a FORM is
+    // another form of the same option.
+    const char* help;
 };
 
 // clang-format off
 constexpr OptionSpec kOptions[] = {
     //  name           id                   value  missing or bad value                         used in                         given alone
-    { "--view",       OptionId::View,      true,  "expected memory, program or text",          kInPage | kInFind,              nullptr },
-    { "--offset",     OptionId::Offset,    true,  "expected --offset=HEX",                     kInPage | kInFind,              nullptr },
-    { "--all",        OptionId::All,       false, nullptr,                                     kInPage,                        nullptr },
-    { "--raw",        OptionId::Raw,       false, nullptr,                                     kInPage | kInInfo,              nullptr },
+    { "--view",       OptionId::View,      true,  "expected memory, program or text",          kInPage | kInFind,              nullptr,
+      "=VIEW\tmemory (16 bytes a row), program (an instruction a row, the default) or text" },
+    { "--offset",     OptionId::Offset,    true,  "expected --offset=HEX",                     kInPage | kInFind,              nullptr,
+      "=HEX\tpage start, read like the offset dialog's field: its first 8 characters, hex" },
+    { "--all",        OptionId::All,       false, nullptr,                                     kInPage,                        nullptr,
+      "\tone header, then every row from the offset (made even) to the image's end" },
+    { "--raw",        OptionId::Raw,       false, nullptr,                                     kInPage | kInInfo,              nullptr,
+      "\tprint image bytes as they are (otherwise a byte outside 0x20-0x7E prints '.')" },
     { "--base",       OptionId::Base,      true,  "expected --base=HEX (up to 8 hex digits) or --base=entry",
-                                                                                               kInPage,                        nullptr },
-    { "--byte-order", OptionId::ByteOrder, true,  "expected v64, z64, n64 or auto",            kInEvery,                       nullptr },
-    { "--info",       OptionId::Info,      false, nullptr,                                     kInInfo,                        nullptr },
-    { "--header",     OptionId::Header,    false, nullptr,                                     kInHeader,                      nullptr },
-    { "--json",       OptionId::Json,      false, nullptr,                                     kInHeader,                      "only with --header" },
-    { "--find",       OptionId::Find,      true,  "expected --find=STRING",                    kInFind,                        nullptr },
-    { "--find-all",   OptionId::FindAll,   true,  "expected --find-all=STRING",                kInFindAll,                     nullptr },
-    { "--count",      OptionId::Count,     false, nullptr,                                     kInFindAll,                     "only with --find-all" },
-    { "--ascii",      OptionId::Ascii,     false, nullptr,                                     kInFind | kInFindAll,           "only with --find or --find-all" },
-    { "--convert",    OptionId::Convert,   true,  "expected z64, v64 or n64",                  kInConvert,                     nullptr },
-    { "--output",     OptionId::Output,    true,  "expected --output=FILE",                    kInConvert,                     "only with --convert" },
-    { "--force",      OptionId::Force,     false, nullptr,                                     kInConvert,                     "only with --convert" },
-    { "--help",       OptionId::Help,      false, nullptr,                                     0,                              nullptr },
-    { "--version",    OptionId::Version,   false, nullptr,                                     0,                              nullptr },
+                                                                                               kInPage,                        nullptr,
+      "=HEX\ta load address added to the Program view's offsets and branch and jump\n"
+      "\ttargets, as if the image began there (up to 8 hex digits; the Program view\n"
+      "\tonly, the other views and every other output keep image offsets)\n"
+      "=entry\tthe same with the header's entry point less 0x1000" },
+    { "--byte-order", OptionId::ByteOrder, true,  "expected v64, z64, n64 or auto",            kInEvery,                       nullptr,
+      "=ORDER\thow the file stores the cartridge's bytes: v64 (half-words swapped, the\n"
+      "\tdefault), z64 (as the cartridge holds them), n64 (32-bit words reversed) or\n"
+      "\tauto (the one the first word names; v64 with a note when it names none)" },
+    { "--info",       OptionId::Info,      false, nullptr,                                     kInInfo,                        nullptr,
+      "\tprint the File Info text: the file's name and four cartridge header fields" },
+    { "--header",     OptionId::Header,    false, nullptr,                                     kInHeader,                      nullptr,
+      "\tprint every field of the 64-byte header, the boot code and the checksums" },
+    { "--json",       OptionId::Json,      false, nullptr,                                     kInHeader,                      "only with --header",
+      "\twith --header: the same as one JSON object; with several FILEs one a line\n"
+      "\t(JSON Lines), each naming its file in a \"file\" field" },
+    { "--find",       OptionId::Find,      true,  "expected --find=STRING",                    kInFind,                        nullptr,
+      "=STRING\tprint the first match from two bytes past the page at --offset; exit 1: none" },
+    { "--find-all",   OptionId::FindAll,   true,  "expected --find-all=STRING",                kInFindAll,                     nullptr,
+      "=STRING\tprint the offset of every match from the image's start, overlapping ones\n"
+      "\ttoo, one a line; exit 1: none" },
+    { "--count",      OptionId::Count,     false, nullptr,                                     kInFindAll,                     "only with --find-all",
+      "\twith --find-all: print only the number of matches" },
+    { "--ascii",      OptionId::Ascii,     false, nullptr,                                     kInFind | kInFindAll,           "only with --find or --find-all",
+      "\tsearch for STRING's own characters instead of the hex bytes it spells" },
+    { "--convert",    OptionId::Convert,   true,  "expected z64, v64 or n64",                  kInConvert,                     nullptr,
+      "=ORDER\twrite a copy of FILE stored in byte order ORDER to OUT" },
+    { "--output",     OptionId::Output,    true,  "expected --output=FILE",                    kInConvert,                     "only with --convert",
+      "=OUT\tthe file --convert writes; it must not exist yet. The copy is written beside\n"
+      "\tit as .OUT.incomplete-XXXXXX and renamed to OUT only when whole" },
+    { "--force",      OptionId::Force,     false, nullptr,                                     kInConvert,                     "only with --convert",
+      "\twith --convert: replace OUT if it exists (never FILE itself, nor a copy of it)" },
+    { "--help",       OptionId::Help,      false, nullptr,                                     0,                              nullptr,
+      "\tprint this text" },
+    { "--version",    OptionId::Version,   false, nullptr,                                     0,                              nullptr,
+      "\tprint the program's name and version" },
 };
 // clang-format on
 
@@ -126,6 +137,37 @@ consteval bool RowsFollowIds() {
     return true;
 }
 static_assert(RowsFollowIds());
+
+// --help's option list is aligned: every line holds a tab, a left column of at most 18 characters,
+// and an option that takes a value shows it in its first form.
+constexpr size_t kHelpColumn = 18;
+
+consteval bool HelpLinesFit() {
+    for (const OptionSpec& entry : kOptions) {
+        const char* line = entry.help;
+        bool first = true;
+        while (*line != '\0') {
+            size_t form = 0;
+            while (line[form] != '\t' && line[form] != '\n' && line[form] != '\0')
+                ++form;
+            if (line[form] != '\t') return false;
+            size_t name = 0;
+            while (entry.name[name] != '\0')
+                ++name;
+            if (form > 0 && name + form > kHelpColumn) return false;
+            if (first && (form > 0) != entry.takesValue) return false;
+            if (form > 0 && line[0] != '=') return false;
+            first = false;
+            line += form;
+            while (*line != '\n' && *line != '\0')
+                ++line;
+            if (*line == '\n') ++line;
+        }
+        if (first) return false;
+    }
+    return true;
+}
+static_assert(HelpLinesFit());
 
 // The options that choose what is done, in the order their conflicts are reported, with the
 // invocation each one makes.
@@ -164,7 +206,7 @@ bool IsOption(const char* arg) {
 }
 
 // --help and --version answer whatever else the line holds, so a confused user always gets help.
-DumpMode AskedForHelp(int argc, char** argv) {
+DumpMode AskedForHelp(int argc, const char* const* argv) {
     for (int i = 1; i < argc; ++i) {
         if (strcmp(argv[i], "--") == 0) break;
         if (strcmp(argv[i], "--help") == 0) return DumpMode::Help;
@@ -241,81 +283,77 @@ bool CheckFindAllPattern(const DumpOptions& options, const char* arg, char* erro
     return true;
 }
 
-} // namespace
+// An option's value, read into options.
+bool ReadValue(const OptionSpec& entry, const char* arg, const char* value, DumpOptions* options, char* error,
+               size_t capacity) {
+    switch (entry.id) {
+    case OptionId::View:
+        if (!SetView(value, options)) return Fail(error, capacity, arg, entry.valueHint);
+        break;
+    case OptionId::Offset: options->offsetText = value; break;
+    case OptionId::All: options->all = true; break;
+    case OptionId::Raw: options->raw = true; break;
+    case OptionId::Base:
+        if (!ReadBase(value, options)) return Fail(error, capacity, arg, entry.valueHint);
+        break;
+    case OptionId::ByteOrder:
+        if (!ReadByteOrder(value, &options->byteOrder, &options->detectByteOrder))
+            return Fail(error, capacity, arg, entry.valueHint);
+        break;
+    case OptionId::Info:
+    case OptionId::Header: break;
+    case OptionId::Json: options->json = true; break;
+    case OptionId::Find:
+    case OptionId::FindAll:
+        // A pattern cut short would find the wrong thing, so it is refused instead.
+        if (strlen(value) > kMaxFindLength)
+            return Fail(error, capacity, entry.name, "the search string is longer than 63 characters");
+        options->findText = value;
+        break;
+    case OptionId::Count: options->count = true; break;
+    case OptionId::Ascii: options->ascii = true; break;
+    case OptionId::Convert:
+        if (!ReadByteOrder(value, &options->convertTo, nullptr))
+            return Fail(error, capacity, arg, entry.valueHint);
+        break;
+    case OptionId::Output:
+        if (value[0] == '\0') return Fail(error, capacity, arg, entry.valueHint);
+        options->outputPath = value;
+        break;
+    case OptionId::Force: options->force = true; break;
+    case OptionId::Help:
+    case OptionId::Version: break;
+    }
+    return true;
+}
 
-bool ParseDumpOptions(int argc, char** argv, DumpOptions* options, char* error, size_t capacity) {
-    *options = DumpOptions{};
-    options->files = argv + 1;
-    options->mode = AskedForHelp(argc, argv);
-    if (options->mode != DumpMode::Page) return true;
-
-    const char* given[kOptionCount] = {};
-    bool operandsOnly = false;
-    int fileCount = 0;
+// Each option read into options, in the order given; the operands are left for GatherFiles.
+bool ReadOptions(int argc, const char* const* argv, DumpOptions* options, const char** given, char* error,
+                 size_t capacity) {
     for (int i = 1; i < argc; ++i) {
-        char* arg = argv[i];
-        if (!operandsOnly && strcmp(arg, "--") == 0) {
-            operandsOnly = true;
-            continue;
-        }
-        if (operandsOnly || !IsOption(arg)) {
-            // Gathered in place: every slot before i has been read already.
-            argv[1 + fileCount++] = arg;
-            continue;
-        }
+        const char* arg = argv[i];
+        if (strcmp(arg, "--") == 0) return true;
+        if (!IsOption(arg)) continue;
         const char* equals = strchr(arg, '=');
         const size_t nameLength = equals != nullptr ? size_t(equals - arg) : strlen(arg);
         const OptionSpec* entry = FindOption(arg, nameLength);
         if (entry == nullptr) return Fail(error, capacity, arg, nameLength, "unknown option");
         if (entry->takesValue && equals == nullptr) return Fail(error, capacity, arg, entry->valueHint);
         if (!entry->takesValue && equals != nullptr) return Fail(error, capacity, arg, "takes no value");
-        const char* value = equals != nullptr ? equals + 1 : nullptr;
         given[entry - kOptions] = arg;
-        switch (entry->id) {
-        case OptionId::View:
-            if (!SetView(value, options)) return Fail(error, capacity, arg, entry->valueHint);
-            break;
-        case OptionId::Offset: options->offsetText = value; break;
-        case OptionId::All: options->all = true; break;
-        case OptionId::Raw: options->raw = true; break;
-        case OptionId::Base:
-            if (!ReadBase(value, options)) return Fail(error, capacity, arg, entry->valueHint);
-            break;
-        case OptionId::ByteOrder:
-            if (!ReadByteOrder(value, &options->byteOrder, &options->detectByteOrder))
-                return Fail(error, capacity, arg, entry->valueHint);
-            break;
-        case OptionId::Info:
-        case OptionId::Header: break;
-        case OptionId::Json: options->json = true; break;
-        case OptionId::Find:
-        case OptionId::FindAll:
-            // A pattern cut short would find the wrong thing, so it is refused instead.
-            if (strlen(value) > kMaxFindLength)
-                return Fail(error, capacity, entry->name, "the search string is longer than 63 characters");
-            options->findText = value;
-            break;
-        case OptionId::Count: options->count = true; break;
-        case OptionId::Ascii: options->ascii = true; break;
-        case OptionId::Convert:
-            if (!ReadByteOrder(value, &options->convertTo, nullptr))
-                return Fail(error, capacity, arg, entry->valueHint);
-            break;
-        case OptionId::Output:
-            if (value[0] == '\0') return Fail(error, capacity, arg, entry->valueHint);
-            options->outputPath = value;
-            break;
-        case OptionId::Force: options->force = true; break;
-        case OptionId::Help:
-        case OptionId::Version: break;
-        }
+        if (!ReadValue(*entry, arg, equals != nullptr ? equals + 1 : nullptr, options, error, capacity))
+            return false;
     }
+    return true;
+}
 
+// The invocation the options make, and every option given outside it.
+bool CheckCombinations(const char* const* given, DumpOptions* options, unsigned* usedIn, char* error,
+                       size_t capacity) {
     unsigned mode = kInPage;
     const char* modeName = nullptr;
     for (const ModeOption& m : kModeOptions) {
-        const char* arg = given[size_t(m.id)];
-        if (arg == nullptr) continue;
+        if (given[size_t(m.id)] == nullptr) continue;
         if (modeName != nullptr) {
             char reason[64];
             snprintf(reason, sizeof reason, "cannot be used with %s", modeName);
@@ -342,14 +380,90 @@ bool ParseDumpOptions(int argc, char** argv, DumpOptions* options, char* error, 
     if (options->mode == DumpMode::FindAll &&
         !CheckFindAllPattern(*options, given[size_t(OptionId::FindAll)], error, capacity))
         return false;
+    *usedIn = mode;
+    return true;
+}
 
-    if (fileCount == 0) {
+// The FILE operands in the order given: every argument that is not an option, and all after "--".
+bool GatherFiles(int argc, const char* const* argv, unsigned usedIn, DumpOptions* options, char* error,
+                 size_t capacity) {
+    bool operandsOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        if (!operandsOnly && strcmp(argv[i], "--") == 0)
+            operandsOnly = true;
+        else if (operandsOnly || !IsOption(argv[i]))
+            options->files.push_back(argv[i]);
+    }
+    if (options->files.empty()) {
         snprintf(error, capacity, "missing FILE (try --help)");
         return false;
     }
-    if (fileCount > 1 && (mode & kManyFiles) == 0)
-        return Fail(error, capacity, argv[2], "only one FILE can be given");
-    options->fileCount = fileCount;
+    if (options->files.size() > 1 && (usedIn & kManyFiles) == 0)
+        return Fail(error, capacity, options->files[1], "only one FILE can be given");
+    options->fileCount = int(options->files.size());
     options->file = options->files[0];
     return true;
+}
+
+} // namespace
+
+bool ParseDumpOptions(int argc, const char* const* argv, DumpOptions* options, char* error, size_t capacity) {
+    *options = DumpOptions{};
+    options->mode = AskedForHelp(argc, argv);
+    if (options->mode != DumpMode::Page) return true;
+    const char* given[kOptionCount] = {};
+    unsigned usedIn = kInPage;
+    return ReadOptions(argc, argv, options, given, error, capacity) &&
+           CheckCombinations(given, options, &usedIn, error, capacity) &&
+           GatherFiles(argc, argv, usedIn, options, error, capacity);
+}
+
+namespace {
+
+// Appends to a text that stays terminated and never runs past its buffer.
+template <size_t N, typename... Args>
+void Append(char (&text)[N], size_t* n, const char* format, Args... args) {
+    if (*n >= N - 1) return;
+    const int written = snprintf(text + *n, N - *n, format, args...);
+    if (written > 0) *n += size_t(written) < N - *n ? size_t(written) : N - 1 - *n;
+}
+
+} // namespace
+
+const char* DumpHelpText() {
+    static char text[8192];
+    if (text[0] != '\0') return text;
+    size_t n = 0;
+    Append(text, &n, "%s", kDumpUsageLines);
+    for (const OptionSpec& entry : kOptions) {
+        const char* line = entry.help;
+        bool first = true;
+        while (*line != '\0') {
+            const char* tab = strchr(line, '\t');
+            const char* end = strchr(tab, '\n');
+            if (end == nullptr) end = tab + strlen(tab);
+            char form[32];
+            if (first || tab > line)
+                snprintf(form, sizeof form, "%s%.*s", entry.name, int(tab - line), line);
+            else
+                form[0] = '\0';
+            Append(text, &n, "  %-*s %.*s\n", int(kHelpColumn), form, int(end - tab - 1), tab + 1);
+            first = false;
+            line = *end == '\n' ? end + 1 : end;
+        }
+    }
+    Append(text, &n, "%s", kDumpUsageNotes);
+    return text;
+}
+
+size_t DumpOptionCount() {
+    return kOptionCount;
+}
+
+const char* DumpOptionName(size_t k) {
+    return kOptions[k].name;
+}
+
+bool DumpOptionTakesValue(size_t k) {
+    return kOptions[k].takesValue;
 }

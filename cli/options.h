@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "app/app_state.h"
 #include "image/byte_order.h"
@@ -27,7 +28,7 @@ struct DumpOptions {
     bool baseFromEntry = false;
     uint32_t base = 0; // the Program view's load address; 0 shows image offsets
     // The FILE operands in the order given; several only for --info, --header and --find-all.
-    const char* const* files = nullptr;
+    std::vector<const char*> files;
     int fileCount = 0;
     const char* file = nullptr; // the first of them
 };
@@ -35,10 +36,16 @@ struct DumpOptions {
 // The search string's limit: what the Search dialog's field holds.
 constexpr size_t kMaxFindLength = 63;
 
-// Reads argv into options. On a fault gives false with a one-line message in error, naming the
-// argument at fault first ("--bad: unknown option"), without the program's name. The FILE operands
-// are gathered at the front of argv (from argv[1] on), where options->files points.
-bool ParseDumpOptions(int argc, char** argv, DumpOptions* options, char* error, size_t capacity);
+// Reads argv into options; argv is left as it is and must outlive options, which point into it. On
+// a fault gives false with a one-line message in error, naming the argument at fault first
+// ("--bad: unknown option"), without the program's name.
+bool ParseDumpOptions(int argc, const char* const* argv, DumpOptions* options, char* error, size_t capacity);
 
-extern const char kDumpUsage[];
+// --help's text: the usage lines, then one entry per option of the table the parse reads.
+const char* DumpHelpText();
 extern const char kDumpVersion[];
+
+// The option table, for the checks that the manual page and the completion know every option.
+size_t DumpOptionCount();
+const char* DumpOptionName(size_t k);
+bool DumpOptionTakesValue(size_t k);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "cli/dump.h"
 #include "cli/options.h"
 #include "cli/output.h"
 #include "fuzz/reference_search.h"
@@ -26,9 +27,6 @@
 #include "search/search.h"
 #include "views/decoder.h"
 #include "views/views.h"
-
-// quorlan64-dump's main(), renamed by the fuzz build.
-int DumpProgramMain(int argc, char** argv);
 
 namespace {
 
@@ -143,11 +141,12 @@ struct Streams {
     std::string err;
 };
 
-Streams RunProgram(std::vector<std::string>& arguments) {
-    std::vector<char*> argv;
-    for (std::string& arg : arguments)
-        argv.push_back(arg.data());
+Streams RunProgram(const std::vector<std::string>& arguments) {
+    std::vector<const char*> argv;
+    for (const std::string& arg : arguments)
+        argv.push_back(arg.c_str());
     argv.push_back(nullptr);
+    const std::vector<const char*> given = argv;
 
     char* outText = nullptr;
     size_t outSize = 0;
@@ -163,7 +162,9 @@ Streams RunProgram(std::vector<std::string>& arguments) {
     stdout = out;
     stderr = err;
     Streams printed;
-    printed.exitCode = DumpProgramMain(int(arguments.size()), argv.data());
+    printed.exitCode = DumpMain(int(arguments.size()), argv.data());
+    // The command line is read where it lies, never rearranged.
+    Check(argv == given);
     stdout = savedOut;
     stderr = savedErr;
     fclose(out);
@@ -345,10 +346,10 @@ bool Loadable(const char* path) {
     return stat(path, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0;
 }
 
-void CheckOutput(const Run& run, std::vector<std::string> arguments, const Streams& printed) {
-    std::vector<char*> argv;
-    for (std::string& arg : arguments)
-        argv.push_back(arg.data());
+void CheckOutput(const Run& run, const std::vector<std::string>& arguments, const Streams& printed) {
+    std::vector<const char*> argv;
+    for (const std::string& arg : arguments)
+        argv.push_back(arg.c_str());
     argv.push_back(nullptr);
     DumpOptions options;
     char error[512];
@@ -362,7 +363,7 @@ void CheckOutput(const Run& run, std::vector<std::string> arguments, const Strea
     }
     switch (options.mode) {
     case DumpMode::Help:
-        Check(printed.exitCode == 0 && printed.out == kDumpUsage && printed.err.empty());
+        Check(printed.exitCode == 0 && printed.out == DumpHelpText() && printed.err.empty());
         return;
     case DumpMode::Version:
         Check(printed.exitCode == 0 && printed.out == kDumpVersion && printed.err.empty());

@@ -1,5 +1,6 @@
-// quorlan64-dump's manual page and bash completion: that they know every option --help lists, that
-// the completion completes, and that installing the build puts both where man and bash look.
+// quorlan64-dump's manual page and bash completion: that they know every option of the option table
+// and every one --help lists, that the completion completes, and that installing the build puts both
+// where man and bash look.
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cli/options.h"
 #include "dump_process.h"
 
 namespace {
@@ -51,6 +53,50 @@ std::string Quoted(const std::string& text) {
     return quoted + "'";
 }
 
+// The words of the completion script, split where bash would see a word end.
+std::set<std::string> CompletionWords(const std::string& completion) {
+    std::set<std::string> words;
+    std::string word;
+    for (char c : completion + "\n") {
+        if (c == ' ' || c == '\n' || c == '"' || c == '(' || c == ')') {
+            if (!word.empty()) words.insert(word);
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    return words;
+}
+
+// Each option has an entry of its own in the manual page: a tagged paragraph whose tag begins with
+// it, the hyphens spelt "\-" as man(7) has them.
+bool HasManEntry(const std::string& man, const std::string& option) {
+    std::string escaped;
+    for (char c : option)
+        escaped += c == '-' ? std::string("\\-") : std::string(1, c);
+    for (const char* font : {".B ", ".BI ", ".BR "})
+        if (man.find("\n.TP\n" + std::string(font) + escaped) != std::string::npos) return true;
+    return false;
+}
+
+// The option table is what the parse reads and what --help lists, so an option added to it shows
+// here until the manual page and the completion have it too.
+TEST(DumpDocs, TheManualPageAndTheCompletionKnowEveryOptionOfTheTable) {
+    const std::string man = ReadFileBytes(kManPage);
+    const std::set<std::string> words = CompletionWords(ReadFileBytes(kCompletion));
+    ASSERT_FALSE(man.empty());
+    const std::set<std::string> listed = HelpOptions();
+    ASSERT_GT(DumpOptionCount(), 0u);
+    for (size_t k = 0; k < DumpOptionCount(); ++k) {
+        const std::string option = DumpOptionName(k);
+        SCOPED_TRACE(option);
+        EXPECT_TRUE(HasManEntry(man, option));
+        // The completion offers "--name=" for an option that takes a value, "--name" otherwise.
+        EXPECT_EQ(words.count(DumpOptionTakesValue(k) ? option + "=" : option), 1u);
+        EXPECT_EQ(listed.count(option), 1u);
+    }
+}
+
 TEST(DumpDocs, TheManualPageAndTheCompletionKnowEveryOption) {
     const std::set<std::string> options = HelpOptions();
     // The list holds the options of every invocation, so a short list means a broken parse here.
@@ -59,27 +105,10 @@ TEST(DumpDocs, TheManualPageAndTheCompletionKnowEveryOption) {
     const std::string completion = ReadFileBytes(kCompletion);
     ASSERT_FALSE(man.empty());
     ASSERT_FALSE(completion.empty());
-    std::set<std::string> completionWords;
-    std::string word;
-    for (char c : completion + "\n") {
-        if (c == ' ' || c == '\n' || c == '"' || c == '(' || c == ')') {
-            if (!word.empty()) completionWords.insert(word);
-            word.clear();
-        } else {
-            word += c;
-        }
-    }
+    const std::set<std::string> completionWords = CompletionWords(completion);
     for (const std::string& option : options) {
         SCOPED_TRACE(option);
-        // man(7) spells a hyphen "\-".
-        std::string escaped;
-        for (char c : option)
-            escaped += c == '-' ? std::string("\\-") : std::string(1, c);
-        // Each option has an entry of its own: a tagged paragraph whose tag begins with it.
-        bool entry = false;
-        for (const char* font : {".B ", ".BI ", ".BR "})
-            entry = entry || man.find("\n.TP\n" + std::string(font) + escaped) != std::string::npos;
-        EXPECT_TRUE(entry);
+        EXPECT_TRUE(HasManEntry(man, option));
         const bool takesValue = option != "--all" && option != "--raw" && option != "--info" &&
                                 option != "--header" && option != "--json" && option != "--count" &&
                                 option != "--ascii" && option != "--force" && option != "--help" &&

@@ -1,0 +1,191 @@
+// The window's pages on the command line: a page, every row from an offset, the File Info text and
+// Search Next, drawn by the window's own painters on the character grid.
+#include <cstdio>
+#include <cstring>
+
+#include "app/app_state.h"
+#include "app/navigation.h"
+#include "cli/dump.h"
+#include "cli/dump_run.h"
+#include "cli/output.h"
+#include "image/file_info.h"
+#include "image/image_file.h"
+#include "image/image_guard.h"
+#include "platform/grid/char_grid.h"
+#include "search/offset_conversion.h"
+#include "search/search.h"
+#include "views/views.h"
+
+namespace {
+
+// The page's header is text line 1, its rows lines 2 to 25.
+constexpr int kHeaderLine = 1;
+constexpr int kFirstRowLine = 2;
+
+CharGrid grid;
+
+// The offset dialog's field holds 8 characters; the rest of a longer text is never read.
+uint32_t OffsetOf(const DumpOptions& options) {
+    char field[9] = {};
+    strncpy(field, options.offsetText, sizeof field - 1);
+    return ConvertOffset(field);
+}
+
+// A failed drawing call would have ended the window; here it ends the dump before a wrong page.
+bool DrawnWithoutFailure() {
+    if (FirstFailedCall() == nullptr) return true;
+    char reason[128];
+    snprintf(reason, sizeof reason, "%s failed while drawing", FirstFailedCall());
+    ReportError(AppState.fileTitle, reason);
+    return false;
+}
+
+uint32_t BytesPresent(uint32_t first, uint32_t count) {
+    uint32_t n = 0;
+    for (uint32_t L = first; L < first + count; ++L)
+        n += HasLogicalByte(L) ? 1 : 0;
+    return n;
+}
+
+// The File Info text is the format's own words with the file's name and the header's bytes put in
+// (a header byte past a short image's end is left out). Only what was put in is filtered, so an
+// image byte 0x0A prints as '.' while the text keeps its own line feeds; raw keeps the header's
+// bytes as they are, but never the name, which came from outside the image. Each byte stays one
+// character, so the text is filtered where it lies.
+void FilterInfo(char* text, size_t length, bool raw) {
+    struct Piece {
+        const char* words;
+        size_t insertedBytes;
+        bool fromImage;
+    };
+    // clang-format off
+    const Piece pieces[] = {
+        {"File Name: ",              strlen(AppState.fileTitle), false},
+        {"\n\nCartridge Name: ",     BytesPresent(32, 20),       true},
+        {"\n\nCountry Code: ",       BytesPresent(62, 1),        true},
+        {"\n\nCartridge ID: ",       BytesPresent(60, 2),        true},
+        {"\n\nManufacturer Code: ",  BytesPresent(59, 1),        true},
+    };
+    // clang-format on
+    size_t at = 0;
+    bool known = true;
+    for (const Piece& piece : pieces) {
+        const size_t n = strlen(piece.words);
+        known = known && at + n + piece.insertedBytes <= length && memcmp(text + at, piece.words, n) == 0;
+        at += n + piece.insertedBytes;
+    }
+    if (!known || at != length) {
+        // Not the layout above: keep every line feed and filter everything else.
+        for (size_t i = 0; i < length; ++i)
+            if (text[i] != '\n') text[i] = Printed(uint8_t(text[i]), false);
+        return;
+    }
+    at = 0;
+    for (const Piece& piece : pieces) {
+        at += strlen(piece.words);
+        for (size_t i = 0; i < piece.insertedBytes; ++i)
+            text[at + i] = Printed(uint8_t(text[at + i]), raw && piece.fromImage);
+        at += piece.insertedBytes;
+    }
+}
+
+// The Program view's load address: --base's, or the header's entry point less the 0x1000 bytes of
+// header and boot code before the program, which the boot code copies to the entry point.
+bool LoadAddressOf(const DumpOptions& options, const char* path, uint32_t* base) {
+    *base = options.base;
+    if (!options.baseFromEntry) return true;
+    bool present = false;
+    uint32_t entry = 0;
+    RunImageOperation([&present, &entry] {
+        present = HasInstructionWord(8);
+        if (present) entry = InstructionWord(8);
+    });
+    if (!present) {
+        ReportError(path, "--base=entry: the image is too short to hold an entry point");
+        return false;
+    }
+    *base = entry - 0x1000;
+    return true;
+}
+
+} // namespace
+
+int DumpInfoOf(const DumpOptions& options, const char* path, const char* prefix) {
+    if (!LoadDumpFile(options, path)) return 2;
+    char text[512];
+    int length = 0;
+    RunImageOperation([&text, &length] { length = FormatFileInfo(text, sizeof text); });
+    if (length < 0) length = 0;
+    if (size_t(length) >= sizeof text) length = int(sizeof text) - 1;
+    FilterInfo(text, size_t(length), options.raw);
+    if (prefix != nullptr) {
+        PutLines(prefix, text, size_t(length));
+    } else {
+        // The text has no line feed of its own at the end (a raw header byte may be one).
+        PutBytes(text, size_t(length));
+        PutBytes("\n", 1);
+    }
+    ReleaseImage();
+    return 0;
+}
+
+int DumpPage(const DumpOptions& options) {
+    if (!LoadDumpFile(options, options.file)) return 2;
+    uint32_t base = 0;
+    if (!LoadAddressOf(options, options.file, &base)) return Finish(2);
+    AppState.loadAddress = base;
+    AppState.topOffset = int32_t(OffsetOf(options));
+    DeviceContext dc = MakeGridDC(&grid);
+    RunImageOperation([&dc] {
+        grid.Erase();
+        ClampTopOffset();
+        PaintCurrentView(&dc);
+    });
+    if (!DrawnWithoutFailure()) return Finish(2);
+    for (int line = kHeaderLine; line < kFirstRowLine + kPageRows; ++line)
+        PutGridLine(grid, line, kGridColumns - 1, options.raw);
+    return Finish(0);
+}
+
+int DumpAll(const DumpOptions& options) {
+    if (!LoadDumpFile(options, options.file)) return 2;
+    uint32_t base = 0;
+    if (!LoadAddressOf(options, options.file, &base)) return Finish(2);
+    AppState.loadAddress = base;
+    grid.Erase();
+    DeviceContext dc = MakeGridDC(&grid);
+    const ViewEntry& view = ViewOf(AppState.viewMode);
+    PaintHeader(&dc, view.header);
+    if (!DrawnWithoutFailure()) return Finish(2);
+    PutGridLine(grid, kHeaderLine, kGridColumns - 1, options.raw);
+    // Rows start on even offsets, as every page does. All are drawn on the same line: the painters
+    // draw every row at its full width, which the window's repaints without erasing rely on too,
+    // so no row shows what the one before it left.
+    // A view draws the same runs on every row, so the extent of the first row bounds the others;
+    // a run that crossed it would show in the cell just past it.
+    const GridCell* cells = grid.cells[kFirstRowLine];
+    int extent = 0;
+    ImagePass pass;
+    for (uint32_t a = OffsetOf(options) & ~1u; a < LogicalSize() && !OutputFailed();
+         a += AppState.rowStride) {
+        RunImageStep(&pass, a, AppState.rowStride, [&dc, &view, a] { view.paintRow(&dc, kFirstRowLine, a); });
+        // The file was cut short under this row: the dump ends where the file now does.
+        if (a >= LogicalSize()) break;
+        if (extent + 1 < kGridColumns && cells[extent + 1].drawn)
+            extent = LastDrawnColumn(grid, kFirstRowLine);
+        PutGridLine(grid, kFirstRowLine, extent, options.raw);
+    }
+    if (!DrawnWithoutFailure()) return Finish(2);
+    return Finish(0);
+}
+
+int DumpFind(const DumpOptions& options) {
+    if (!LoadDumpFile(options, options.file)) return 2;
+    AppState.topOffset = int32_t(OffsetOf(options));
+    ClampTopOffset();
+    strncpy(AppState.searchText, options.findText, sizeof AppState.searchText - 1);
+    AppState.searchMode = options.ascii ? kSearchAscii : kSearchHexa;
+    if (!SearchForward()) return Finish(1);
+    PutOffsetLine(nullptr, uint32_t(AppState.topOffset));
+    return Finish(0);
+}

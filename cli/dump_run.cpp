@@ -1,0 +1,132 @@
+// The run over one file that every invocation shares, the loop over several files, and the
+// error lines: what quorlan64-dump does around the page or result each invocation prints.
+#include "cli/dump_run.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/app_state.h"
+#include "cli/dump.h"
+#include "cli/output.h"
+#include "image/byte_order.h"
+#include "image/image_file.h"
+#include "image/image_guard.h"
+#include "platform/grid/char_grid.h"
+#include "views/views.h"
+
+namespace {
+
+const char* FileTitleOf(const char* path) {
+    const char* slash = strrchr(path, '/');
+    return slash != nullptr ? slash + 1 : path;
+}
+
+// A remark on standard error that does not stop the dump.
+void Note(const char* what, const char* text) {
+    ReportError(what, text);
+}
+
+// The read rule the options name, for the image just loaded. Every cartridge begins with the same
+// word, so for auto the way the file stores that word tells how it stores the rest.
+void UseByteOrder(const DumpOptions& options, const char* path) {
+    if (!options.detectByteOrder) {
+        AppState.byteOrder = options.byteOrder;
+        return;
+    }
+    uint8_t first[4] = {};
+    size_t n = 0;
+    RunImageOperation([&first, &n] {
+        n = AppState.imageSize < 4 ? AppState.imageSize : 4;
+        memcpy(first, AppState.imageBase, n);
+    });
+    ByteOrder order = DetectByteOrder(first, n);
+    if (order == ByteOrder::Unknown) {
+        char text[128];
+        if (n < 4)
+            snprintf(text, sizeof text, "byte order not recognised (shorter than 4 bytes); read as v64");
+        else
+            snprintf(text, sizeof text,
+                     "byte order not recognised (first bytes %.2X %.2X %.2X %.2X); read as v64", first[0],
+                     first[1], first[2], first[3]);
+        Note(path, text);
+        order = ByteOrder::V64;
+    }
+    AppState.byteOrder = order;
+}
+
+} // namespace
+
+bool LoadDumpFile(const DumpOptions& options, const char* path) {
+    ResetAppState();
+    AppState.charWidth = kGridCharWidth;
+    AppState.lineHeight = kGridLineHeight;
+    char reason[256];
+    if (!LoadImageFile(path, FileTitleOf(path), reason, sizeof reason)) {
+        ReportError(path, reason[0] != '\0' ? reason : "cannot be loaded");
+        return false;
+    }
+    UseByteOrder(options, path);
+    AppState.viewMode = options.viewMode;
+    AppState.rowStride = ViewOf(options.viewMode).stride;
+    return true;
+}
+
+int Flushed(int exitCode) {
+    const int error = FlushOutput();
+    if (error != 0) return ReportError("standard output", strerror(error));
+    return exitCode;
+}
+
+int Finish(int exitCode) {
+    ReleaseImage();
+    return Flushed(exitCode);
+}
+
+void ReportLine(const char* text) {
+    // What was printed so far comes first, so that a terminal shows the two in the order they arose.
+    FlushOutput();
+    static const char kProgram[] = "quorlan64-dump: ";
+    char line[sizeof kProgram + 8192];
+    size_t n = sizeof kProgram - 1;
+    memcpy(line, kProgram, n);
+    for (const char* p = text; *p != '\0' && n < sizeof line - 1; ++p)
+        line[n++] = Printed(uint8_t(*p), false);
+    line[n++] = '\n';
+    // In one write, so that the line reaches a shared terminal or log whole.
+    fwrite(line, 1, n, stderr);
+}
+
+int ReportError(const char* what, const char* reason) {
+    char line[4096 + 512];
+    snprintf(line, sizeof line, "%s: %s", what, reason);
+    ReportLine(line);
+    return 2;
+}
+
+int DumpEachFile(const DumpOptions& options) {
+    int (*each)(const DumpOptions&, const char*, const char*) = DumpMatchesOf;
+    if (options.mode == DumpMode::Info) each = DumpInfoOf;
+    if (options.mode == DumpMode::Header) each = DumpHeaderOf;
+    bool failed = false;
+    bool anyResult = false;
+    char prefix[4096 + 2];
+    for (int i = 0; i < options.fileCount && !OutputFailed(); ++i) {
+        const char* path = options.files[i];
+        // As grep names them: the path as given, then a colon; filtered as every name printed is,
+        // so that a name cannot move the cursor or forge a line.
+        size_t n = 0;
+        for (const char* p = path; *p != '\0' && n < sizeof prefix - 2; ++p)
+            prefix[n++] = Printed(uint8_t(*p), false);
+        prefix[n++] = ':';
+        prefix[n] = '\0';
+        const int code = each(options, path, options.fileCount > 1 ? prefix : nullptr);
+        failed = failed || code == 2;
+        anyResult = anyResult || code == 0;
+    }
+    return Flushed(failed ? 2 : anyResult ? 0 : 1);
+}
+
+int DumpText(const char* text) {
+    PutText(text);
+    return Flushed(0);
+}

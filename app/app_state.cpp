@@ -7,3 +7,10 @@ void ResetAppState() {
     AppState = AppStateRecord{};
     ForgetFailures();
 }
+
+void ForgetPagePlaces() {
+    AppState.placeCount = 0;
+    AppState.placeCurrent = 0;
+    AppState.wheelRemainder = 0;
+    AppState.wheelByPage = false;
+}

@@ -16,6 +16,10 @@ constexpr uint32_t kStrideText = 64;
 
 constexpr int32_t kPageRows = 24;
 
+// The places Back can return to; the page shown takes one more slot.
+constexpr int32_t kBackPlaces = 64;
+constexpr int32_t kPlaceSlots = kBackPlaces + 1;
+
 constexpr uint32_t kSearchHexa = 1;
 constexpr uint32_t kSearchAscii = 0;
 
@@ -49,12 +53,25 @@ struct AppStateRecord {
     // are computed from, as if the image began there. 0, as the window keeps it, shows image
     // offsets; the command line sets it to read code at the address it runs from.
     uint32_t loadAddress = 0;
+    // The pages that following the code went through, oldest first: placeOffsets[placeCurrent] is
+    // where the page was last put by a follow, Back or Forward, the slots before it are Back's and
+    // those after it up to placeCount are Forward's. placeCount 0: nothing was followed since Load.
+    int32_t placeOffsets[kPlaceSlots] = {};
+    int32_t placeCount = 0;
+    int32_t placeCurrent = 0;
+    // Wheel turns not yet worth a whole row, in 1/120 of a notch as the wheel reports them, and
+    // whether they were turned with Ctrl (a page a notch instead of three rows).
+    int32_t wheelRemainder = 0;
+    bool wheelByPage = false;
 };
 
 extern AppStateRecord AppState;
 
 // Puts every field back to its start-up value (each front end and each test starts from it).
 void ResetAppState();
+// Forgets the places Back and Forward go to and any wheel turn not yet moved: a newly loaded image
+// has none of them.
+void ForgetPagePlaces();
 
 // After a platform call fails: posts the quit request and returns, so the caller goes on with the
 // failed call's result. The first failed call is remembered so that the process can end with a

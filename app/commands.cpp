@@ -2,6 +2,7 @@
 #include "app/commands.h"
 
 #include "app/app_state.h"
+#include "app/follow.h"
 #include "image/file_info.h"
 #include "image/image_file.h"
 #include "platform/platform.h"
@@ -58,9 +59,19 @@ void HandleCommand(Window* window, int commandId) {
     case ID_SEARCH_SEARCH:
         if (imageLoaded) RunDialog(window, "SearchDialogBox", SearchDialogProc);
         break;
+    case ID_VIEW_FOLLOW:
+        if (imageLoaded) FollowTopRow(window);
+        break;
+    case ID_VIEW_BACK:
+        if (imageLoaded) GoBack(window);
+        break;
+    case ID_VIEW_FORWARD:
+        if (imageLoaded) GoForward(window);
+        break;
     case ID_SEARCH_NEXT:
         if (imageLoaded) {
-            SearchForward();
+            // Nothing found: the page stays, and the platform's beep says so.
+            if (!SearchForward()) MessageBeep(MB_OK);
             RepaintErasing(window);
         }
         break;

@@ -5,9 +5,12 @@
 
 #include "app/app_state.h"
 #include "app/commands.h"
+#include "app/follow.h"
 #include "app/navigation.h"
+#include "app/scrolling.h"
 #include "image/image_file.h"
 #include "image/image_guard.h"
+#include "views/decoder.h"
 #include "views/views.h"
 
 namespace {
@@ -46,6 +49,8 @@ void OnCreate(Window* window) {
     }
     if (SelectObject(dc, previousFont) == nullptr) QuitOnFailure("SelectObject");
     ReleaseDC(window, dc);
+    // The scroll bar keeps to the strip right of the widest row, which ends at column 1 + kRowWidth.
+    PlaceScrollBar(window, (1 + kRowWidth) * AppState.charWidth);
     if (!MoveWindow(window, kWindowX, kWindowY, kWindowColumns * AppState.charWidth,
                     kWindowLines * AppState.lineHeight, true))
         QuitOnFailure("MoveWindow");
@@ -64,6 +69,8 @@ void OnPaint(Window* window) {
         ClampTopOffset();
         if (AppState.imageBase != nullptr) PaintCurrentView(dc);
     });
+    // After the clamp: the bar shows the page as it is drawn.
+    UpdateScrollBar(window);
     if (SelectObject(dc, previousFont) == nullptr) QuitOnFailure("SelectObject");
     EndPaint(window, &paint);
 }
@@ -107,6 +114,9 @@ intptr_t MainWindowProc(Window* window, uint32_t message, uintptr_t wParam, intp
     case WM_PAINT: OnPaint(window); return 0;
     case WM_KEYDOWN: HandleKeyDown(window, static_cast<uint32_t>(wParam)); return 0;
     case WM_COMMAND: HandleCommand(window, static_cast<int>(LowWord(wParam))); return 0;
+    case WM_MOUSEWHEEL: HandleMouseWheel(window, wParam); return 0;
+    case WM_VSCROLL: HandleVerticalScroll(window, wParam); return 0;
+    case WM_LBUTTONDBLCLK: HandleDoubleClick(window, lParam); return 0;
     default: return DefWindowProcA(window, message, wParam, lParam);
     }
 }

@@ -70,6 +70,7 @@ bool LoadImageFile(const char* path, const char* fileTitle, char* reason, size_t
     AppState.imageBase = mapping->bytes;
     AppState.imageSize = static_cast<uint32_t>(mapping->length);
     AppState.topOffset = 0;
+    ForgetPagePlaces();
     CopyTitle(fileTitle != nullptr && fileTitle[0] != '\0' ? fileTitle : LastComponent(path));
     if (reasonSize > 0) reason[0] = '\0';
     return true;

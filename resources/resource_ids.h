@@ -9,6 +9,10 @@ constexpr int ID_VIEW_MEMORY = 201;
 constexpr int ID_VIEW_PROGRAM = 202;
 constexpr int ID_VIEW_TEXT = 203;
 constexpr int ID_VIEW_ADDRESS_OFFSET = 204;
+// Following the code in the Program view.
+constexpr int ID_VIEW_FOLLOW = 211;
+constexpr int ID_VIEW_BACK = 212;
+constexpr int ID_VIEW_FORWARD = 213;
 constexpr int ID_SEARCH_SEARCH = 301;
 constexpr int ID_SEARCH_NEXT = 302;
 constexpr int ID_ABOUT_FILE_INFO = 401;

@@ -56,7 +56,8 @@ intptr_t SearchDialogProc(Window* dialog, uint32_t message, uintptr_t wParam, in
             if (GetWindowTextA(GetDlgItem(dialog, IDC_STRING), AppState.searchText,
                                int(sizeof AppState.searchText)) <= 0)
                 AppState.searchText[0] = 0;
-            SearchForward();
+            // Nothing found: the page stays, and the platform's beep says so.
+            if (!SearchForward()) MessageBeep(MB_OK);
             EndDialog(dialog, 0);
             return 1;
         case IDCANCEL: EndDialog(dialog, 0); return 1;

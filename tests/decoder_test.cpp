@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_state.h"
 #include "views/decoder.h"
 #include "views/pattern_scan.h"
 
@@ -419,3 +420,80 @@ TEST(FormatPatternText, LongestTextFitsTheRow) {
 }
 
 } // namespace
+
+// The target a row is followed to is the one its text prints: for words near every row of the
+// table (as above) and random ones, at offsets and load addresses that wrap, PrintedTarget finds a
+// target exactly when the row ends in one, and it is that one.
+TEST(PrintedTarget, IsTheTargetTheRowTextEndsWith) {
+    std::vector<uint32_t> words;
+    for (const PatternRow& row : kPatternRows)
+        for (uint32_t z = 0; z < 4; ++z) {
+            const uint32_t base = (row.value & ~0x0C000000u) | (z << 26);
+            for (uint32_t fields : {0u, 0x0000FFFFu, 0x03FF8000u, 0x00A41234u})
+                words.push_back(base | (fields & ~GroupMask(row.group)));
+        }
+    uint32_t x = 0x9E3779B9;
+    for (int i = 0; i < 20000; ++i)
+        words.push_back(x = x * 1664525u + 1013904223u);
+    const struct {
+        uint32_t a;
+        uint32_t loadAddress;
+    } places[] = {{0x1000, 0}, {0x0FFFFFFC, 0}, {0, 0x7FFFF400}, {0xFFFFFFF8, 0x80000000}};
+    int withTarget = 0;
+    for (const auto& place : places) {
+        AppState.loadAddress = place.loadAddress;
+        for (uint32_t f : words) {
+            SCOPED_TRACE(testing::Message() << std::hex << "a=0x" << place.a << " f=0x" << f);
+            char row[kRowWidth + 1];
+            DecodeRow(place.a, f, row);
+            std::string text(row);
+            text.erase(text.find_last_not_of(' ') + 1);
+            // The branches (every B mnemonic but BREAK), J and JAL end with their target.
+            std::string mnemonic = text.size() > 20 ? text.substr(20, 8) : "";
+            mnemonic.erase(mnemonic.find_last_not_of(' ') + 1);
+            const bool printsTarget =
+                (mnemonic[0] == 'B' && mnemonic != "BREAK") || mnemonic == "J" || mnemonic == "JAL";
+            const size_t tail = text.size() - 10;
+            uint32_t target = 0;
+            ASSERT_EQ(PrintedTarget(place.a, f, &target), printsTarget) << text;
+            if (!printsTarget) continue;
+            ++withTarget;
+            char printed[16];
+            std::snprintf(printed, sizeof printed, "0x%08X", target);
+            EXPECT_EQ(text.substr(tail), printed);
+        }
+    }
+    AppState.loadAddress = 0;
+    EXPECT_GT(withTarget, 1000) << "the words reach the rows with targets";
+}
+
+// Which rows have one: the branches of groups 2, 3 and 4 and J and JAL; not JR, JALR or COPz.
+TEST(PrintedTarget, TheRowsThatHaveOne) {
+    const struct {
+        uint32_t a;
+        uint32_t f;
+        bool has;
+        uint32_t target;
+    } cases[] = {
+        {0x101C, 0x0C000440, true, 0x00001100}, // JAL
+        {0x10C8, 0x08000400, true, 0x00001000}, // J
+        {0x0FFFFFFC, 0x08000000, true, 0x10000000}, // J: the region of a + 4
+        {0x1014, 0x1520FFFE, true, 0x00001010}, // BNE backwards
+        {0x1030, 0x04910003, true, 0x00001040}, // BGEZAL, group 4
+        {0x1034, 0x18A0FFFE, true, 0x00001030}, // BLEZ, group 4
+        {0x1084, 0x45010002, true, 0x00001090}, // BC1T, group 3
+        {0x0000, 0x10008000, true, 0xFFFE0004}, // BEQ, wrapped below 0
+        {0x10A0, 0x03E00008, false, 0}, // JR R31: a register holds the target
+        {0x109C, 0x0320F809, false, 0}, // JALR
+        {0x1080, 0x46020800, false, 0}, // COP1
+        {0x1000, 0x27BDFFE8, false, 0}, // ADDIU
+        {0x1000, 0x4D000010, false, 0}, // BC3F: no row, so "????"
+        {0x1000, 0x18A1FFFE, false, 0}, // BLEZ with rt 1: no row either
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << "a=0x" << c.a << " f=0x" << c.f);
+        uint32_t target = 0xDEAD;
+        EXPECT_EQ(PrintedTarget(c.a, c.f, &target), c.has);
+        if (c.has) EXPECT_EQ(target, c.target);
+    }
+}

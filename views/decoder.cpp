@@ -161,6 +161,38 @@ consteval bool EveryRowFound() {
 }
 static_assert(EveryRowFound());
 
+constexpr bool HasTarget(const PatternRow& row) {
+    for (Operand operand : row.operands)
+        if (operand == Operand::BranchTarget || operand == Operand::JumpTarget) return true;
+    return false;
+}
+
+// Whether some word matches both rows: their values agree on the bits both masks test, and a value
+// of z (bits 27 and 26) fits both values and both conditions.
+consteval bool RowsShareAWord(const PatternRow& a, const PatternRow& b) {
+    const uint32_t maskA = GroupMask(a.group), maskB = GroupMask(b.group);
+    if (((a.value ^ b.value) & maskA & maskB) != 0) return false;
+    for (uint32_t z = 0; z < 4; ++z) {
+        const uint32_t zBits = z << 26;
+        const bool fitsA = ((zBits ^ a.value) & maskA & 0x0C000000u) == 0 && ((AdmittedZ(a.condition) >> z) & 1);
+        const bool fitsB = ((zBits ^ b.value) & maskB & 0x0C000000u) == 0 && ((AdmittedZ(b.condition) >> z) & 1);
+        if (fitsA && fitsB) return true;
+    }
+    return false;
+}
+
+// A row with a branch or jump target is the only text its word draws besides the unknown one, so
+// the target printed is never covered, and PrintedTarget may take the first it finds.
+consteval bool TargetRowsDrawAlone() {
+    for (const PatternRow& a : kPatternRows) {
+        if (!HasTarget(a)) continue;
+        for (const PatternRow& b : kPatternRows)
+            if (b.group != a.group && RowsShareAWord(a, b)) return false;
+    }
+    return true;
+}
+static_assert(TargetRowsDrawAlone());
+
 // The value of every operand kind at once, indexed by Operand: cheaper than choosing, since a row
 // takes up to four of them.
 struct OperandValues {
@@ -207,6 +239,18 @@ int MatchPatternRows(uint32_t f, const PatternRow* matches[kPatternGroupCount]) 
         count += hit;
     }
     return count;
+}
+
+bool PrintedTarget(uint32_t a, uint32_t f, uint32_t* target) {
+    const PatternRow* matches[kPatternGroupCount];
+    const int matchCount = MatchPatternRows(f, matches);
+    for (int i = 0; i < matchCount; ++i)
+        for (Operand operand : matches[i]->operands)
+            if (operand == Operand::BranchTarget || operand == Operand::JumpTarget) {
+                *target = ValuesOf(a, f).of[size_t(operand)];
+                return true;
+            }
+    return false;
 }
 
 int FormatUnknownText(uint32_t a, uint32_t f, char* buffer) {

@@ -19,6 +19,11 @@ uint32_t OperandValue(Operand operand, uint32_t a, uint32_t f);
 // its group's mask equals its value and its condition on z holds. Gives their count.
 int MatchPatternRows(uint32_t f, const PatternRow* matches[kPatternGroupCount]);
 
+// The branch or jump target that the row of f at offset a prints, as the row prints it (an address
+// when a load address is set): true with *target when one of the rows f matches has one. No word
+// that matches a row with a target matches a second row, so the text is never drawn over.
+bool PrintedTarget(uint32_t a, uint32_t f, uint32_t* target);
+
 // The unknown-instruction text of a and f, kRowWidth characters and a zero, into buffer
 // (kTextCapacity bytes). Gives its length.
 int FormatUnknownText(uint32_t a, uint32_t f, char* buffer);

@@ -47,7 +47,8 @@ void FollowRow(Window* window, int32_t row) {
 bool TargetOfPageRow(int32_t row, int32_t* offset) {
     if (AppState.imageBase == nullptr || AppState.viewMode != kViewProgram || row < 0 || row >= kPageRows)
         return false;
-    const uint32_t a = static_cast<uint32_t>(AppState.topOffset) + static_cast<uint32_t>(row) * kStrideProgram;
+    const uint32_t a =
+        static_cast<uint32_t>(AppState.topOffset) + static_cast<uint32_t>(row) * kStrideProgram;
     uint32_t target = 0;
     if (!HasInstructionWord(a) || !PrintedTarget(a, InstructionWord(a), &target)) return false;
     const uint32_t at = target - AppState.loadAddress;

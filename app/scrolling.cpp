@@ -8,7 +8,8 @@ namespace {
 
 // The last page start the clamp allows, and its row.
 int32_t LastPageStart() {
-    const int32_t limit = static_cast<int32_t>(AppState.imageSize - static_cast<uint32_t>(kPageRows) * AppState.rowStride);
+    const int32_t limit =
+        static_cast<int32_t>(AppState.imageSize - static_cast<uint32_t>(kPageRows) * AppState.rowStride);
     return limit > 0 ? static_cast<int32_t>(static_cast<uint32_t>(limit) & ~1u) : 0;
 }
 
@@ -31,7 +32,8 @@ void HandleMouseWheel(Window* window, uintptr_t wParam) {
     const int32_t turn = static_cast<int16_t>(HighWord(wParam));
     const bool byPage = (LowWord(wParam) & MK_CONTROL) != 0;
     // A turn the other way, or with Ctrl pressed or let go, starts afresh.
-    if (byPage != AppState.wheelByPage || (turn < 0) != (AppState.wheelRemainder < 0)) AppState.wheelRemainder = 0;
+    if (byPage != AppState.wheelByPage || (turn < 0) != (AppState.wheelRemainder < 0))
+        AppState.wheelRemainder = 0;
     AppState.wheelByPage = byPage;
     const int32_t perRow = WHEEL_DELTA / (byPage ? kWheelRowsWithCtrl : kWheelRows);
     const int32_t total = AppState.wheelRemainder + turn;

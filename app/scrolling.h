@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "app/app_state.h"
 #include "platform/platform.h"
 
 // Rows one notch of the wheel moves, without and with Ctrl.

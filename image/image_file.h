@@ -11,10 +11,10 @@ constexpr uint64_t kMaxImageSize = 0x7FFFFFFFu;
 
 // Opens path read-only and maps it whole; only when that succeeded releases the image held in
 // AppState and takes the new one (imageFile, imageMapping, imageBase, imageSize), sets topOffset to
-// 0, forgets the places of the page (ForgetPagePlaces) and copies fileTitle (the name without its folder, at most 255 characters; when fileTitle is
-// null or empty, the last component of path). On failure nothing in AppState changes and reason
-// receives a short text such as "No such file or directory", "is a directory", "is not a regular
-// file", "is empty" or "is 2 GiB or larger (the limit is 2147483647 bytes)".
+// 0, forgets the places of the page (ForgetPagePlaces) and copies fileTitle (the name without its folder, at
+// most 255 characters; when fileTitle is null or empty, the last component of path). On failure nothing in
+// AppState changes and reason receives a short text such as "No such file or directory", "is a directory",
+// "is not a regular file", "is empty" or "is 2 GiB or larger (the limit is 2147483647 bytes)".
 bool LoadImageFile(const char* path, const char* fileTitle, char* reason, size_t reasonSize);
 
 // The Load command: the open-file dialog, then LoadImageFile; a failure, and a choice whose path or

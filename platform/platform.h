@@ -43,6 +43,9 @@ struct Message {
 inline uint32_t LowWord(uintptr_t value) {
     return static_cast<uint32_t>(value & 0xFFFF);
 }
+inline uint32_t HighWord(uintptr_t value) {
+    return static_cast<uint32_t>((value >> 16) & 0xFFFF);
+}
 
 // ---- Window class and window -------------------------------------------------------------
 constexpr uint32_t CS_VREDRAW = 0x0001;
@@ -180,6 +183,69 @@ int GetOpenFileNameA(OpenFileName* settings);
 // did not fit its buffers.
 constexpr uint32_t FNERR_BUFFERTOOSMALL = 0x3003;
 uint32_t CommDlgExtendedError();
+
+// ---- The mouse, the scroll bar, Alt with a key and the beep --------------------------------
+// Alt with a key gives WM_SYSKEYDOWN instead of WM_KEYDOWN, with KF_ALTDOWN in the high word of
+// lParam and no character; the accelerators' virtual-key entries with FALT match it.
+constexpr uint32_t WM_SYSKEYDOWN = 0x0104;
+constexpr uint32_t KF_ALTDOWN = 0x2000;
+constexpr uint32_t VK_BACK = 0x08;
+
+// The wheel turned over the window: the turn in the high word of wParam, signed, in 1/120 of a notch
+// (WHEEL_DELTA a notch; finer wheels and touchpads give less at a time), the keys and buttons held
+// (MK_*) in its low word; lParam the pointer's screen position, x in the low word.
+constexpr uint32_t WM_MOUSEWHEEL = 0x020A;
+constexpr int32_t WHEEL_DELTA = 120;
+constexpr uint32_t MK_LBUTTON = 0x0001;
+constexpr uint32_t MK_SHIFT = 0x0004;
+constexpr uint32_t MK_CONTROL = 0x0008;
+
+// The left button pressed twice in quick succession over the client area: the keys held (MK_*) in
+// wParam, the client position in lParam, x in the low word and y in the high word, each signed. The
+// backends send it to every main window, whatever its class style.
+constexpr uint32_t WM_LBUTTONDBLCLK = 0x0203;
+
+// The window's vertical scroll bar was used: an SB_ code in the low word of wParam; for
+// SB_THUMBTRACK (the thumb dragged) and SB_THUMBPOSITION (let go) the thumb's position in the high
+// word. The bar moves its thumb only as SetScrollInfo says: the window decides where the page is.
+constexpr uint32_t WM_VSCROLL = 0x0115;
+constexpr uint32_t SB_LINEUP = 0;
+constexpr uint32_t SB_LINEDOWN = 1;
+constexpr uint32_t SB_PAGEUP = 2;
+constexpr uint32_t SB_PAGEDOWN = 3;
+constexpr uint32_t SB_THUMBPOSITION = 4;
+constexpr uint32_t SB_THUMBTRACK = 5;
+constexpr uint32_t SB_TOP = 6;
+constexpr uint32_t SB_BOTTOM = 7;
+constexpr uint32_t SB_ENDSCROLL = 8;
+
+constexpr int SB_VERT = 1;
+constexpr uint32_t SIF_RANGE = 0x0001;
+constexpr uint32_t SIF_PAGE = 0x0002;
+constexpr uint32_t SIF_POS = 0x0004;
+constexpr uint32_t SIF_DISABLENOSCROLL = 0x0008;
+
+// The range min..max holds every position of the bar; a page is `page` of them, and the thumb's
+// position runs from min to max - page + 1. A range no larger than a page hides the bar, or, with
+// SIF_DISABLENOSCROLL, shows it disabled.
+struct ScrollInfo {
+    uint32_t mask = 0; // which of the fields below to take
+    int32_t min = 0;
+    int32_t max = 0;
+    uint32_t page = 0;
+    int32_t pos = 0;
+};
+
+// The window's vertical scroll bar stands at the right edge of its client area, as wide as the
+// platform draws scroll bars but never left of client x `leftmost`, over the whole height. Until
+// SetScrollInfo gives it a range it is hidden.
+void PlaceScrollBar(Window* window, int32_t leftmost);
+// Sets what `mask` names of the bar (SB_VERT); gives the thumb's position then, 0 for a window
+// without a bar.
+int SetScrollInfo(Window* window, int bar, const ScrollInfo* info, bool redraw);
+
+// The platform's short sound of attention; false when it cannot make it.
+bool MessageBeep(uint32_t type);
 
 // ---- Formatting --------------------------------------------------------------------------
 // printf-style formatting into a fixed buffer of capacity bytes; supports %c %s %d %u %X %lX with

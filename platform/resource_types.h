@@ -32,10 +32,18 @@ struct MenuTemplate {
 };
 
 // ---- Accelerators ------------------------------------------------------------------------
-// Character-code entries only: an entry matches a character message whose code equals it.
+// An entry without FVIRTKEY matches a character message whose code equals `key`. One with FVIRTKEY
+// matches a key-down of the virtual key `key` when Shift, Ctrl and Alt are held exactly as its
+// FSHIFT, FCONTROL and FALT say (Alt with a key is WM_SYSKEYDOWN).
+constexpr uint8_t FVIRTKEY = 0x01;
+constexpr uint8_t FSHIFT = 0x04;
+constexpr uint8_t FCONTROL = 0x08;
+constexpr uint8_t FALT = 0x10;
+
 struct AcceleratorEntry {
-    uint32_t characterCode;
+    uint32_t key; // a character code, or with FVIRTKEY a virtual-key code
     int commandId;
+    uint8_t flags = 0;
 };
 
 struct AcceleratorTemplate {

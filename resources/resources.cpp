@@ -25,6 +25,10 @@ constexpr MenuItemTemplate kViewItems[] = {
     { "Text\tCtrl+T",             ID_VIEW_TEXT,              0            },
     { "",                         0,                         MF_SEPARATOR },
     { "Address Offset\tCtrl+A",   ID_VIEW_ADDRESS_OFFSET,    0            },
+    { "",                         0,                         MF_SEPARATOR },
+    { "Follow Target\tCtrl+J",    ID_VIEW_FOLLOW,            0            },
+    { "Back\tBackspace",          ID_VIEW_BACK,              0            },
+    { "Forward\tAlt+Right",       ID_VIEW_FORWARD,           0            },
 };
 
 constexpr MenuItemTemplate kSearchItems[] = {
@@ -50,16 +54,21 @@ constexpr MenuTemplate kMenus[] = {
 };
 
 // Character codes, as Ctrl with a letter types them (the letter's place in the alphabet), so Shift
-// makes no difference and Enter, whose character is 13, is Ctrl+M.
+// makes no difference and Enter, whose character is 13, is Ctrl+M. Keys that type no such character
+// are virtual keys, with the Alt they need.
 constexpr AcceleratorEntry kAcceleratorEntries[] = {
-    // code  command
-    {  1,    ID_VIEW_ADDRESS_OFFSET },  // Ctrl+A
-    { 13,    ID_VIEW_MEMORY         },  // Ctrl+M, Enter
-    { 16,    ID_VIEW_PROGRAM        },  // Ctrl+P
-    { 20,    ID_VIEW_TEXT           },  // Ctrl+T
-    { 12,    ID_FILE_LOAD           },  // Ctrl+L
-    { 19,    ID_SEARCH_SEARCH       },  // Ctrl+S
-    { 14,    ID_SEARCH_NEXT         },  // Ctrl+N
+    // code  command                   flags
+    {  1,    ID_VIEW_ADDRESS_OFFSET },                    // Ctrl+A
+    { 13,    ID_VIEW_MEMORY         },                    // Ctrl+M, Enter
+    { 16,    ID_VIEW_PROGRAM        },                    // Ctrl+P
+    { 20,    ID_VIEW_TEXT           },                    // Ctrl+T
+    { 12,    ID_FILE_LOAD           },                    // Ctrl+L
+    { 19,    ID_SEARCH_SEARCH       },                    // Ctrl+S
+    { 14,    ID_SEARCH_NEXT         },                    // Ctrl+N
+    { 10,    ID_VIEW_FOLLOW         },                    // Ctrl+J
+    { VK_BACK,  ID_VIEW_BACK,          FVIRTKEY        },  // Backspace
+    { VK_LEFT,  ID_VIEW_BACK,          FVIRTKEY | FALT },  // Alt+Left
+    { VK_RIGHT, ID_VIEW_FORWARD,       FVIRTKEY | FALT },  // Alt+Right
 };
 
 constexpr AcceleratorTemplate kAccelerators[] = {

@@ -38,6 +38,11 @@ const MenuRow kExpectedMenu[] = {
     { "&View",   "Text\tCtrl+T",           203, 0          },
     { "&View",   nullptr,                  0,   0          },
     { "&View",   "Address Offset\tCtrl+A", 204, 0          },
+    // Added after the items above, after a separator: following the code.
+    { "&View",   nullptr,                  0,   0          },
+    { "&View",   "Follow Target\tCtrl+J",  211, 0          },
+    { "&View",   "Back\tBackspace",        212, 0          },
+    { "&View",   "Forward\tAlt+Right",     213, 0          },
     { "&Search", "Search\tCtrl+S",         301, 0          },
     { "&Search", "Search Next\tCtrl+N",    302, 0          },
     { "&About",  "File Info",              401, 0          },
@@ -74,16 +79,26 @@ TEST(Resources, TheMenuHasItsPopupsAndItemsInOrderWithTheirStates) {
     }
 }
 
-TEST(Resources, TheAcceleratorTableHasSevenCharacterCodesInOrder) {
+TEST(Resources, TheAcceleratorTableHasTheSevenCharacterCodesFirstThenTheAddedKeys) {
     const AcceleratorTemplate* table = FindAcceleratorTemplate(&ProgramResources, "Quorlan64Accelerators");
     ASSERT_NE(table, nullptr);
-    const AcceleratorEntry expected[] = {{1, 204},  {13, 201}, {16, 202}, {20, 203},
-                                         {12, 101}, {19, 301}, {14, 302}};
+    const AcceleratorEntry expected[] = {{1, 204},
+                                         {13, 201},
+                                         {16, 202},
+                                         {20, 203},
+                                         {12, 101},
+                                         {19, 301},
+                                         {14, 302},
+                                         {10, 211},
+                                         {VK_BACK, 212, FVIRTKEY},
+                                         {VK_LEFT, 212, FVIRTKEY | FALT},
+                                         {VK_RIGHT, 213, FVIRTKEY | FALT}};
     ASSERT_EQ(table->entryCount, std::size(expected));
     for (size_t i = 0; i < table->entryCount; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(table->entries[i].characterCode, expected[i].characterCode);
+        EXPECT_EQ(table->entries[i].key, expected[i].key);
         EXPECT_EQ(table->entries[i].commandId, expected[i].commandId);
+        EXPECT_EQ(table->entries[i].flags, expected[i].flags);
     }
 }
 
@@ -173,42 +188,75 @@ intptr_t RecordingProc(Window* window, uint32_t message, uintptr_t wParam, intpt
     return 0;
 }
 
-TEST(Accelerators, ExactlyTheSevenCharacterCodesSendTheirCommands) {
-    ResetGridProgram();
-    WindowClass recorder;
-    recorder.windowProc = RecordingProc;
-    recorder.className = "Recorder";
-    ASSERT_NE(RegisterClassExA(&recorder), 0);
-    Window* window = CreateWindowExA("Recorder", "", 0, 0, 10, 10, &ProgramResources);
-    ASSERT_NE(window, nullptr);
-    AcceleratorTable* table = LoadAcceleratorsA(&ProgramResources, "Quorlan64Accelerators");
-    ASSERT_NE(table, nullptr);
+class AcceleratorsTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        ResetGridPlatform();
+        WindowClass recorder;
+        recorder.windowProc = RecordingProc;
+        recorder.className = "Recorder";
+        ASSERT_NE(RegisterClassExA(&recorder), 0);
+        window = CreateWindowExA("Recorder", "", 0, 0, 10, 10, &ProgramResources);
+        ASSERT_NE(window, nullptr);
+        table = LoadAcceleratorsA(&ProgramResources, "Quorlan64Accelerators");
+        ASSERT_NE(table, nullptr);
+    }
+    void TearDown() override { ResetGridPlatform(); }
 
+    // The command the message was translated into, 0 for none.
+    int Translated(const Message& message) {
+        recorded.clear();
+        const int result = TranslateAcceleratorA(window, table, &message);
+        EXPECT_EQ(recorded.size(), result != 0 ? 1u : 0u);
+        return result != 0 && !recorded.empty() ? static_cast<int>(LowWord(recorded[0].wParam)) : 0;
+    }
+
+    Window* window = nullptr;
+    AcceleratorTable* table = nullptr;
+};
+
+TEST_F(AcceleratorsTest, ExactlyTheEightCharacterCodesSendTheirCommands) {
     const struct {
         uint32_t code;
         int command;
-    } expected[] = {{1, 204}, {12, 101}, {13, 201}, {14, 302}, {16, 202}, {19, 301}, {20, 203}};
+    } expected[] = {{1, 204}, {10, 211}, {12, 101}, {13, 201}, {14, 302}, {16, 202}, {19, 301}, {20, 203}};
     size_t next = 0;
     for (uint32_t code = 0; code < 256; ++code) {
         SCOPED_TRACE(code);
-        recorded.clear();
-        const Message character{window, WM_CHAR, code, 1};
         const bool isAccelerator = next < std::size(expected) && expected[next].code == code;
-        EXPECT_EQ(TranslateAcceleratorA(window, table, &character), isAccelerator ? 1 : 0);
-        if (!isAccelerator) {
-            EXPECT_TRUE(recorded.empty());
-            continue;
-        }
-        ASSERT_EQ(recorded.size(), 1u);
-        EXPECT_EQ(LowWord(recorded[0].wParam), static_cast<uint32_t>(expected[next].command));
-        ++next;
+        EXPECT_EQ(Translated(Message{window, WM_CHAR, code, 1}), isAccelerator ? expected[next].command : 0);
+        if (isAccelerator) ++next;
     }
-    // A key-down with the same number is no character: only character messages match.
-    recorded.clear();
-    const Message keyDown{window, WM_KEYDOWN, 13, 1};
-    EXPECT_EQ(TranslateAcceleratorA(window, table, &keyDown), 0);
-    EXPECT_TRUE(recorded.empty());
-    ResetGridProgram();
+    // A key-down with the same number is no character: only character messages match them.
+    EXPECT_EQ(Translated(Message{window, WM_KEYDOWN, 13, 1}), 0);
+    EXPECT_EQ(Translated(Message{window, WM_KEYDOWN, 10, 1}), 0);
+}
+
+// Backspace, Alt+Left and Alt+Right are key-downs: the same key with another Alt, or a character of
+// the same number (Backspace types 8), is no accelerator.
+TEST_F(AcceleratorsTest, TheVirtualKeysMatchKeyDownsWithTheirAlt) {
+    const intptr_t alt = static_cast<intptr_t>(KF_ALTDOWN) << 16 | 1;
+    const struct {
+        uint32_t message;
+        uint32_t key;
+        intptr_t lParam;
+        int command;
+    } cases[] = {
+        {WM_KEYDOWN, VK_BACK, 1, 212},
+        {WM_SYSKEYDOWN, VK_LEFT, alt, 212},
+        {WM_SYSKEYDOWN, VK_RIGHT, alt, 213},
+        {WM_KEYDOWN, VK_LEFT, 1, 0},
+        {WM_KEYDOWN, VK_RIGHT, 1, 0},
+        {WM_SYSKEYDOWN, VK_BACK, alt, 0},
+        {WM_CHAR, VK_BACK, 1, 0},
+        {WM_CHAR, VK_LEFT, 1, 0},
+        {WM_SYSKEYDOWN, VK_UP, alt, 0},
+        {WM_KEYDOWN, VK_HOME, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "message " << c.message << " key " << c.key);
+        EXPECT_EQ(Translated(Message{window, c.message, c.key, c.lParam}), c.command);
+    }
 }
 
 class CommandsTest : public GridAppTest {

@@ -475,25 +475,25 @@ TEST(PrintedTarget, TheRowsThatHaveOne) {
         bool has;
         uint32_t target;
     } cases[] = {
-        {0x101C, 0x0C000440, true, 0x00001100}, // JAL
-        {0x10C8, 0x08000400, true, 0x00001000}, // J
+        {0x101C, 0x0C000440, true, 0x00001100},     // JAL
+        {0x10C8, 0x08000400, true, 0x00001000},     // J
         {0x0FFFFFFC, 0x08000000, true, 0x10000000}, // J: the region of a + 4
-        {0x1014, 0x1520FFFE, true, 0x00001010}, // BNE backwards
-        {0x1030, 0x04910003, true, 0x00001040}, // BGEZAL, group 4
-        {0x1034, 0x18A0FFFE, true, 0x00001030}, // BLEZ, group 4
-        {0x1084, 0x45010002, true, 0x00001090}, // BC1T, group 3
-        {0x0000, 0x10008000, true, 0xFFFE0004}, // BEQ, wrapped below 0
-        {0x10A0, 0x03E00008, false, 0}, // JR R31: a register holds the target
-        {0x109C, 0x0320F809, false, 0}, // JALR
-        {0x1080, 0x46020800, false, 0}, // COP1
-        {0x1000, 0x27BDFFE8, false, 0}, // ADDIU
-        {0x1000, 0x4D000010, false, 0}, // BC3F: no row, so "????"
-        {0x1000, 0x18A1FFFE, false, 0}, // BLEZ with rt 1: no row either
+        {0x1014, 0x1520FFFE, true, 0x00001010},     // BNE backwards
+        {0x1030, 0x04910003, true, 0x00001040},     // BGEZAL, group 4
+        {0x1034, 0x18A0FFFE, true, 0x00001030},     // BLEZ, group 4
+        {0x1084, 0x45010002, true, 0x00001090},     // BC1T, group 3
+        {0x0000, 0x10008000, true, 0xFFFE0004},     // BEQ, wrapped below 0
+        {0x10A0, 0x03E00008, false, 0},             // JR R31: a register holds the target
+        {0x109C, 0x0320F809, false, 0},             // JALR
+        {0x1080, 0x46020800, false, 0},             // COP1
+        {0x1000, 0x27BDFFE8, false, 0},             // ADDIU
+        {0x1000, 0x4D000010, false, 0},             // BC3F: no row, so "????"
+        {0x1000, 0x18A1FFFE, false, 0},             // BLEZ with rt 1: no row either
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << "a=0x" << c.a << " f=0x" << c.f);
         uint32_t target = 0xDEAD;
         EXPECT_EQ(PrintedTarget(c.a, c.f, &target), c.has);
-        if (c.has) EXPECT_EQ(target, c.target);
+        EXPECT_EQ(target, c.has ? c.target : 0xDEADu) << "nothing written without a target";
     }
 }

@@ -54,6 +54,7 @@ class FollowTest : public GridAppTest {
     void SetUp() override {
         GridAppTest::SetUp();
         InstallImage(ToFileOrder(LogicalImage()));
+        InvalidateRect(window, true);
         Pump();
     }
     void DoubleClickLine(int line) {
@@ -74,24 +75,25 @@ TEST_F(FollowTest, ADoubleClickedRowMovesThePageToItsTargetOrBeeps) {
         int line;
         int32_t shown; // the page start after the paint; -1: a beep and the page stays
     } cases[] = {
-        {0x000, 2, 0x400},       // J
-        {0x000, 3, -1},          // BEQ to 0 from the page at 0: the page is there already, no beep
-        {0x000, 4, -1},          // JAL past the end
-        {0x000, 5, -1},          // ADDU
-        {0x000, 6, -1},          // JR
-        {0x000, 7, 0xFA0},       // BNE to the last word: the last page
-        {0x000, 8, 0x024},       // BC1T
-        {0x000, 9, 0x02C},       // BGEZAL
-        {0x3F8, 4, 0x020},       // JAL on the third row of a page that does not start on it
-        {0x000, 1, -1},          // the header line
-        {0x000, 0, -1},          // the empty line above it
-        {0x000, 26, -1},         // below the last row
-        {0x800, 2, -1},          // a branch to its own row: nothing to move
+        {0x000, 2, 0x400}, // J
+        {0x000, 3, -1},    // BEQ to 0 from the page at 0: the page is there already, no beep
+        {0x000, 4, -1},    // JAL past the end
+        {0x000, 5, -1},    // ADDU
+        {0x000, 6, -1},    // JR
+        {0x000, 7, 0xFA0}, // BNE to the last word: the last page
+        {0x000, 8, 0x024}, // BC1T
+        {0x000, 9, 0x02C}, // BGEZAL
+        {0x3F8, 4, 0x020}, // JAL on the third row of a page that does not start on it
+        {0x000, 1, -1},    // the header line
+        {0x000, 0, -1},    // the empty line above it
+        {0x000, 26, -1},   // below the last row
+        {0x800, 2, -1},    // a branch to its own row: nothing to move
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << "top 0x" << c.top << " line " << std::dec << c.line);
         ForgetPagePlaces();
         AppState.topOffset = c.top;
+        InvalidateRect(window, false);
         Pump();
         const int beeps = GridBeepCount();
         const GridWindowState before = State();
@@ -170,6 +172,7 @@ TEST_F(FollowTest, OnlyTheProgramViewFollows) {
 // The row prints addresses; the page moves to the image offset of the address printed.
 TEST_F(FollowTest, WithALoadAddressTheAddressPrintedIsFollowedToItsOffset) {
     AppState.loadAddress = 0x80000000;
+    InvalidateRect(window, true);
     Pump();
     EXPECT_EQ(Line(2).substr(0, 48), "80000000  08000100  J       0x80000400");
     PressCtrlJ();
@@ -178,6 +181,7 @@ TEST_F(FollowTest, WithALoadAddressTheAddressPrintedIsFollowedToItsOffset) {
     ForgetPagePlaces();
     AppState.loadAddress = 0x7FFFF400;
     AppState.topOffset = 0;
+    InvalidateRect(window, true);
     Pump();
     EXPECT_EQ(Line(2).substr(0, 48), "7FFFF400  08000100  J       0x70000400");
     const int beeps = GridBeepCount();

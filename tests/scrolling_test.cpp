@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/navigation.h"
 #include "app/scrolling.h"
 #include "resources/resource_ids.h"
 #include "tests/grid_app_fixture.h"
@@ -32,7 +33,7 @@ class ScrollingTest : public GridAppTest {
     }
 };
 
-struct Turn {
+struct WheelTurn {
     int32_t delta;
     bool ctrl;
 };
@@ -41,7 +42,7 @@ TEST_F(ScrollingTest, TheWheelMovesWholeRowsInProportionToItsTurn) {
     const struct {
         const char* what;
         uint32_t view;
-        std::vector<Turn> turns;
+        std::vector<WheelTurn> turns;
         int32_t rows; // rows down from the page at row 240
     } cases[] = {
         {"a notch down", ID_VIEW_PROGRAM, {{-120, false}}, 3},
@@ -52,8 +53,11 @@ TEST_F(ScrollingTest, TheWheelMovesWholeRowsInProportionToItsTurn) {
         {"a notch up with Ctrl", ID_VIEW_MEMORY, {{120, true}}, -24},
         {"a third of a notch: one row", ID_VIEW_PROGRAM, {{-40, false}}, 1},
         {"less than a row: nothing", ID_VIEW_PROGRAM, {{-39, false}}, 0},
-        {"fine steps add up to the notch", ID_VIEW_PROGRAM, {{-30, false}, {-30, false}, {-30, false}, {-30, false}}, 3},
-        {"a touchpad's small steps", ID_VIEW_PROGRAM, std::vector<Turn>(24, Turn{-5, false}), 3},
+        {"fine steps add up to the notch",
+         ID_VIEW_PROGRAM,
+         {{-30, false}, {-30, false}, {-30, false}, {-30, false}},
+         3},
+        {"a touchpad's small steps", ID_VIEW_PROGRAM, std::vector<WheelTurn>(24, WheelTurn{-5, false}), 3},
         {"fine steps with Ctrl: a row per 5", ID_VIEW_PROGRAM, {{-12, true}, {-12, true}, {-12, true}}, 7},
         {"turning back drops what was left", ID_VIEW_PROGRAM, {{-30, false}, {30, false}, {-30, false}}, 0},
         {"Ctrl let go drops what was left", ID_VIEW_PROGRAM, {{-4, true}, {-39, false}}, 0},
@@ -69,7 +73,7 @@ TEST_F(ScrollingTest, TheWheelMovesWholeRowsInProportionToItsTurn) {
         Pump();
         const GridWindowState before = State();
         int moves = 0;
-        for (const Turn& t : c.turns) {
+        for (const WheelTurn& t : c.turns) {
             const int32_t top = AppState.topOffset;
             Turn(t.delta, t.ctrl);
             moves += AppState.topOffset != top;
@@ -158,6 +162,7 @@ TEST_F(ScrollingTest, EveryPaintShowsThePageOnTheBar) {
     EXPECT_EQ(none.leftLimit, 75 * kGridCharWidth) << "right of the widest row";
     EXPECT_FALSE(none.shown) << "no image, no bar";
     InstallPatternedImage(0x2000);
+    InvalidateRect(window, true);
     Pump();
     GridScrollBar bar = ScrollBarOf(window);
     EXPECT_TRUE(bar.shown);
@@ -184,6 +189,7 @@ TEST_F(ScrollingTest, EveryPaintShowsThePageOnTheBar) {
     EXPECT_EQ(bar.info.pos, 256);
     // One page holds the whole image: the bar stays, disabled.
     InstallPatternedImage(40);
+    InvalidateRect(window, true);
     Pump();
     bar = ScrollBarOf(window);
     EXPECT_TRUE(bar.shown);
@@ -199,12 +205,18 @@ TEST_F(ScrollingTest, TheBarsMessagesMoveThePage) {
         int32_t from;
         int32_t to;
     } cases[] = {
-        {SB_LINEDOWN, 0, 0x100, 0x104},    {SB_LINEUP, 0, 0x100, 0xFC},
-        {SB_PAGEDOWN, 0, 0x100, 0x160},    {SB_PAGEUP, 0, 0x100, 0xA0},
-        {SB_PAGEUP, 0, 0x20, 0},           {SB_TOP, 0, 0x100, 0},
-        {SB_BOTTOM, 0, 0x100, 0x2000 - 96}, {SB_THUMBTRACK, 1000, 0, 4000},
-        {SB_THUMBPOSITION, 1000, 0, 4000}, {SB_THUMBTRACK, 2024, 0, 0x2000 - 96},
-        {SB_THUMBTRACK, 0xFFFF, 0, 0x2000 - 96}, {SB_ENDSCROLL, 0, 0x100, 0x100},
+        {SB_LINEDOWN, 0, 0x100, 0x104},
+        {SB_LINEUP, 0, 0x100, 0xFC},
+        {SB_PAGEDOWN, 0, 0x100, 0x160},
+        {SB_PAGEUP, 0, 0x100, 0xA0},
+        {SB_PAGEUP, 0, 0x20, 0},
+        {SB_TOP, 0, 0x100, 0},
+        {SB_BOTTOM, 0, 0x100, 0x2000 - 96},
+        {SB_THUMBTRACK, 1000, 0, 4000},
+        {SB_THUMBPOSITION, 1000, 0, 4000},
+        {SB_THUMBTRACK, 2024, 0, 0x2000 - 96},
+        {SB_THUMBTRACK, 0xFFFF, 0, 0x2000 - 96},
+        {SB_ENDSCROLL, 0, 0x100, 0x100},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "code " << c.code << " position " << c.position);

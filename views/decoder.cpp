@@ -174,8 +174,10 @@ consteval bool RowsShareAWord(const PatternRow& a, const PatternRow& b) {
     if (((a.value ^ b.value) & maskA & maskB) != 0) return false;
     for (uint32_t z = 0; z < 4; ++z) {
         const uint32_t zBits = z << 26;
-        const bool fitsA = ((zBits ^ a.value) & maskA & 0x0C000000u) == 0 && ((AdmittedZ(a.condition) >> z) & 1);
-        const bool fitsB = ((zBits ^ b.value) & maskB & 0x0C000000u) == 0 && ((AdmittedZ(b.condition) >> z) & 1);
+        const bool fitsA =
+            ((zBits ^ a.value) & maskA & 0x0C000000u) == 0 && ((AdmittedZ(a.condition) >> z) & 1);
+        const bool fitsB =
+            ((zBits ^ b.value) & maskB & 0x0C000000u) == 0 && ((AdmittedZ(b.condition) >> z) & 1);
         if (fitsA && fitsB) return true;
     }
     return false;

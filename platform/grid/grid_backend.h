@@ -47,6 +47,7 @@ struct Window {
     std::unique_ptr<CharGrid> grid;
     DeviceContext paintDC;
     DeviceContext windowDC;
+    GridScrollBar scrollBar;
 
     // A dialog.
     DialogProc dialogProc = nullptr;
@@ -96,6 +97,7 @@ struct GridPlatform {
     DialogScript dialogScript;
     std::vector<GridDialogRecord> dialogRecords;
     std::function<void(Window*)> paintHook;
+    int beeps = 0;
 };
 
 GridPlatform& Grid();

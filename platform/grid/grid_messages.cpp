@@ -67,8 +67,22 @@ AcceleratorTable* LoadAcceleratorsA(InstanceHandle instance, const char* name) {
     return Grid().tables.back().get();
 }
 
+namespace {
+
+// The grid's keys carry no Shift or Ctrl of their own (a key with Ctrl is posted as the character it
+// types): only Alt, which makes a key WM_SYSKEYDOWN, is told apart.
+bool Matches(const AcceleratorEntry& entry, const Message* message) {
+    if (entry.key != message->wParam) return false;
+    if ((entry.flags & FVIRTKEY) == 0) return message->message == WM_CHAR;
+    const bool alt = message->message == WM_SYSKEYDOWN;
+    if (!alt && message->message != WM_KEYDOWN) return false;
+    return (entry.flags & (FSHIFT | FCONTROL | FALT)) == (alt ? FALT : 0);
+}
+
+} // namespace
+
 int TranslateAcceleratorA(Window* window, AcceleratorTable* table, const Message* message) {
-    if (message == nullptr || table == nullptr || message->message != WM_CHAR) return 0;
+    if (message == nullptr || table == nullptr) return 0;
     window = Live(window);
     if (window == nullptr) return 0;
     bool known = false;
@@ -77,7 +91,7 @@ int TranslateAcceleratorA(Window* window, AcceleratorTable* table, const Message
     if (!known) return 0;
     const AcceleratorTemplate* source = table->source;
     for (size_t i = 0; i < source->entryCount; ++i)
-        if (source->entries[i].characterCode == message->wParam) {
+        if (Matches(source->entries[i], message)) {
             // The high word 1 marks a command that came from an accelerator.
             const uintptr_t wParam =
                 static_cast<uintptr_t>(source->entries[i].commandId & 0xFFFF) | (1u << 16);

@@ -108,6 +108,14 @@ uint32_t MenuItemFlags(Window* window, int commandId) {
     return item == nullptr ? 0 : item->flags;
 }
 
+GridScrollBar ScrollBarOf(Window* window) {
+    return Owned(window) ? window->scrollBar : GridScrollBar{};
+}
+
+int GridBeepCount() {
+    return Grid().beeps;
+}
+
 void SetPaintHook(std::function<void(Window*)> hook) {
     Grid().paintHook = std::move(hook);
 }

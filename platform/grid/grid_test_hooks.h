@@ -54,6 +54,22 @@ int MenuItemCheck(Window* window, int commandId);
 // The item's flags as the menu holds them now (MF_GRAYED, MF_CHECKED, ...), 0 when absent.
 uint32_t MenuItemFlags(Window* window, int commandId);
 
+// The window's vertical scroll bar: the leftmost client x PlaceScrollBar gave it (-1 before), and
+// what SetScrollInfo last set; shown when placed and its range is more than a page or it was told to
+// show disabled, enabled when its range is more than a page.
+struct GridScrollBar {
+    int32_t leftLimit = -1;
+    ScrollInfo info;
+    bool disableNoScroll = false;
+    bool shown = false;
+    bool enabled = false;
+    int updates = 0; // SetScrollInfo calls
+};
+GridScrollBar ScrollBarOf(Window* window);
+
+// MessageBeep calls so far.
+int GridBeepCount();
+
 // Called after every paint, at EndPaint, with the window that was painted.
 void SetPaintHook(std::function<void(Window*)> hook);
 

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QMargins>
 #include <QRect>
+#include <QScrollBar>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -20,6 +21,8 @@ class QAction;
 class QButtonGroup;
 class QFont;
 class QMenuBar;
+class QMouseEvent;
+class QWheelEvent;
 
 struct FontFace;
 
@@ -56,6 +59,7 @@ struct DeviceContext {
 
 class MainFrame;
 class Canvas;
+class ScrollBar;
 
 enum class WindowKind { Main, Dialog, Control };
 
@@ -81,6 +85,11 @@ struct Window {
     bool outerPending = false;
     DeviceContext clientDc;
     DeviceContext paintDc;
+    // The vertical scroll bar, a child of the canvas at its right edge once placed: what
+    // SetScrollInfo last gave it and the leftmost client x it may take.
+    ScrollBar* scrollBar = nullptr;
+    int32_t scrollLeftmost = 0;
+    ScrollInfo scroll;
 
     // A dialog: its procedure, its controls in template order and how it ended.
     QDialog* dialog = nullptr;
@@ -109,6 +118,12 @@ bool IsMainWindow(const Window* window);
 void BuryWidget(QWidget* widget);
 void DeleteBuriedWidgets();
 
+// A key message carries what TranslateMessage and the accelerators need of the key in lParam:
+// bits 0-15 the repeat count, bits 16-24 the character plus one (0: none), bit 25 Shift and bit 26
+// Ctrl held (this backend's own), and KF_ALTDOWN in the high word as the platform sets it.
+constexpr intptr_t kKeyShiftHeld = intptr_t(1) << 25;
+constexpr intptr_t kKeyCtrlHeld = intptr_t(1) << 26;
+
 // Messages queued for the system's loop.
 void PostToQueue(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 void ResetMessageQueue();
@@ -129,11 +144,19 @@ DeviceContext* PrepareDeviceContext(Window* window, DeviceContext* dc);
 // Menus.
 void BuildMenu(Window* window, const MenuTemplate* menu);
 
+// The mouse: a wheel turn over the window or its bar as WM_MOUSEWHEEL, and the keys and buttons
+// held as the MK_ flags of the mouse messages.
+void PostWheel(Window* window, const QWheelEvent* event);
+uintptr_t MouseKeysHeld(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
+// The scroll bar follows the canvas's size.
+void LayOutScrollBar(Window* window);
+
 // The hooks tests and benchmarks set.
 struct QtDrawing;
 extern std::function<bool()> idleHandler;
 extern std::function<void(Window*)> paintObserver;
 extern std::function<void(const QtDrawing&)> drawObserver;
+extern std::function<void()> beepObserver;
 
 // Destroys the main window as the platform's default processing of WM_CLOSE does.
 void DestroyMainWindow(Window* window);
@@ -169,7 +192,22 @@ class Canvas : public QWidget {
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     bool focusNextPrevChild(bool) override { return false; }
+
+  private:
+    Window* window_;
+};
+
+// The bar never takes the keyboard, and a wheel turned over it turns the window's page as it does
+// over the rows.
+class ScrollBar : public QScrollBar {
+  public:
+    ScrollBar(Window* window, QWidget* parent);
+
+  protected:
+    void wheelEvent(QWheelEvent* event) override;
 
   private:
     Window* window_;

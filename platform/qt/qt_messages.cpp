@@ -88,14 +88,35 @@ AcceleratorTable* LoadAcceleratorsA(InstanceHandle instance, const char* name) {
     return acceleratorTables.back().get();
 }
 
-// Character-code entries match the character messages of the window itself; a dialog's keys never
-// come through this loop.
+namespace {
+
+// The FSHIFT, FCONTROL and FALT an entry must have to match the key message.
+uint8_t KeysHeldOf(const Message* message) {
+    uint8_t held = 0;
+    if (message->lParam & kKeyShiftHeld) held |= FSHIFT;
+    if (message->lParam & kKeyCtrlHeld) held |= FCONTROL;
+    if (message->message == WM_SYSKEYDOWN || (HighWord(static_cast<uintptr_t>(message->lParam)) & KF_ALTDOWN))
+        held |= FALT;
+    return held;
+}
+
+bool Matches(const AcceleratorEntry& entry, const Message* message) {
+    if (entry.key != message->wParam) return false;
+    if ((entry.flags & FVIRTKEY) == 0) return message->message == WM_CHAR;
+    if (message->message != WM_KEYDOWN && message->message != WM_SYSKEYDOWN) return false;
+    return (entry.flags & (FSHIFT | FCONTROL | FALT)) == KeysHeldOf(message);
+}
+
+} // namespace
+
+// Character-code entries match the character messages of the window itself, virtual-key entries
+// its key-downs; a dialog's keys never come through this loop.
 int TranslateAcceleratorA(Window* window, AcceleratorTable* table, const Message* message) {
     if (window == nullptr || table == nullptr || table->source == nullptr || message == nullptr) return 0;
-    if (message->message != WM_CHAR || message->window != window || !window->alive) return 0;
+    if (message->window != window || !window->alive) return 0;
     for (size_t i = 0; i < table->source->entryCount; ++i) {
         const AcceleratorEntry& entry = table->source->entries[i];
-        if (entry.characterCode != message->wParam) continue;
+        if (!Matches(entry, message)) continue;
         // The high word 1 marks a command from an accelerator.
         SendMessageA(window, WM_COMMAND, (1u << 16) | static_cast<uint32_t>(entry.commandId & 0xFFFF), 0);
         return 1;

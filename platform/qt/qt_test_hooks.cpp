@@ -18,6 +18,10 @@ QAction* QtMenuActionOf(Window* window, int commandId) {
     return nullptr;
 }
 
+QScrollBar* QtScrollBarOf(Window* window) {
+    return IsMainWindow(window) ? window->scrollBar : nullptr;
+}
+
 const QImage& QtContentOf(Window* window) {
     static const QImage none;
     return window != nullptr && window->kind == WindowKind::Main ? window->content : none;
@@ -39,6 +43,10 @@ void QtSetDrawObserver(std::function<void(const QtDrawing&)> observer) {
     drawObserver = std::move(observer);
 }
 
+void QtSetBeepObserver(std::function<void()> observer) {
+    beepObserver = std::move(observer);
+}
+
 const QFont& QtFixedFont() {
     return FaceFont(FixedFace());
 }
@@ -49,4 +57,5 @@ void QtResetPlatform() {
     idleHandler = nullptr;
     paintObserver = nullptr;
     drawObserver = nullptr;
+    beepObserver = nullptr;
 }

@@ -11,12 +11,15 @@ class QAction;
 class QFont;
 class QImage;
 class QMainWindow;
+class QScrollBar;
 class QWidget;
 
 // The parts of a main window; null for a window that is not (or no longer) a main window.
 QMainWindow* QtFrameOf(Window* window);
 QWidget* QtCanvasOf(Window* window);
 QAction* QtMenuActionOf(Window* window, int commandId);
+// The window's vertical scroll bar, null before PlaceScrollBar.
+QScrollBar* QtScrollBarOf(Window* window);
 // What the client area shows, pixel by pixel.
 const QImage& QtContentOf(Window* window);
 // WM_PAINT messages delivered to the window so far.
@@ -45,6 +48,9 @@ struct QtDrawing {
 };
 // Called with every drawing step of every main window.
 void QtSetDrawObserver(std::function<void(const QtDrawing&)> observer);
+
+// Called at every MessageBeep, after the bell.
+void QtSetBeepObserver(std::function<void()> observer);
 
 // The fixed font of SYSTEM_FIXED_FONT.
 const QFont& QtFixedFont();

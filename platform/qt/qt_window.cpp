@@ -6,8 +6,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWheelEvent>
 #include <QWindow>
 #include <cstring>
 
@@ -243,19 +245,52 @@ void Canvas::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (!window_->alive) return;
     EnsureContentSize(window_);
+    LayOutScrollBar(window_);
 }
 
-// Alt with a key belongs to the menu bar's mnemonics and yields no key message of the window.
+namespace {
+
+intptr_t ModifiersHeld(Qt::KeyboardModifiers modifiers) {
+    return ((modifiers & Qt::ShiftModifier) ? kKeyShiftHeld : 0) |
+           ((modifiers & Qt::ControlModifier) ? kKeyCtrlHeld : 0);
+}
+
+} // namespace
+
+// Alt with a letter that names a menu never comes here: the menu bar takes it first. Alt with any
+// other key is a system key, with no character; Alt alone is the menu bar's.
 void Canvas::keyPressEvent(QKeyEvent* event) {
-    if (!window_->alive || (event->modifiers() & Qt::AltModifier) || event->key() == Qt::Key_Alt) {
+    if (!window_->alive || event->key() == Qt::Key_Alt) {
+        event->ignore();
+        return;
+    }
+    const intptr_t held = ModifiersHeld(event->modifiers());
+    if (event->modifiers() & Qt::AltModifier) {
+        const intptr_t lParam = 1 | held | (static_cast<intptr_t>(KF_ALTDOWN) << 16);
+        PostToQueue(window_, WM_SYSKEYDOWN, VirtualKeyOf(event), lParam);
         event->ignore();
         return;
     }
     const int character = CharacterOf(event);
-    // The key message carries its character for TranslateMessage: bits 0-15 are the repeat count,
-    // bits 16-24 the character plus one (0: none).
-    const intptr_t lParam = 1 | (static_cast<intptr_t>(character + 1) << 16);
+    const intptr_t lParam = 1 | held | (static_cast<intptr_t>(character + 1) << 16);
     PostToQueue(window_, WM_KEYDOWN, VirtualKeyOf(event), lParam);
+    event->accept();
+}
+
+void Canvas::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (!window_->alive || event->button() != Qt::LeftButton) {
+        QWidget::mouseDoubleClickEvent(event);
+        return;
+    }
+    const QPoint at = event->position().toPoint();
+    const intptr_t lParam = static_cast<intptr_t>(
+        (static_cast<uint32_t>(static_cast<uint16_t>(at.y())) << 16) | static_cast<uint16_t>(at.x()));
+    PostToQueue(window_, WM_LBUTTONDBLCLK, MouseKeysHeld(event->modifiers(), event->buttons()), lParam);
+    event->accept();
+}
+
+void Canvas::wheelEvent(QWheelEvent* event) {
+    PostWheel(window_, event);
     event->accept();
 }
 
@@ -446,6 +481,7 @@ void DestroyMainWindow(Window* window) {
     BuryWidget(window->frame);
     window->frame = nullptr;
     window->canvas = nullptr;
+    window->scrollBar = nullptr;
     window->menu = Menu{};
     window->hasMenu = false;
 }
@@ -458,6 +494,7 @@ void ResetWindowsAndClasses() {
             BuryWidget(window->frame);
             window->frame = nullptr;
             window->canvas = nullptr;
+            window->scrollBar = nullptr;
         }
     DeleteBuriedWidgets();
     windows.clear();

@@ -3,10 +3,12 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QWindow>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -143,6 +145,25 @@ void WhenModal(const char* className, const QString& title, std::function<void(Q
         act(modal);
     });
     poll->start();
+}
+
+Step LoadFileStep(const QString& path) {
+    return [path] {
+        WhenModal("QFileDialog", QString(), [path](QWidget* modal) {
+            auto* name = modal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(path);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        PressKey(AppState.mainWindow, Qt::Key_L, Qt::ControlModifier);
+    };
+}
+
+void TurnWheel(QWidget* widget, QPoint at, int turn, Qt::KeyboardModifiers modifiers) {
+    ASSERT_NE(widget, nullptr);
+    QWheelEvent event(QPointF(at), QPointF(widget->mapToGlobal(at)), QPoint(0, 0), QPoint(0, turn),
+                      Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &event);
 }
 
 std::string WindowLine(int line) {

@@ -2,6 +2,7 @@
 // idle, as a user acts on what is shown; finds and drives the modal dialogs the steps open.
 #pragma once
 
+#include <QPoint>
 #include <QString>
 #include <Qt>
 #include <cstdint>
@@ -36,6 +37,14 @@ void WhenModal(const char* className, const QString& title, std::function<void(Q
 inline void WhenModal(std::function<void(QWidget*)> act) {
     WhenModal(nullptr, QString(), std::move(act));
 }
+
+// The step that loads `path` as a user does: Ctrl+L, the path typed into the open-file dialog's
+// name field, Return.
+Step LoadFileStep(const QString& path);
+
+// A turn of the mouse wheel over `widget` at its point `at`, as the window system delivers it: `turn`
+// in 1/120 of a notch, positive away from the user.
+void TurnWheel(QWidget* widget, QPoint at, int turn, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 // The main window's line `line` as characters, from column 1.
 std::string WindowLine(int line);

@@ -3,7 +3,8 @@
 #  - process start to the first painted window: quorlan64 (its probe, bench/startup_probe) against a
 #    bare Qt 6 Widgets program showing one window (bench/minimal_qt), run alternately, medians and
 #    their ratio, and the peak memory of each;
-#  - a key press to its painted page in every view of a 64 MiB image (bench/key_repaint).
+#  - a key press to its painted page in every view of a 64 MiB image, and a notch of the mouse wheel
+#    and a followed jump in the Program view (bench/key_repaint).
 #
 #   bench/startup.sh [--xvfb] [--runs N] [build folder]     (default build folder: build)
 #

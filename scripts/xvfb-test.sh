@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Runs quorlan64 on a virtual X display as a person would: Ctrl+L, the sample image's path typed
 # into the open-file dialog, Page Down, Page Down again after a menu closed with Esc, the three
-# views, a search typed into the Search dialog, File Info, Exit. Checks the window title, that every
-# key changes what the window shows (and into what, where another way there gives the same page)
-# and that the program ends with exit code 0, and saves a screenshot of the Program view for the
-# README.
+# views, a search typed into the Search dialog, the mouse wheel, a double-click on a JAL and
+# Backspace, a click on the scroll bar, File Info, Exit. Checks the window title, that every key and
+# mouse action changes what the window shows (and into what, where another way there gives the same
+# page) and that the program ends with exit code 0, and saves screenshots of the Program view in
+# the build folder (screenshots/), from which the README's are copied by hand.
 #
 #   scripts/xvfb-test.sh [build folder]        (default: $Q64_RELEASE_DIR or build)
 #
@@ -14,7 +15,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 build=${1:-${Q64_RELEASE_DIR:-build}}
 program=$build/quorlan64
-screenshot=${Q64_SCREENSHOT:-docs/screenshot-program.png}
+shots=${Q64_SCREENSHOTS:-$build/screenshots}
 
 fail() {
     echo "xvfb-test: $*" >&2
@@ -165,10 +166,13 @@ snap_changed "$work/memory.png" "$work/text.png" "Ctrl+T"
 xdotool key Home
 xdotool key --clearmodifiers ctrl+p
 snap_changed "$work/text.png" "$work/program-home.png" "Home, Ctrl+P"
-mkdir -p "$(dirname "$screenshot")"
+mkdir -p "$shots"
 # Without the time stamps ImageMagick adds, the same window gives the same file.
-convert "$work/program-home.png" -strip -define png:exclude-chunks=date,time "$screenshot"
-echo "saved $screenshot"
+save_shot() {
+    convert "$1" -strip -define png:exclude-chunks=date,time "$shots/$2"
+    echo "saved $shots/$2"
+}
+save_shot "$work/program-home.png" program.png
 
 echo "== Search for 32 hexadecimal digits"
 # Fourteen zero bytes and "Qu" stand in the sample at 0x17F2 only, but zero bytes alone first at
@@ -194,6 +198,70 @@ xdotool key Return
 gone '^Search$'
 focus "$main"
 snap_same "$work/at-17F2.png" "the search for 32 digits"
+
+echo "== the wheel, a double-click on a JAL, Backspace, the scroll bar"
+go_to() {
+    xdotool key --clearmodifiers ctrl+a
+    dialog=$(find_window '^View Address Offset$')
+    [[ -n $dialog ]] || fail "Ctrl+A opened no dialog"
+    focus "$dialog"
+    xdotool type --delay 5 "$1"
+    xdotool key Return
+    gone '^View Address Offset$'
+    focus "$main"
+}
+go_to 1000
+snap_changed "$work/program-home.png" "$work/at-1000.png" "View Address Offset 1000"
+go_to 100C
+snap_changed "$work/at-1000.png" "$work/at-100C.png" "View Address Offset 100C"
+go_to 1100
+snap_changed "$work/at-100C.png" "$work/at-1100.png" "View Address Offset 1100"
+go_to 1000
+snap_same "$work/at-1000.png" "View Address Offset 1000 again"
+
+# Text line n of the page, in window pixels: the red header (line 1) gives the client area's top,
+# the menu bar's height being the style's.
+box=$(convert "$work/at-1000.png" -crop 300x200+0+0 +repage -fuzz 25% -fill white +opaque red \
+    -format '%@' info:)
+[[ $box =~ ^[0-9]+x([0-9]+)\+[0-9]+\+([0-9]+)$ ]] || fail "no red header line in the screenshot ($box)"
+red_height=${BASH_REMATCH[1]}
+red_top=${BASH_REMATCH[2]}
+line_y() { echo $((red_top + red_height / 2 + 16 * ($1 - 1))); }
+
+# Button 5 is a notch of the wheel toward the user: three rows down; button 4 back up.
+xdotool mousemove --window "$main" 160 "$(line_y 12)"
+xdotool click 5
+snap_same "$work/at-100C.png" "a notch of the wheel down (three rows, as 100C)"
+xdotool click 4
+snap_same "$work/at-1000.png" "a notch of the wheel up"
+
+# 0x101C, the eighth row of the page at 0x1000 (text line 9), is JAL 0x00001100.
+xdotool mousemove --window "$main" 160 "$(line_y 9)"
+xdotool click --repeat 2 --delay 60 1
+snap_same "$work/at-1100.png" "a double-click on JAL 0x00001100"
+xdotool key BackSpace
+snap_same "$work/at-1000.png" "Backspace after the jump"
+xdotool key alt+Right
+snap_same "$work/at-1100.png" "Alt+Right"
+xdotool key alt+Left
+snap_same "$work/at-1000.png" "Alt+Left"
+save_shot "$work/at-1000.png" program-1000.png
+
+# The bar stands at the window's right edge, its thumb at the middle of the 8 KiB image: a click
+# near the bar's bottom end is below the thumb and turns a page, as Page Down does.
+xdotool key Next
+snap_changed "$work/at-1000.png" "$work/at-1060.png" "Page Down from 1000"
+xdotool key Prior
+snap_same "$work/at-1000.png" "Page Up back to 1000"
+width=$(xdotool getwindowgeometry "$main" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1/p')
+height=$(xdotool getwindowgeometry "$main" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\2/p')
+xdotool mousemove --window "$main" $((width - 5)) $((height - 40)) click 1
+# Off the bar again, which shows the pointer over it.
+xdotool mousemove --window "$main" 160 "$(line_y 12)"
+snap_same "$work/at-1060.png" "a click on the scroll bar below its thumb"
+# The click left the keys with the page: the bar never takes the keyboard.
+xdotool key Prior
+snap_same "$work/at-1000.png" "Page Up after the click on the bar"
 
 echo "== File Info"
 xdotool key --clearmodifiers alt+a

@@ -1,4 +1,4 @@
-// Following branch and jump targets, and Back and Forward; the page moves as a command moves it.
+// Following branch and jump targets, and Back and Forward.
 #include "app/follow.h"
 
 #include "app/app_state.h"
@@ -13,8 +13,9 @@ namespace {
 
 constexpr int32_t kFirstRowLine = 2;
 
+// The page moves as the keys move it, so it is repainted as they repaint it, without erasing.
 void Repaint(Window* window) {
-    if (!InvalidateRect(window, true)) QuitOnFailure("InvalidateRect");
+    if (!InvalidateRect(window, false)) QuitOnFailure("InvalidateRect");
 }
 
 void NothingThere() {

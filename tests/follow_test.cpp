@@ -106,7 +106,8 @@ TEST_F(FollowTest, ADoubleClickedRowMovesThePageToItsTargetOrBeeps) {
         }
         EXPECT_EQ(GridBeepCount(), beeps);
         EXPECT_EQ(AppState.topOffset, c.shown);
-        EXPECT_EQ(State().erasingPaints, before.erasingPaints + 1) << "repainted as a command is";
+        EXPECT_EQ(State().paints, before.paints + 1);
+        EXPECT_EQ(State().erasingPaints, before.erasingPaints) << "repainted as a key is, without erasing";
         // Backspace brings back the page the click was made on.
         PressBack();
         EXPECT_EQ(AppState.topOffset, c.top);

@@ -6,7 +6,7 @@
 
 namespace {
 
-// The last page start the clamp allows, and its row.
+// The last page start the clamp allows.
 int32_t LastPageStart() {
     const int32_t limit =
         static_cast<int32_t>(AppState.imageSize - static_cast<uint32_t>(kPageRows) * AppState.rowStride);

@@ -207,7 +207,8 @@ constexpr uint32_t WM_LBUTTONDBLCLK = 0x0203;
 
 // The window's vertical scroll bar was used: an SB_ code in the low word of wParam; for
 // SB_THUMBTRACK (the thumb dragged) and SB_THUMBPOSITION (let go) the thumb's position in the high
-// word. The bar moves its thumb only as SetScrollInfo says: the window decides where the page is.
+// word. Save for the thumb under a dragging pointer, the bar shows only what SetScrollInfo says: the
+// window decides where the page is.
 constexpr uint32_t WM_VSCROLL = 0x0115;
 constexpr uint32_t SB_LINEUP = 0;
 constexpr uint32_t SB_LINEDOWN = 1;

@@ -40,7 +40,6 @@ int SetScrollInfo(Window* window, int bar, const ScrollInfo* info, bool) {
     const int32_t lastPosition =
         Scrolls(held.info) ? held.info.max - static_cast<int32_t>(held.info.page) + 1 : held.info.min;
     held.info.pos = std::clamp(held.info.pos, held.info.min, std::max(held.info.min, lastPosition));
-    ++held.updates;
     Update(held);
     return held.info.pos;
 }

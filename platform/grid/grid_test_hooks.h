@@ -63,7 +63,6 @@ struct GridScrollBar {
     bool disableNoScroll = false;
     bool shown = false;
     bool enabled = false;
-    int updates = 0; // SetScrollInfo calls
 };
 GridScrollBar ScrollBarOf(Window* window);
 

@@ -63,6 +63,12 @@ struct AppStateRecord {
     // whether they were turned with Ctrl (a page a notch instead of three rows).
     int32_t wheelRemainder = 0;
     bool wheelByPage = false;
+    // The window's View > Byte Order choice: Detect (each load reads the order from the image's first
+    // word), or the order the user named, which then holds for every later load too.
+    bool detectByteOrder = true;
+    // The folder of the file the window loaded last, where the open-file dialog starts; empty before
+    // the first load. Kept for the process only.
+    char loadFolder[4096] = {};
 };
 
 extern AppStateRecord AppState;

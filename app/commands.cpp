@@ -3,7 +3,9 @@
 
 #include "app/app_state.h"
 #include "app/follow.h"
+#include "app/copy_page.h"
 #include "image/file_info.h"
+#include "image/header_box.h"
 #include "image/image_file.h"
 #include "platform/platform.h"
 #include "resources/resource_ids.h"
@@ -32,7 +34,36 @@ void RunDialog(Window* window, const char* templateName, DialogProc procedure) {
     RepaintErasing(window);
 }
 
+struct ByteOrderItem {
+    int commandId;
+    ByteOrder order; // Unknown for Detect
+};
+
+constexpr ByteOrderItem kByteOrderItems[] = {
+    {ID_VIEW_BYTE_ORDER_DETECT, ByteOrder::Unknown},
+    {ID_VIEW_BYTE_ORDER_V64, ByteOrder::V64},
+    {ID_VIEW_BYTE_ORDER_Z64, ByteOrder::Z64},
+    {ID_VIEW_BYTE_ORDER_N64, ByteOrder::N64},
+};
+
 } // namespace
+
+void ChooseByteOrder(Window* window, int commandId) {
+    const ByteOrderItem* chosen = nullptr;
+    for (const ByteOrderItem& item : kByteOrderItems)
+        if (item.commandId == commandId) chosen = &item;
+    if (chosen == nullptr) return;
+    CheckMenuRadioItem(GetMenu(window), ID_VIEW_BYTE_ORDER_DETECT, ID_VIEW_BYTE_ORDER_N64, commandId,
+                       MF_BYCOMMAND);
+    AppState.detectByteOrder = chosen->order == ByteOrder::Unknown;
+    if (!AppState.detectByteOrder) AppState.byteOrder = chosen->order;
+    if (AppState.imageBase == nullptr) return;
+    // The same page offset read in the new order: the next paint clamps it to the image, whose
+    // logical size the order may make a byte or three shorter.
+    ApplyByteOrderChoice();
+    RepaintErasing(window);
+    SetImageTitle(window);
+}
 
 void SwitchView(Window* window, uint32_t viewMode) {
     // The menu is fetched for each item, as the window's menu may be replaced at any time.
@@ -55,6 +86,16 @@ void HandleCommand(Window* window, int commandId) {
     case ID_VIEW_TEXT: SwitchView(window, kViewText); break;
     case ID_VIEW_ADDRESS_OFFSET:
         if (imageLoaded) RunDialog(window, "ViewAddressOffsetDialogBox", OffsetDialogProc);
+        break;
+    case ID_VIEW_BYTE_ORDER_DETECT:
+    case ID_VIEW_BYTE_ORDER_V64:
+    case ID_VIEW_BYTE_ORDER_Z64:
+    case ID_VIEW_BYTE_ORDER_N64: ChooseByteOrder(window, commandId); break;
+    case ID_VIEW_LOAD_ADDRESS:
+        if (imageLoaded) RunDialog(window, "LoadAddressDialogBox", LoadAddressDialogProc);
+        break;
+    case ID_VIEW_COPY_PAGE:
+        if (imageLoaded) CopyPage(window);
         break;
     case ID_SEARCH_SEARCH:
         if (imageLoaded) RunDialog(window, "SearchDialogBox", SearchDialogProc);
@@ -79,6 +120,9 @@ void HandleCommand(Window* window, int commandId) {
         if (imageLoaded) ShowFileInfo(window);
         break;
     case ID_ABOUT_ABOUT: MessageBoxA(window, kAboutText, -1, "About", MB_OK | MB_ICONINFORMATION); break;
+    case ID_ABOUT_CARTRIDGE_HEADER:
+        if (imageLoaded) ShowCartridgeHeader(window);
+        break;
     default: break; // Upload and Download are grayed and have no handler, like any unknown id
     }
 }

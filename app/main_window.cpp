@@ -1,9 +1,13 @@
 // Start-up, the main window procedure with its creation, paint and destruction, and the message loop.
 #include "app/main_window.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstring>
 
 #include "app/app_state.h"
+#include "app/command_line.h"
 #include "app/commands.h"
 #include "app/follow.h"
 #include "app/navigation.h"
@@ -75,6 +79,21 @@ void OnPaint(Window* window) {
     EndPaint(window, &paint);
 }
 
+// A file dropped on the window loads as one chosen in the dialog; of several, the first, since the
+// window shows one image.
+void OnDropFiles(Window* window, DroppedFiles* drop) {
+    char path[PATH_MAX] = {};
+    const uint32_t count = DragQueryFileA(drop, kDragQueryCount, nullptr, 0);
+    const uint32_t needed = count > 0 ? DragQueryFileA(drop, 0, nullptr, 0) : 0;
+    if (count > 0) DragQueryFileA(drop, 0, path, sizeof path);
+    DragFinish(drop);
+    if (count == 0) return;
+    if (needed >= sizeof path)
+        ReportLoadFailure(window, "", path, strerror(ENAMETOOLONG));
+    else
+        OpenImageFile(window, path, nullptr);
+}
+
 } // namespace
 
 int InitMainWindow(InstanceHandle instance, int showCommand) {
@@ -97,6 +116,8 @@ int InitMainWindow(InstanceHandle instance, int showCommand) {
                                      CW_USEDEFAULT, CW_USEDEFAULT, instance);
     if (window == nullptr) return StartupFails("CreateWindowExA");
     AppState.mainWindow = window;
+    // A file dropped on the window is loaded; the result is not checked, the window works without.
+    DragAcceptFiles(window, true);
 
     ShowWindow(window, showCommand);
     if (!UpdateWindow(window)) return StartupFails("UpdateWindow");
@@ -117,6 +138,7 @@ intptr_t MainWindowProc(Window* window, uint32_t message, uintptr_t wParam, intp
     case WM_MOUSEWHEEL: HandleMouseWheel(window, wParam); return 0;
     case WM_VSCROLL: HandleVerticalScroll(window, wParam); return 0;
     case WM_LBUTTONDBLCLK: HandleDoubleClick(window, lParam); return 0;
+    case WM_DROPFILES: OnDropFiles(window, reinterpret_cast<DroppedFiles*>(wParam)); return 0;
     default: return DefWindowProcA(window, message, wParam, lParam);
     }
 }
@@ -140,13 +162,28 @@ int RunMessageLoop() {
     }
 }
 
+int ProgramAnswerWithoutWindow(int argc, char** argv) {
+    static CommandLine line;
+    ReadCommandLine(argc, argv, &line);
+    // A line to refuse is read again once the window system has taken out the options that are its
+    // own.
+    if (line.action == CommandLineAction::Refused) return -1;
+    return AnswerWithoutWindow(line);
+}
+
 // Every quit request carries 0, so the loop's code alone would report a failed platform call as
 // success: the first failed call decides the exit code and is named on stderr.
-int ProgramMain(InstanceHandle instance, int showCommand) {
+int ProgramMain(InstanceHandle instance, int showCommand, int argc, char** argv) {
+    static CommandLine line;
+    ReadCommandLine(argc, argv, &line);
+    const int answer = AnswerWithoutWindow(line);
+    if (answer >= 0) return answer;
     if (InitMainWindow(instance, showCommand) == 0) {
         std::fprintf(stderr, "quorlan64: %s failed\n", FailedStartupStep());
         return 1;
     }
+    // Shown first, so that a file that cannot be loaded is reported over the empty window.
+    if (line.file != nullptr) OpenImageFile(AppState.mainWindow, line.file, nullptr);
     const int loopCode = RunMessageLoop();
     if (FirstFailedCall() != nullptr) {
         std::fprintf(stderr, "quorlan64: %s failed\n", FirstFailedCall());

@@ -11,6 +11,7 @@
 #include "image/file_info.h"
 #include "image/image_file.h"
 #include "image/image_guard.h"
+#include "image/load_address.h"
 #include "platform/grid/char_grid.h"
 #include "search/offset_conversion.h"
 #include "search/search.h"
@@ -89,23 +90,12 @@ void FilterInfo(char* text, size_t length, bool raw) {
     }
 }
 
-// The Program view's load address: --base's, or the header's entry point less the 0x1000 bytes of
-// header and boot code before the program, which the boot code copies to the entry point.
+// The Program view's load address: --base's, or the one the header's entry point gives.
 bool LoadAddressOf(const DumpOptions& options, const char* path, uint32_t* base) {
     *base = options.base;
-    if (!options.baseFromEntry) return true;
-    bool present = false;
-    uint32_t entry = 0;
-    RunImageOperation([&present, &entry] {
-        present = HasInstructionWord(8);
-        if (present) entry = InstructionWord(8);
-    });
-    if (!present) {
-        ReportError(path, "--base=entry: the image is too short to hold an entry point");
-        return false;
-    }
-    *base = entry - 0x1000;
-    return true;
+    if (!options.baseFromEntry || EntryLoadAddress(base)) return true;
+    ReportError(path, "--base=entry: the image is too short to hold an entry point");
+    return false;
 }
 
 } // namespace

@@ -33,21 +33,16 @@ void UseByteOrder(const DumpOptions& options, const char* path) {
         AppState.byteOrder = options.byteOrder;
         return;
     }
-    uint8_t first[4] = {};
-    size_t n = 0;
-    RunImageOperation([&first, &n] {
-        n = AppState.imageSize < 4 ? AppState.imageSize : 4;
-        memcpy(first, AppState.imageBase, n);
-    });
-    ByteOrder order = DetectByteOrder(first, n);
+    const StoredFirstWord first = ReadStoredFirstWord();
+    ByteOrder order = first.order;
     if (order == ByteOrder::Unknown) {
         char text[128];
-        if (n < 4)
+        if (first.count < 4)
             snprintf(text, sizeof text, "byte order not recognised (shorter than 4 bytes); read as v64");
         else
             snprintf(text, sizeof text,
-                     "byte order not recognised (first bytes %.2X %.2X %.2X %.2X); read as v64", first[0],
-                     first[1], first[2], first[3]);
+                     "byte order not recognised (first bytes %.2X %.2X %.2X %.2X); read as v64",
+                     first.bytes[0], first.bytes[1], first.bytes[2], first.bytes[3]);
         Note(path, text);
         order = ByteOrder::V64;
     }

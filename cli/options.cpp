@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "image/load_address.h"
 #include "search/search.h"
 
 // The usage lines and what follows the option list; the list itself is the option table's.
@@ -242,32 +243,20 @@ bool ReadByteOrder(const char* value, ByteOrder* order, bool* detect) {
     return true;
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// A load address is new to this program, so it is read strictly: an optional 0x and 1 to 8 hex
-// digits, nothing else; a typing slip is reported instead of shifting every address shown.
+// The same strict reading as the window's Load Address dialog: a typing slip is reported instead of
+// shifting every address shown.
 bool ReadBase(const char* value, DumpOptions* options) {
-    if (strcmp(value, "entry") == 0) {
-        options->baseFromEntry = true;
+    const LoadAddressText base = ReadLoadAddress(value, false);
+    switch (base.kind) {
+    case LoadAddressKind::Address:
+        options->baseFromEntry = false;
+        options->base = base.address;
         return true;
+    case LoadAddressKind::Entry: options->baseFromEntry = true; return true;
+    case LoadAddressKind::Invalid:
+    case LoadAddressKind::None: break;
     }
-    if (value[0] == '0' && (value[1] == 'x' || value[1] == 'X')) value += 2;
-    const size_t n = strlen(value);
-    if (n == 0 || n > 8) return false;
-    uint32_t base = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const int digit = HexValue(value[i]);
-        if (digit < 0) return false;
-        base = base << 4 | uint32_t(digit);
-    }
-    options->baseFromEntry = false;
-    options->base = base;
-    return true;
+    return false;
 }
 
 // The pattern --find-all would search for: every offset matches an empty one, so it is refused

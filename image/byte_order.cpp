@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "image/image_guard.h"
+
 const char* ByteOrderName(ByteOrder order) {
     switch (order) {
     case ByteOrder::Z64: return "z64";
@@ -26,4 +28,14 @@ ByteOrder DetectByteOrder(const uint8_t* stored, size_t count) {
         if (std::memcmp(stored, first.bytes, 4) == 0) return first.order;
     }
     return ByteOrder::Unknown;
+}
+
+StoredFirstWord ReadStoredFirstWord() {
+    StoredFirstWord first;
+    RunImageOperation([&first] {
+        first.count = AppState.imageSize < 4 ? AppState.imageSize : 4;
+        std::memcpy(first.bytes, AppState.imageBase, first.count);
+    });
+    first.order = DetectByteOrder(first.bytes, first.count);
+    return first;
 }

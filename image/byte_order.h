@@ -22,6 +22,15 @@ const char* ByteOrderName(ByteOrder order);
 // and N64. Unknown for anything else and for fewer than four bytes.
 ByteOrder DetectByteOrder(const uint8_t* stored, size_t count);
 
+// The first stored bytes of the loaded image (up to four) and the order they name.
+struct StoredFirstWord {
+    uint8_t bytes[4] = {};
+    size_t count = 0;
+    ByteOrder order = ByteOrder::Unknown;
+};
+// Reads them through the image guard. Requires a loaded image.
+StoredFirstWord ReadStoredFirstWord();
+
 // The number of logical bytes the image holds: a stored group of 2 (V64) or 4 (N64) bytes cut short
 // by the end of the file has no complete mapping to logical offsets, so its bytes are never shown,
 // compared or read.

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/app_state.h"
+#include "image/byte_order.h"
 #include "platform/common/file_map.h"
 #include "platform/platform.h"
 
@@ -25,11 +26,15 @@ const char* LastComponent(const char* path) {
     return slash != nullptr ? slash + 1 : path;
 }
 
+// At most capacity - 1 bytes of text and a terminating zero.
+void CopyText(char* buffer, size_t capacity, const char* text, size_t length) {
+    if (length > capacity - 1) length = capacity - 1;
+    memcpy(buffer, text, length);
+    buffer[length] = '\0';
+}
+
 void CopyTitle(const char* title) {
-    size_t n = strlen(title);
-    if (n > sizeof AppState.fileTitle - 1) n = sizeof AppState.fileTitle - 1;
-    memcpy(AppState.fileTitle, title, n);
-    AppState.fileTitle[n] = '\0';
+    CopyText(AppState.fileTitle, sizeof AppState.fileTitle, title, strlen(title));
 }
 
 // Each step only where its field holds an object; a field keeps its object when its release fails.
@@ -51,14 +56,25 @@ void ReleaseHeldImage() {
     }
 }
 
+// The open-file dialog starts where the last file came from.
+void RememberFolder(const char* path) {
+    const char* slash = strrchr(path, '/');
+    if (slash == nullptr) {
+        CopyText(AppState.loadFolder, sizeof AppState.loadFolder, ".", 1);
+        return;
+    }
+    const size_t length = slash == path ? 1 : size_t(slash - path);
+    CopyText(AppState.loadFolder, sizeof AppState.loadFolder, path, length);
+}
+
+} // namespace
+
 void ReportLoadFailure(Window* window, const char* title, const char* path, const char* reason) {
     char text[512];
     wsprintfA(text, sizeof text, "Cannot load %s: %s", title[0] != '\0' ? title : LastComponent(path),
               reason);
     MessageBoxA(window, text, -1, "Load Doctor V64 File", MB_OK | MB_ICONINFORMATION);
 }
-
-} // namespace
 
 bool LoadImageFile(const char* path, const char* fileTitle, char* reason, size_t reasonSize) {
     FileMapping* mapping = FreeMappingRecord();
@@ -70,6 +86,7 @@ bool LoadImageFile(const char* path, const char* fileTitle, char* reason, size_t
     AppState.imageBase = mapping->bytes;
     AppState.imageSize = static_cast<uint32_t>(mapping->length);
     AppState.topOffset = 0;
+    AppState.loadAddress = 0;
     ForgetPagePlaces();
     CopyTitle(fileTitle != nullptr && fileTitle[0] != '\0' ? fileTitle : LastComponent(path));
     if (reasonSize > 0) reason[0] = '\0';
@@ -83,12 +100,13 @@ void OpenImage(Window* window) {
     char title[sizeof AppState.fileTitle] = {};
     OpenFileName settings;
     settings.owner = window;
-    settings.filter = "All Files\0*.*\0\0";
+    settings.filter = "N64 images\0*.v64;*.z64;*.n64;*.rom;*.bin\0All Files\0*.*\0\0";
     settings.filterIndex = 1;
     settings.file = path;
     settings.maxFile = sizeof path;
     settings.fileTitle = title;
     settings.maxFileTitle = sizeof title;
+    settings.initialDir = AppState.loadFolder[0] != '\0' ? AppState.loadFolder : nullptr;
     settings.title = "Load Doctor V64 File";
     settings.flags = OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
     if (GetOpenFileNameA(&settings) == 0) {
@@ -96,15 +114,35 @@ void OpenImage(Window* window) {
             ReportLoadFailure(window, title, "", strerror(ENAMETOOLONG));
         return;
     }
+    OpenImageFile(window, path, title);
+}
 
+void OpenImageFile(Window* window, const char* path, const char* fileTitle) {
+    const char* title = fileTitle != nullptr ? fileTitle : "";
     char reason[128];
     if (!LoadImageFile(path, title, reason, sizeof reason)) {
         ReportLoadFailure(window, title, path, reason);
         return;
     }
+    RememberFolder(path);
+    ApplyByteOrderChoice();
     if (!InvalidateRect(window, true)) QuitOnFailure("InvalidateRect");
-    char windowTitle[288];
-    wsprintfA(windowTitle, sizeof windowTitle, "Quorlan 64 - %s", AppState.fileTitle);
+    SetImageTitle(window);
+}
+
+void ApplyByteOrderChoice() {
+    if (!AppState.detectByteOrder) return;
+    const ByteOrder order = ReadStoredFirstWord().order;
+    AppState.byteOrder = order == ByteOrder::Unknown ? ByteOrder::V64 : order;
+}
+
+void SetImageTitle(Window* window) {
+    char windowTitle[sizeof AppState.fileTitle + 32];
+    int length = wsprintfA(windowTitle, sizeof windowTitle, "Quorlan 64 - %s", AppState.fileTitle);
+    // The copier's order is the one the window was made for; any other is named.
+    if (AppState.byteOrder != ByteOrder::V64)
+        wsprintfA(windowTitle + length, sizeof windowTitle - size_t(length), " [%s]",
+                  ByteOrderName(AppState.byteOrder));
     if (!SetWindowTextA(window, windowTitle)) QuitOnFailure("SetWindowTextA");
 }
 

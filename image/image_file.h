@@ -10,17 +10,37 @@
 constexpr uint64_t kMaxImageSize = 0x7FFFFFFFu;
 
 // Opens path read-only and maps it whole; only when that succeeded releases the image held in
-// AppState and takes the new one (imageFile, imageMapping, imageBase, imageSize), sets topOffset to
-// 0, forgets the places of the page (ForgetPagePlaces) and copies fileTitle (the name without its folder, at
-// most 255 characters; when fileTitle is null or empty, the last component of path). On failure nothing in
-// AppState changes and reason receives a short text such as "No such file or directory", "is a directory",
-// "is not a regular file", "is empty" or "is 2 GiB or larger (the limit is 2147483647 bytes)".
+// AppState and takes the new one (imageFile, imageMapping, imageBase, imageSize), sets topOffset and
+// loadAddress to 0, forgets the places of the page (ForgetPagePlaces) and copies fileTitle (the name without
+// its folder, at most 255 characters; when fileTitle is null or empty, the last component of path). On
+// failure nothing in AppState changes and reason receives a short text such as "No such file or directory",
+// "is a directory", "is not a regular file", "is empty" or "is 2 GiB or larger (the limit is 2147483647
+// bytes)".
 bool LoadImageFile(const char* path, const char* fileTitle, char* reason, size_t reasonSize);
 
-// The Load command: the open-file dialog, then LoadImageFile; a failure, and a choice whose path or
-// name the dialog cannot hand over, is shown in a message box naming the file and the reason, and
-// the previous image, title and page stay.
+// The Load command: the open-file dialog, starting in loadFolder and offering the usual names of
+// images before all files, then OpenImageFile; a choice whose path or name the dialog cannot hand
+// over is shown in a message box.
 void OpenImage(Window* window);
+
+// Loads path for the window, whether chosen in the dialog, named on the command line or dropped on
+// the window: LoadImageFile, then the byte order by the View > Byte Order choice, the folder
+// remembered for the dialog, a repaint with erasing and the title. A failure is shown in a message
+// box naming the file and the reason, and the previous image, title and page stay. fileTitle may be
+// null: the name is then the path's last component.
+void OpenImageFile(Window* window, const char* path, const char* fileTitle);
+
+// The message box of a load that failed: "Cannot load NAME: REASON", NAME the title or, when it is
+// empty, the path's last component.
+void ReportLoadFailure(Window* window, const char* title, const char* path, const char* reason);
+
+// With Detect chosen, the order the loaded image's first word names (v64 when it names none);
+// otherwise byteOrder stays the order chosen.
+void ApplyByteOrderChoice();
+
+// "Quorlan 64 - " and fileTitle, then " [z64]" or " [n64]" when the image is read in an order other
+// than the copier's.
+void SetImageTitle(Window* window);
 
 // Releases what the image fields hold (at exit), without clearing them: after it, only
 // ResetAppState() makes the record fit for another load.

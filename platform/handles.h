@@ -9,6 +9,8 @@ struct Menu;             // a window's menu bar
 struct AcceleratorTable; // a loaded accelerator table
 struct Font;             // a font object that can be selected into a device context
 struct ModuleResources;  // the program's resources (menus, accelerators, dialog templates)
+struct DroppedFiles;     // the files of one drop on a window
+struct TextSurface;      // characters a device context can draw into instead of a window
 
 // The program's own module: where named resources are looked up.
 using InstanceHandle = const ModuleResources*;

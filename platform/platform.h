@@ -173,6 +173,7 @@ struct OpenFileName {
     uint32_t maxFileTitle = 0;
     const char* title = nullptr;
     uint32_t flags = 0;
+    const char* initialDir = nullptr; // the folder the dialog starts in; null: the platform's choice
 };
 
 // Non-zero when a file was chosen. Zero for Cancel, and when the chosen path does not fit `file`
@@ -254,9 +255,46 @@ bool MessageBeep(uint32_t type);
 // not counting the terminating zero; a %c of zero is written like any other byte.
 int wsprintfA(char* buffer, size_t capacity, const char* format, ...);
 
+// ---- Work on images: dropped files, the clipboard, radio marks, text surfaces --------------
+// WM_DROPFILES reaches a window that accepts files when files are dropped on it; wParam is the
+// drop (a DroppedFiles*), good until DragFinish.
+constexpr uint32_t WM_DROPFILES = 0x0233;
+void DragAcceptFiles(Window* window, bool accept);
+// With index kDragQueryCount, the number of files dropped. Otherwise file index's path: at most
+// size - 1 bytes of it and a zero into path; gives the path's length without the zero, the length
+// it needs when path is null, 0 for an index past the last.
+constexpr uint32_t kDragQueryCount = 0xFFFFFFFF;
+uint32_t DragQueryFileA(DroppedFiles* drop, uint32_t index, char* path, uint32_t size);
+void DragFinish(DroppedFiles* drop);
+
+// Replaces what the clipboard holds with length bytes of UTF-8 text. False when it cannot be
+// written.
+bool SetClipboardText(Window* owner, const char* text, size_t length);
+
+// Checks `check` among the menu items from `first` to `last` (command ids, MF_BYCOMMAND; the items
+// between them in menu order) and unchecks the others; the checked one shows a bullet. False when
+// first or last is no item of the menu.
+constexpr uint32_t MF_BYCOMMAND = 0x0000;
+bool CheckMenuRadioItem(Menu* menu, int first, int last, int check, uint32_t flags);
+
+// A message box style of this layer's own: the text in the fixed font of the pages, for text laid
+// out in columns. Every message box copies its whole text to the clipboard with Ctrl+C.
+constexpr uint32_t MB_FIXEDFONT = 0x01000000;
+
+// A device context that draws into a text surface (platform/common/text_surface.h) instead of a
+// window: each character of a run into the cell its position names in the cells of the font
+// selected into it. It starts with the default font and text colour. Null on failure; DeleteDC
+// releases it.
+DeviceContext* CreateTextDC(TextSurface* surface);
+bool DeleteDC(DeviceContext* dc);
+
 // ---- Provided by the program -------------------------------------------------------------
 // The desktop backend's main() creates its application object and runs ProgramMain with the
-// program's resources as the module instance; what ProgramMain returns is the exit code.
+// program's resources as the module instance and the command line (argv[0] the program's name);
+// what ProgramMain returns is the exit code. Before it starts the window system it asks
+// ProgramAnswerWithoutWindow, which answers a command line that needs no window (its exit code) or
+// gives -1; the window system then takes out the options that are its own.
 struct ModuleResources;
 extern const ModuleResources ProgramResources;
-int ProgramMain(InstanceHandle instance, int showCommand);
+int ProgramAnswerWithoutWindow(int argc, char** argv);
+int ProgramMain(InstanceHandle instance, int showCommand, int argc = 0, char** argv = nullptr);

@@ -11,12 +11,17 @@
 constexpr uint32_t MF_GRAYED = 0x0001;
 constexpr uint32_t MF_POPUP = 0x0010;
 constexpr uint32_t MF_SEPARATOR = 0x0800;
+// A check shown as a bullet: the item is one of a group of which CheckMenuRadioItem checks one.
+constexpr uint32_t MFT_RADIOCHECK = 0x0200;
 // MF_CHECKED (0x0008) is declared in platform.h.
 
 struct MenuItemTemplate {
     const char* text; // "\t" separates the shortcut text; "&" marks a mnemonic
-    int commandId;    // 0 for a separator
-    uint32_t flags;   // MF_GRAYED, MF_SEPARATOR, MF_CHECKED (0x0008)
+    int commandId;    // 0 for a separator and a submenu
+    uint32_t flags;   // MF_GRAYED, MF_SEPARATOR, MF_CHECKED (0x0008), MFT_RADIOCHECK, MF_POPUP
+    // With MF_POPUP, the submenu's items.
+    const MenuItemTemplate* items = nullptr;
+    size_t itemCount = 0;
 };
 
 struct MenuPopupTemplate {

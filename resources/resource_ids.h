@@ -13,14 +13,24 @@ constexpr int ID_VIEW_ADDRESS_OFFSET = 204;
 constexpr int ID_VIEW_FOLLOW = 211;
 constexpr int ID_VIEW_BACK = 212;
 constexpr int ID_VIEW_FORWARD = 213;
+// After the first four, in the View menu's own range.
+constexpr int ID_VIEW_BYTE_ORDER_DETECT = 205;
+constexpr int ID_VIEW_BYTE_ORDER_V64 = 206;
+constexpr int ID_VIEW_BYTE_ORDER_Z64 = 207;
+constexpr int ID_VIEW_BYTE_ORDER_N64 = 208;
+constexpr int ID_VIEW_LOAD_ADDRESS = 209;
+constexpr int ID_VIEW_COPY_PAGE = 210;
 constexpr int ID_SEARCH_SEARCH = 301;
 constexpr int ID_SEARCH_NEXT = 302;
 constexpr int ID_ABOUT_FILE_INFO = 401;
 constexpr int ID_ABOUT_ABOUT = 402;
+constexpr int ID_ABOUT_CARTRIDGE_HEADER = 403;
 
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
 constexpr int IDC_OFFSET = 2001;
+constexpr int IDC_LOAD_ADDRESS = 2002;
+constexpr int IDC_LOAD_ADDRESS_NOTE = 2003;
 constexpr int IDC_STRING = 3001;
 constexpr int IDC_HEXA = 3002;
 constexpr int IDC_ASCII = 3003;

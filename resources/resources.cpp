@@ -1,4 +1,4 @@
-// The program's resources: the menu, the accelerator table and the two dialog templates.
+// The program's resources: the menu, the accelerator table and the dialog templates.
 //
 // Names are kept in upper case, as a resource directory holds them; every lookup ignores case, so
 // the program asks for them in its own spelling.
@@ -19,12 +19,26 @@ constexpr MenuItemTemplate kFileItems[] = {
     { "Exit",                     ID_FILE_EXIT,              0            },
 };
 
+// Each is read from the first word of the file (Detect) or as its name says.
+constexpr MenuItemTemplate kByteOrderItems[] = {
+    { "Detect",                   ID_VIEW_BYTE_ORDER_DETECT, MFT_RADIOCHECK | MF_CHECKED },
+    { "V64",                      ID_VIEW_BYTE_ORDER_V64,    MFT_RADIOCHECK },
+    { "Z64",                      ID_VIEW_BYTE_ORDER_Z64,    MFT_RADIOCHECK },
+    { "N64",                      ID_VIEW_BYTE_ORDER_N64,    MFT_RADIOCHECK },
+};
+
 constexpr MenuItemTemplate kViewItems[] = {
     { "Memory\tCtrl+M",           ID_VIEW_MEMORY,            0            },
     { "Program\tCtrl+P",          ID_VIEW_PROGRAM,           MF_CHECKED   },
     { "Text\tCtrl+T",             ID_VIEW_TEXT,              0            },
     { "",                         0,                         MF_SEPARATOR },
     { "Address Offset\tCtrl+A",   ID_VIEW_ADDRESS_OFFSET,    0            },
+    // ---- the work on images: after the first five ----
+    { "",                         0,                         MF_SEPARATOR },
+    { "Byte Order",               0,                         MF_POPUP,
+      kByteOrderItems, sizeof kByteOrderItems / sizeof kByteOrderItems[0] },
+    { "Load Address...",          ID_VIEW_LOAD_ADDRESS,      0            },
+    { "Copy Page\tCtrl+C",        ID_VIEW_COPY_PAGE,         0            },
     { "",                         0,                         MF_SEPARATOR },
     { "Follow Target\tCtrl+J",    ID_VIEW_FOLLOW,            0            },
     { "Back\tBackspace",          ID_VIEW_BACK,              0            },
@@ -40,6 +54,9 @@ constexpr MenuItemTemplate kAboutItems[] = {
     { "File Info",                ID_ABOUT_FILE_INFO,        0            },
     { "",                         0,                         MF_SEPARATOR },
     { "About",                    ID_ABOUT_ABOUT,            0            },
+    // ---- the work on images: after the first three ----
+    { "",                         0,                         MF_SEPARATOR },
+    { "Cartridge Header...",      ID_ABOUT_CARTRIDGE_HEADER, 0            },
 };
 
 constexpr MenuPopupTemplate kMenuPopups[] = {
@@ -69,6 +86,8 @@ constexpr AcceleratorEntry kAcceleratorEntries[] = {
     { VK_BACK,  ID_VIEW_BACK,          FVIRTKEY        },  // Backspace
     { VK_LEFT,  ID_VIEW_BACK,          FVIRTKEY | FALT },  // Alt+Left
     { VK_RIGHT, ID_VIEW_FORWARD,       FVIRTKEY | FALT },  // Alt+Right
+    // ---- the work on images: after the first seven ----
+    {  3,    ID_VIEW_COPY_PAGE      },                    // Ctrl+C
 };
 
 constexpr AcceleratorTemplate kAccelerators[] = {
@@ -84,6 +103,17 @@ constexpr DialogControlTemplate kOffsetControls[] = {
     { IDOK,        ControlClass::Button,  "OK",        9,  31,  50,  14, BS_DEFPUSHBUTTON | WS_TABSTOP,               WS_EX_CLIENTEDGE },
     { IDCANCEL,    ControlClass::Button,  "Cancel",   67,  31,  50,  14, BS_PUSHBUTTON | WS_TABSTOP,                  WS_EX_CLIENTEDGE },
     { -1,          ControlClass::Static,  "OFFSET :", 20,  13,  31,   8, SS_LEFT | WS_GROUP,                          0                },
+};
+
+// A load address is read strictly, so the dialog has a note under the field that says what it takes
+// and, after an OK it refused, why.
+constexpr DialogControlTemplate kLoadAddressControls[] = {
+    // id                     class                  text         x    y    w    h   style                                    ex-style
+    { IDC_LOAD_ADDRESS,       ControlClass::Edit,    "",          52,   7,  70,  14, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL,  WS_EX_CLIENTEDGE },
+    { IDOK,                   ControlClass::Button,  "OK",        16,  50,  50,  14, BS_DEFPUSHBUTTON | WS_TABSTOP,           WS_EX_CLIENTEDGE },
+    { IDCANCEL,               ControlClass::Button,  "Cancel",    74,  50,  50,  14, BS_PUSHBUTTON | WS_TABSTOP,              WS_EX_CLIENTEDGE },
+    { -1,                     ControlClass::Static,  "ADDRESS :",  7,  10,  40,   8, SS_LEFT | WS_GROUP,                      0                },
+    { IDC_LOAD_ADDRESS_NOTE,  ControlClass::Static,  "",           7,  26, 126,  18, SS_LEFT,                                 0                },
 };
 
 constexpr DialogControlTemplate kSearchControls[] = {
@@ -105,6 +135,9 @@ constexpr DialogTemplate kDialogs[] = {
       16,  16,  0,      false,  1 },
     { "SEARCHDIALOGBOX",            "Search",              kDialogStyle, WS_EX_CLIENTEDGE, 163,  88, 8, "MS Sans Serif",
       kSearchControls, sizeof kSearchControls / sizeof kSearchControls[0],
+      16,  16,  0,      false,  1 },
+    { "LOADADDRESSDIALOGBOX",       "Load Address",        kDialogStyle, WS_EX_CLIENTEDGE, 140,  72, 8, "MS Sans Serif",
+      kLoadAddressControls, sizeof kLoadAddressControls / sizeof kLoadAddressControls[0],
       16,  16,  0,      false,  1 },
 };
 // clang-format on

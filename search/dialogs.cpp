@@ -1,7 +1,8 @@
-// The procedures of the View Address Offset and Search dialogs.
+// The procedures of the View Address Offset, Load Address and Search dialogs.
 #include "search/dialogs.h"
 
 #include "app/app_state.h"
+#include "image/load_address.h"
 #include "platform/platform.h"
 #include "resources/resource_ids.h"
 #include "search/offset_conversion.h"
@@ -11,6 +12,29 @@ namespace {
 
 // Eight hexadecimal digits reach every 32-bit offset, and the count includes the terminating zero.
 constexpr int kOffsetDigitsRead = 9;
+
+// "0x" and eight digits, the longest text a load address has.
+constexpr int kLoadAddressCharacters = 10;
+
+const char kLoadAddressHint[] = "Hex digits (0x optional),\nentry, or empty for none";
+const char kNotALoadAddress[] = "Not a load address: 1 to 8\nhex digits, entry, or empty";
+const char kNoEntryPoint[] = "The image is too short\nto hold an entry point";
+
+// The load address the field names, into loadAddress; the reason it names none, or null.
+const char* TakeLoadAddress(const char* text) {
+    const LoadAddressText typed = ReadLoadAddress(text, true);
+    uint32_t address = 0;
+    switch (typed.kind) {
+    case LoadAddressKind::Invalid: return kNotALoadAddress;
+    case LoadAddressKind::None: break;
+    case LoadAddressKind::Address: address = typed.address; break;
+    case LoadAddressKind::Entry:
+        if (!EntryLoadAddress(&address)) return kNoEntryPoint;
+        break;
+    }
+    AppState.loadAddress = address;
+    return nullptr;
+}
 
 } // namespace
 
@@ -30,6 +54,37 @@ intptr_t OffsetDialogProc(Window* dialog, uint32_t message, uintptr_t wParam, in
             AppState.topOffset = int32_t(ConvertOffset(buffer));
             EndDialog(dialog, 0);
             return 1;
+        case IDCANCEL: EndDialog(dialog, 0); return 1;
+        default: return 0;
+        }
+    default: return 0;
+    }
+}
+
+intptr_t LoadAddressDialogProc(Window* dialog, uint32_t message, uintptr_t wParam, intptr_t) {
+    char buffer[16] = {};
+    switch (message) {
+    case WM_INITDIALOG:
+        SendMessageA(GetDlgItem(dialog, IDC_LOAD_ADDRESS), EM_LIMITTEXT, kLoadAddressCharacters, 0);
+        // 0 is no load address: the rows show image offsets.
+        if (AppState.loadAddress != 0) wsprintfA(buffer, sizeof buffer, "%.8lX", AppState.loadAddress);
+        if (!SetWindowTextA(GetDlgItem(dialog, IDC_LOAD_ADDRESS), buffer)) QuitOnFailure("SetWindowTextA");
+        if (!SetWindowTextA(GetDlgItem(dialog, IDC_LOAD_ADDRESS_NOTE), kLoadAddressHint))
+            QuitOnFailure("SetWindowTextA");
+        return 1;
+    case WM_COMMAND:
+        switch (LowWord(wParam)) {
+        case IDOK: {
+            if (GetWindowTextA(GetDlgItem(dialog, IDC_LOAD_ADDRESS), buffer, int(sizeof buffer)) <= 0)
+                buffer[0] = 0;
+            const char* refusal = TakeLoadAddress(buffer);
+            if (refusal == nullptr) {
+                EndDialog(dialog, 0);
+            } else if (!SetWindowTextA(GetDlgItem(dialog, IDC_LOAD_ADDRESS_NOTE), refusal)) {
+                QuitOnFailure("SetWindowTextA");
+            }
+            return 1;
+        }
         case IDCANCEL: EndDialog(dialog, 0); return 1;
         default: return 0;
         }

@@ -37,7 +37,8 @@ struct DeviceContext {
     CharGrid* grid = nullptr;
     ColorRef textColor = kGridDefaultTextColor;
     Font* font = nullptr;
-    int32_t textRuns = 0; // TextOutA calls made through this context
+    int32_t textRuns = 0;           // TextOutA calls made through this context
+    TextSurface* surface = nullptr; // a text device context's, instead of the grid
 };
 
 // A device context drawing into grid, with the default colour and font selected.

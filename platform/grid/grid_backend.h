@@ -43,6 +43,7 @@ struct Window {
     int paints = 0;
     int erasingPaints = 0;
     bool hasMenu = false;
+    bool acceptsFiles = false;
     Menu menu;
     std::unique_ptr<CharGrid> grid;
     DeviceContext paintDC;
@@ -73,6 +74,10 @@ struct RegisteredClass {
     bool hasMenuName = false;
 };
 
+struct DroppedFiles {
+    std::vector<std::string> paths;
+};
+
 struct QueuedMessage {
     Message message;
     int character = -1; // a key-down's typed character, for TranslateMessage
@@ -98,6 +103,9 @@ struct GridPlatform {
     std::vector<GridDialogRecord> dialogRecords;
     std::function<void(Window*)> paintHook;
     int beeps = 0;
+    std::vector<std::unique_ptr<DroppedFiles>> drops;
+    std::string clipboard;
+    int clipboardWrites = 0;
 };
 
 GridPlatform& Grid();

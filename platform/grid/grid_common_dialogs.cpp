@@ -39,6 +39,8 @@ int GetOpenFileNameA(OpenFileName* settings) {
     call.hadFileTitle = settings->fileTitle != nullptr;
     call.title = settings->title != nullptr ? settings->title : "";
     call.flags = settings->flags;
+    call.hadInitialDir = settings->initialDir != nullptr;
+    if (settings->initialDir != nullptr) call.initialDir = settings->initialDir;
     Grid().openFileCalls.push_back(call);
 
     const GridPlatform& grid = Grid();
@@ -65,4 +67,40 @@ int GetOpenFileNameA(OpenFileName* settings) {
 
 uint32_t CommDlgExtendedError() {
     return Grid().openFileError;
+}
+
+// ---- Dropped files and the clipboard -------------------------------------------------------
+
+void DragAcceptFiles(Window* window, bool accept) {
+    window = LiveOfKind(window, WindowKind::TopLevel);
+    if (window != nullptr) window->acceptsFiles = accept;
+}
+
+uint32_t DragQueryFileA(DroppedFiles* drop, uint32_t index, char* path, uint32_t size) {
+    if (drop == nullptr) return 0;
+    if (index == kDragQueryCount) return static_cast<uint32_t>(drop->paths.size());
+    if (index >= drop->paths.size()) return 0;
+    const std::string& chosen = drop->paths[index];
+    if (path == nullptr) return static_cast<uint32_t>(chosen.size());
+    if (size == 0) return 0;
+    const size_t copied = std::min(chosen.size(), static_cast<size_t>(size - 1));
+    std::memcpy(path, chosen.data(), copied);
+    path[copied] = '\0';
+    return static_cast<uint32_t>(copied);
+}
+
+void DragFinish(DroppedFiles* drop) {
+    auto& drops = Grid().drops;
+    for (auto it = drops.begin(); it != drops.end(); ++it)
+        if (it->get() == drop) {
+            drops.erase(it);
+            return;
+        }
+}
+
+bool SetClipboardText(Window*, const char* text, size_t length) {
+    if (GridCallFails("SetClipboardText")) return false;
+    ++Grid().clipboardWrites;
+    Grid().clipboard.assign(text != nullptr ? text : "", text != nullptr ? length : 0);
+    return true;
 }

@@ -6,6 +6,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/common/text_surface.h"
 #include "platform/grid/char_grid.h"
 #include "platform/grid/grid_backend.h"
 
@@ -161,6 +162,20 @@ void EndPaint(Window* window, const PaintRecord*) {
     if (auto hook = Grid().paintHook) hook(window);
 }
 
+DeviceContext* CreateTextDC(TextSurface* surface) {
+    if (GridCallFails("CreateTextDC")) return nullptr;
+    if (surface == nullptr) return nullptr;
+    auto* dc = new DeviceContext;
+    dc->surface = surface;
+    return dc;
+}
+
+bool DeleteDC(DeviceContext* dc) {
+    if (dc == nullptr || dc->surface == nullptr) return false;
+    delete dc;
+    return true;
+}
+
 // ---- Fonts and text ---------------------------------------------------------------------------
 
 Font* GetStockObject(int object) {
@@ -198,6 +213,11 @@ ColorRef SetTextColor(DeviceContext* dc, ColorRef color) {
 // Pixel positions map to cells; a run is clipped at the grid's edges like text at a window's.
 bool TextOutA(DeviceContext* dc, int32_t x, int32_t y, const char* text, int count) {
     if (GridCallFails("TextOutA")) return false;
+    if (dc != nullptr && dc->surface != nullptr && text != nullptr && count >= 0) {
+        ++dc->textRuns;
+        DrawTextSurfaceRun(dc->surface, x, y, kGridCharWidth, kGridLineHeight, text, count);
+        return true;
+    }
     if (dc == nullptr || dc->grid == nullptr || text == nullptr || count < 0) return false;
     ++dc->textRuns;
     if (y < 0 || x < 0) return true;

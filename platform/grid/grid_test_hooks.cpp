@@ -277,3 +277,27 @@ std::string DialogName(Window* dialog) {
 const std::vector<GridDialogRecord>& DialogRecords() {
     return Grid().dialogRecords;
 }
+
+// ---- Dropped files and the clipboard -----------------------------------------------------
+
+bool DropFiles(const std::vector<std::string>& paths) {
+    GridPlatform& grid = Grid();
+    Window* window = Live(grid.mainWindow);
+    if (window == nullptr || !window->acceptsFiles) return false;
+    grid.drops.push_back(std::make_unique<DroppedFiles>(DroppedFiles{paths}));
+    grid.queue.push_back(
+        {Message{window, WM_DROPFILES, reinterpret_cast<uintptr_t>(grid.drops.back().get()), 0}, -1});
+    return true;
+}
+
+size_t OpenDrops() {
+    return Grid().drops.size();
+}
+
+const std::string& ClipboardText() {
+    return Grid().clipboard;
+}
+
+int ClipboardWrites() {
+    return Grid().clipboardWrites;
+}

@@ -108,8 +108,20 @@ struct GridOpenFileCall {
     bool hadFileTitle = false;
     std::string title;
     uint32_t flags = 0;
+    bool hadInitialDir = false;
+    std::string initialDir;
 };
 const std::vector<GridOpenFileCall>& OpenFileCalls();
+
+// ---- Dropped files and the clipboard -----------------------------------------------------
+// Drops these paths on the main window as a file manager would: queues WM_DROPFILES with a drop
+// that holds them, when the window accepts files. Gives whether it did.
+bool DropFiles(const std::vector<std::string>& paths);
+// Drops that were queued and not yet released with DragFinish.
+size_t OpenDrops();
+// What SetClipboardText last wrote, and how many times it was called.
+const std::string& ClipboardText();
+int ClipboardWrites();
 
 // ---- Dialogs -----------------------------------------------------------------------------
 // The user's part in every later modal dialog: called once the dialog procedure has had

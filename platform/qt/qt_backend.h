@@ -1,6 +1,7 @@
 // The desktop backend's records behind the platform's opaque handles, shared by its files.
 #pragma once
 
+#include <QByteArray>
 #include <QDialog>
 #include <QImage>
 #include <QMainWindow>
@@ -19,6 +20,7 @@
 
 class QAction;
 class QButtonGroup;
+class QMimeData;
 class QFont;
 class QMenuBar;
 class QMouseEvent;
@@ -36,6 +38,7 @@ struct Menu {
         int commandId;
         QAction* action;
         bool checked;
+        bool radio; // shown with a bullet, in an exclusive group of its neighbours
     };
     std::vector<Item> items;
 };
@@ -55,6 +58,7 @@ struct DeviceContext {
     Window* window = nullptr;
     Font* font = nullptr;
     ColorRef textColor = 0;
+    TextSurface* surface = nullptr; // a text device context's, instead of a window
 };
 
 class MainFrame;
@@ -158,6 +162,13 @@ extern std::function<void(Window*)> paintObserver;
 extern std::function<void(const QtDrawing&)> drawObserver;
 extern std::function<void()> beepObserver;
 
+// Dropped files: the local paths of a drop's URLs, none when it holds no local file.
+std::vector<QByteArray> DroppedPaths(const QMimeData* data);
+// Queues WM_DROPFILES for the window with a drop record of the paths.
+void PostDroppedFiles(Window* window, std::vector<QByteArray> paths);
+// Forgets the drops that no DragFinish released.
+void ResetDrops();
+
 // Destroys the main window as the platform's default processing of WM_CLOSE does.
 void DestroyMainWindow(Window* window);
 // Forgets every window and class, for a program run again in the same process.
@@ -176,6 +187,9 @@ class MainFrame : public QMainWindow {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -1,9 +1,12 @@
 // The message box and the open-file dialog.
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QStringList>
 #include <cstring>
@@ -48,6 +51,28 @@ QString QtPattern(const char* pattern) {
     return patterns.join(u' ');
 }
 
+// The patterns as the filter's text shows them: "*.v64 *.z64" for "*.v64;*.z64".
+QString ShownPattern(const char* pattern) {
+    return QString::fromUtf8(pattern).split(u';', Qt::SkipEmptyParts).join(u' ');
+}
+
+// The platform the design was written for copies a message box's text with Ctrl+C; Qt's own box
+// does so only there, so this one does it everywhere.
+class CopyingMessageBox : public QMessageBox {
+  public:
+    using QMessageBox::QMessageBox;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->matches(QKeySequence::Copy)) {
+            if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(text());
+            event->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+};
+
 uint32_t lastOpenFileError = 0;
 
 // Copies as much as fits with its terminating zero; true when the whole fitted.
@@ -65,11 +90,14 @@ int MessageBoxA(Window* owner, const char* text, int textLength, const char* cap
     if (qApp == nullptr) return 0;
     const char* body = text != nullptr ? text : "";
     const size_t length = textLength < 0 ? std::strlen(body) : static_cast<size_t>(textLength);
-    QMessageBox box(OwnerWidget(owner));
+    CopyingMessageBox box(OwnerWidget(owner));
     box.setWindowTitle(QString::fromUtf8(caption != nullptr ? caption : "Error"));
     box.setTextFormat(Qt::PlainText);
     box.setText(MessageText(body, length));
     box.setIcon(IconOf(style));
+    if ((style & MB_FIXEDFONT) != 0)
+        if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+            label->setFont(FaceFont(FixedFace()));
     switch (style & kButtonsMask) {
     case kOkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
     case kYesNoCancel:
@@ -100,6 +128,8 @@ int GetOpenFileNameA(OpenFileName* settings) {
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode((settings->flags & OFN_FILEMUSTEXIST) != 0 ? QFileDialog::ExistingFile
                                                                   : QFileDialog::AnyFile);
+    if (settings->initialDir != nullptr && settings->initialDir[0] != '\0')
+        dialog.setDirectory(QFile::decodeName(settings->initialDir));
     QStringList filters;
     QStringList shownFilters;
     for (const char* entry = settings->filter; entry != nullptr && *entry != '\0';) {
@@ -108,7 +138,7 @@ int GetOpenFileNameA(OpenFileName* settings) {
         if (*pattern == '\0') break;
         const QString shown = QString::fromUtf8(description);
         filters.append(shown + QStringLiteral(" (") + QtPattern(pattern) + u')');
-        shownFilters.append(shown + QStringLiteral(" (") + QString::fromUtf8(pattern) + u')');
+        shownFilters.append(shown + QStringLiteral(" (") + ShownPattern(pattern) + u')');
         entry = pattern + std::strlen(pattern) + 1;
     }
     if (!filters.isEmpty()) {

@@ -1,5 +1,6 @@
 // The main window's menu bar, built from the menu template, and its check marks.
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -63,10 +64,48 @@ class PageMenu : public QMenu {
     QMenuBar* bar_;
 };
 
-} // namespace
-
 // The text after a tab is shown right-aligned as the shortcut text; no Qt shortcut is made, so the
 // keys stay with the accelerator table. Choosing an item queues its command for the window.
+void AddItem(Window* window, QMenu* qmenu, const MenuItemTemplate& item, QActionGroup* radioGroup) {
+    QAction* action = qmenu->addAction(QString::fromUtf8(item.text));
+    action->setEnabled((item.flags & MF_GRAYED) == 0);
+    // Qt draws a bullet for the checked action of an exclusive group.
+    if (radioGroup != nullptr) radioGroup->addAction(action);
+    const bool checked = (item.flags & MF_CHECKED) != 0;
+    ShowCheck(action, checked);
+    window->menu.items.push_back(Menu::Item{item.commandId, action, checked, radioGroup != nullptr});
+    const int commandId = item.commandId;
+    QObject::connect(action, &QAction::triggered, action, [window, commandId, action]() {
+        // Qt has just toggled a checkable item; only CheckMenuItem changes a check mark.
+        if (Menu::Item* entry = FindItem(&window->menu, commandId)) ShowCheck(action, entry->checked);
+        if (window->alive) PostToQueue(window, WM_COMMAND, static_cast<uint32_t>(commandId & 0xFFFF), 0);
+    });
+}
+
+// A run of neighbouring radio items is one group.
+void AddItems(Window* window, QMenuBar* bar, QMenu* qmenu, const MenuItemTemplate* items, size_t count) {
+    QActionGroup* radioGroup = nullptr;
+    for (size_t i = 0; i < count; ++i) {
+        const MenuItemTemplate& item = items[i];
+        if ((item.flags & MFT_RADIOCHECK) == 0) radioGroup = nullptr;
+        if ((item.flags & MF_SEPARATOR) != 0 || item.text == nullptr) {
+            qmenu->addSeparator();
+        } else if ((item.flags & MF_POPUP) != 0) {
+            auto* submenu = new PageMenu(window, QString::fromUtf8(item.text), bar);
+            qmenu->addMenu(submenu);
+            AddItems(window, bar, submenu, item.items, item.itemCount);
+        } else {
+            if ((item.flags & MFT_RADIOCHECK) != 0 && radioGroup == nullptr) {
+                radioGroup = new QActionGroup(qmenu);
+                radioGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+            }
+            AddItem(window, qmenu, item, radioGroup);
+        }
+    }
+}
+
+} // namespace
+
 void BuildMenu(Window* window, const MenuTemplate* menu) {
     auto* bar = new PageMenuBar(window, window->frame);
     bar->setNativeMenuBar(false);
@@ -76,25 +115,7 @@ void BuildMenu(Window* window, const MenuTemplate* menu) {
         const MenuPopupTemplate& popup = menu->popups[p];
         auto* qmenu = new PageMenu(window, QString::fromUtf8(popup.text), bar);
         bar->addMenu(qmenu);
-        for (size_t i = 0; i < popup.itemCount; ++i) {
-            const MenuItemTemplate& item = popup.items[i];
-            if ((item.flags & MF_SEPARATOR) != 0 || item.text == nullptr) {
-                qmenu->addSeparator();
-                continue;
-            }
-            QAction* action = qmenu->addAction(QString::fromUtf8(item.text));
-            action->setEnabled((item.flags & MF_GRAYED) == 0);
-            const bool checked = (item.flags & MF_CHECKED) != 0;
-            ShowCheck(action, checked);
-            window->menu.items.push_back(Menu::Item{item.commandId, action, checked});
-            const int commandId = item.commandId;
-            QObject::connect(action, &QAction::triggered, action, [window, commandId, action]() {
-                // Qt has just toggled a checkable item; only CheckMenuItem changes a check mark.
-                if (Menu::Item* entry = FindItem(&window->menu, commandId)) ShowCheck(action, entry->checked);
-                if (window->alive)
-                    PostToQueue(window, WM_COMMAND, static_cast<uint32_t>(commandId & 0xFFFF), 0);
-            });
-        }
+        AddItems(window, bar, qmenu, popup.items, popup.itemCount);
     }
     window->frame->setMenuBar(bar);
     window->hasMenu = true;
@@ -113,4 +134,21 @@ int CheckMenuItem(Menu* menu, int commandId, uint32_t check) {
     item->checked = (check & MF_CHECKED) != 0;
     ShowCheck(item->action, item->checked);
     return previous;
+}
+
+bool CheckMenuRadioItem(Menu* menu, int first, int last, int check, uint32_t) {
+    if (menu == nullptr) return false;
+    size_t from = menu->items.size();
+    size_t to = menu->items.size();
+    for (size_t i = 0; i < menu->items.size(); ++i) {
+        if (menu->items[i].commandId == first && from == menu->items.size()) from = i;
+        if (menu->items[i].commandId == last) to = i;
+    }
+    if (from == menu->items.size() || to == menu->items.size() || from > to) return false;
+    for (size_t i = from; i <= to; ++i) {
+        Menu::Item& item = menu->items[i];
+        item.checked = item.commandId == check;
+        ShowCheck(item.action, item.checked);
+    }
+    return true;
 }

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <cstring>
 
+#include "platform/common/text_surface.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/qt_glyphs.h"
 #include "platform/qt/qt_test_hooks.h"
@@ -229,10 +230,31 @@ ColorRef SetTextColor(DeviceContext* dc, ColorRef color) {
     return previous;
 }
 
+DeviceContext* CreateTextDC(TextSurface* surface) {
+    if (surface == nullptr) return nullptr;
+    auto* dc = new DeviceContext;
+    PrepareDeviceContext(nullptr, dc);
+    dc->surface = surface;
+    return dc;
+}
+
+bool DeleteDC(DeviceContext* dc) {
+    if (dc == nullptr || dc->surface == nullptr) return false;
+    delete dc;
+    return true;
+}
+
 // Each byte is one cell at its own column, drawn whole on the background; cells past the run keep
 // what they show.
 bool TextOutA(DeviceContext* dc, int32_t x, int32_t y, const char* text, int count) {
     if (dc == nullptr || text == nullptr || count < 0 || dc->font == nullptr) return false;
+    if (dc->surface != nullptr) {
+        const FontFace* face = dc->font->face;
+        // Lines are a height plus the external leading apart, as the system places them.
+        DrawTextSurfaceRun(dc->surface, x, y, face->charWidth, FaceLineHeight(face) + face->leading, text,
+                           count);
+        return true;
+    }
     Window* window = dc->window;
     if (!IsMainWindow(window)) return false;
     FontFace* face = dc->font->face;

@@ -54,6 +54,7 @@ const QFont& QtFixedFont() {
 void QtResetPlatform() {
     ResetWindowsAndClasses();
     ResetMessageQueue();
+    ResetDrops();
     idleHandler = nullptr;
     paintObserver = nullptr;
     drawObserver = nullptr;

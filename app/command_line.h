@@ -1,0 +1,25 @@
+// The window's command line: at most one FILE to load at start, --help and --version.
+#pragma once
+
+#include <cstddef>
+
+enum class CommandLineAction { Window, Help, Version, Refused };
+
+struct CommandLine {
+    CommandLineAction action = CommandLineAction::Window;
+    const char* file = nullptr; // the FILE to load at start, null for none
+    char refusal[512] = {};     // for Refused: the argument at fault and why, one line
+};
+
+// Reads the arguments after the program's name. --help and --version answer whatever else the line
+// holds, as the dump's do; an argument starting with - (other than - alone) is an option until --.
+void ReadCommandLine(int argc, const char* const* argv, CommandLine* line);
+
+extern const char kWindowUsageLine[];
+extern const char kWindowHelp[];
+extern const char kWindowVersion[];
+
+// Carries out what needs no window: --help and --version print their text on standard output and
+// give 0; a refused line prints the fault and the usage line on standard error and gives 2. -1 when
+// the line asks for the window.
+int AnswerWithoutWindow(const CommandLine& line);

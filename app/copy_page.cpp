@@ -1,0 +1,71 @@
+// The Copy Page command: the page painted into characters instead of pixels, put on the clipboard.
+#include "app/copy_page.h"
+
+#include "app/app_state.h"
+#include "app/navigation.h"
+#include "image/image_guard.h"
+#include "platform/common/glyphs.h"
+#include "platform/common/text_surface.h"
+#include "platform/platform.h"
+#include "views/views.h"
+
+namespace {
+
+constexpr int kHeaderLine = 1;
+constexpr int kLastRowLine = kHeaderLine + kPageRows;
+
+TextSurface surface;
+
+// The page as the window paints it, by the same painters, into the text surface.
+bool PaintPageText() {
+    DeviceContext* dc = CreateTextDC(&surface);
+    if (dc == nullptr) {
+        QuitOnFailure("CreateTextDC");
+        return false;
+    }
+    Font* previousFont = SelectObject(dc, GetStockObject(SYSTEM_FIXED_FONT));
+    if (previousFont == nullptr) QuitOnFailure("SelectObject");
+    RunImageOperation([dc] {
+        EraseTextSurface(&surface);
+        ClampTopOffset();
+        PaintCurrentView(dc);
+    });
+    if (previousFont != nullptr && SelectObject(dc, previousFont) == nullptr) QuitOnFailure("SelectObject");
+    DeleteDC(dc);
+    return true;
+}
+
+} // namespace
+
+size_t FormatPageText(char* buffer, size_t capacity) {
+    if (capacity == 0) return 0;
+    size_t length = 0;
+    const auto put = [buffer, capacity, &length](const char* bytes, int count) {
+        if (length + size_t(count) >= capacity) return;
+        for (int k = 0; k < count; ++k)
+            buffer[length++] = bytes[k];
+    };
+    if (PaintPageText()) {
+        for (int line = kHeaderLine; line <= kLastRowLine; ++line) {
+            char cells[kTextSurfaceColumns];
+            const int count = TextSurfaceLine(surface, line, 1, cells);
+            for (int i = 0; i < count; ++i) {
+                char glyph[4];
+                put(glyph, GlyphUtf8(uint8_t(cells[i]), glyph));
+            }
+            put("\n", 1);
+        }
+    }
+    buffer[length] = '\0';
+    return length;
+}
+
+void CopyPage(Window* window) {
+    if (AppState.imageBase == nullptr) return;
+    // 25 lines of at most 128 cells, each glyph up to 3 bytes in UTF-8.
+    static char text[(kLastRowLine - kHeaderLine + 1) * (kTextSurfaceColumns * 3 + 1) + 1];
+    const size_t length = FormatPageText(text, sizeof text);
+    // As with a message box, the result is not checked: a clipboard another program holds open only
+    // leaves the copy undone.
+    SetClipboardText(window, text, length);
+}

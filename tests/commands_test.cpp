@@ -38,6 +38,10 @@ const MenuRow kExpectedMenu[] = {
     { "&View",   "Text\tCtrl+T",           203, 0          },
     { "&View",   nullptr,                  0,   0          },
     { "&View",   "Address Offset\tCtrl+A", 204, 0          },
+    { "&View",   nullptr,                  0,   0          },
+    { "&View",   "Byte Order",             0,   MF_POPUP   },
+    { "&View",   "Load Address...",        209, 0          },
+    { "&View",   "Copy Page\tCtrl+C",      210, 0          },
     // Added after the items above, after a separator: following the code.
     { "&View",   nullptr,                  0,   0          },
     { "&View",   "Follow Target\tCtrl+J",  211, 0          },
@@ -48,6 +52,8 @@ const MenuRow kExpectedMenu[] = {
     { "&About",  "File Info",              401, 0          },
     { "&About",  nullptr,                  0,   0          },
     { "&About",  "About",                  402, 0          },
+    { "&About",  nullptr,                  0,   0          },
+    { "&About",  "Cartridge Header...",    403, 0          },
 };
 // clang-format on
 
@@ -79,6 +85,30 @@ TEST(Resources, TheMenuHasItsPopupsAndItemsInOrderWithTheirStates) {
     }
 }
 
+// The View menu's Byte Order submenu: four radio items, Detect checked at start.
+TEST(Resources, TheByteOrderSubmenuHasFourRadioItemsWithDetectChecked) {
+    const MenuTemplate* menu = FindMenuTemplate(&ProgramResources, "Quorlan64Menu");
+    ASSERT_NE(menu, nullptr);
+    const MenuPopupTemplate& view = menu->popups[1];
+    const MenuItemTemplate* submenu = nullptr;
+    for (size_t i = 0; i < view.itemCount; ++i)
+        if ((view.items[i].flags & MF_POPUP) != 0) submenu = &view.items[i];
+    ASSERT_NE(submenu, nullptr);
+    const MenuItemTemplate expected[] = {
+        {"Detect", 205, MFT_RADIOCHECK | MF_CHECKED},
+        {"V64", 206, MFT_RADIOCHECK},
+        {"Z64", 207, MFT_RADIOCHECK},
+        {"N64", 208, MFT_RADIOCHECK},
+    };
+    ASSERT_EQ(submenu->itemCount, std::size(expected));
+    for (size_t i = 0; i < submenu->itemCount; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_STREQ(submenu->items[i].text, expected[i].text);
+        EXPECT_EQ(submenu->items[i].commandId, expected[i].commandId);
+        EXPECT_EQ(submenu->items[i].flags, expected[i].flags);
+    }
+}
+
 TEST(Resources, TheAcceleratorTableHasTheSevenCharacterCodesFirstThenTheAddedKeys) {
     const AcceleratorTemplate* table = FindAcceleratorTemplate(&ProgramResources, "Quorlan64Accelerators");
     ASSERT_NE(table, nullptr);
@@ -92,7 +122,8 @@ TEST(Resources, TheAcceleratorTableHasTheSevenCharacterCodesFirstThenTheAddedKey
                                          {10, 211},
                                          {VK_BACK, 212, FVIRTKEY},
                                          {VK_LEFT, 212, FVIRTKEY | FALT},
-                                         {VK_RIGHT, 213, FVIRTKEY | FALT}};
+                                         {VK_RIGHT, 213, FVIRTKEY | FALT},
+                                         {3, 210}};
     ASSERT_EQ(table->entryCount, std::size(expected));
     for (size_t i = 0; i < table->entryCount; ++i) {
         SCOPED_TRACE(i);
@@ -158,7 +189,7 @@ TEST(Resources, WindowClassNamesMatchByTheSameRule) {
 TEST(Resources, TheDirectoryHoldsEveryNameInUpperCase) {
     ASSERT_EQ(ProgramResources.menuCount, 1u);
     ASSERT_EQ(ProgramResources.acceleratorCount, 1u);
-    ASSERT_EQ(ProgramResources.dialogCount, 2u);
+    ASSERT_EQ(ProgramResources.dialogCount, 3u);
     const ModuleResources& r = ProgramResources;
     const struct {
         const char* held;
@@ -171,6 +202,8 @@ TEST(Resources, TheDirectoryHoldsEveryNameInUpperCase) {
         {r.dialogs[0].name, "VIEWADDRESSOFFSETDIALOGBOX",
          FindDialogTemplate(&r, "ViewAddressOffsetDialogBox") == &r.dialogs[0]},
         {r.dialogs[1].name, "SEARCHDIALOGBOX", FindDialogTemplate(&r, "SearchDialogBox") == &r.dialogs[1]},
+        {r.dialogs[2].name, "LOADADDRESSDIALOGBOX",
+         FindDialogTemplate(&r, "LoadAddressDialogBox") == &r.dialogs[2]},
     };
     for (const auto& name : names) {
         SCOPED_TRACE(name.expected);
@@ -219,7 +252,8 @@ TEST_F(AcceleratorsTest, ExactlyTheEightCharacterCodesSendTheirCommands) {
     const struct {
         uint32_t code;
         int command;
-    } expected[] = {{1, 204}, {10, 211}, {12, 101}, {13, 201}, {14, 302}, {16, 202}, {19, 301}, {20, 203}};
+    } expected[] = {{1, 204},  {3, 210},  {10, 211}, {12, 101}, {13, 201},
+                    {14, 302}, {16, 202}, {19, 301}, {20, 203}};
     size_t next = 0;
     for (uint32_t code = 0; code < 256; ++code) {
         SCOPED_TRACE(code);
@@ -380,7 +414,7 @@ TEST_F(CommandsTest, UploadDownloadAndUnknownIdsAreIgnored) {
     InstallPatternedImage(0x800);
     Pump();
     AppState.topOffset = 0x102;
-    for (int command : {102, 103, 0, 100, 105, 200, 205, 300, 303, 400, 403, 2001, 0xFFFF}) {
+    for (int command : {102, 103, 0, 100, 105, 200, 299, 300, 303, 400, 404, 2001, 0xFFFF}) {
         SCOPED_TRACE(command);
         EXPECT_EQ(MainWindowProc(window, WM_COMMAND, static_cast<uintptr_t>(command), 0), 0);
         EXPECT_FALSE(State().invalid);

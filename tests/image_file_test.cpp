@@ -455,13 +455,15 @@ TEST_F(OpenImageTest, DialogIsAskedForAnyFileThatExists) {
     ASSERT_EQ(OpenFileCalls().size(), 1u);
     const GridOpenFileCall& call = OpenFileCalls()[0];
     EXPECT_EQ(call.owner, window_);
-    EXPECT_EQ(call.filter, std::string("All Files\0*.*", 13));
+    const char kFilter[] = "N64 images\0*.v64;*.z64;*.n64;*.rom;*.bin\0All Files\0*.*";
+    EXPECT_EQ(call.filter, std::string(kFilter, sizeof kFilter - 1));
     EXPECT_EQ(call.filterIndex, 1u);
     EXPECT_EQ(call.maxFile, static_cast<uint32_t>(PATH_MAX)) << "any path the system can open";
     EXPECT_TRUE(call.hadFileTitle);
     EXPECT_EQ(call.maxFileTitle, 256u);
     EXPECT_EQ(call.title, "Load Doctor V64 File");
     EXPECT_EQ(call.flags, 0x1800u);
+    EXPECT_FALSE(call.hadInitialDir) << "nothing loaded yet: the platform's own folder";
 }
 
 TEST_F(OpenImageTest, ChosenFileIsShownFromItsFirstPageUnderItsName) {

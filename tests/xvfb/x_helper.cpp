@@ -2,14 +2,15 @@
 // and a reader of the clipboard the window wrote to.
 //
 //   q64-x-helper drag FILE    shows a window titled "q64 drag source" at (700, 100), 200 x 120; a
-//                             mouse press in it starts dragging FILE's URL, and the program prints
-//                             the drop's outcome ("copy" or "ignore") when the drag ends
+//                             mouse press in it starts dragging FILE's URL; when the drop is sent it
+//                             prints the action ("copy" or "ignore") and ends 3 seconds later
 //   q64-x-helper paste        prints the clipboard's text
 #include <QApplication>
 #include <QClipboard>
 #include <QDrag>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 #include <cstdio>
@@ -33,7 +34,9 @@ class DragSource : public QWidget {
         const Qt::DropAction done = drag->exec(Qt::CopyAction);
         std::printf("%s\n", done == Qt::CopyAction ? "copy" : "ignore");
         std::fflush(stdout);
-        QApplication::quit();
+        // On X the drag ends when the drop is sent, before the target has asked for the data: the
+        // source must still be there to hand it over.
+        QTimer::singleShot(3000, [] { QApplication::quit(); });
     }
 
   private:

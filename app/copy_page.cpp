@@ -37,35 +37,35 @@ bool PaintPageText() {
 
 } // namespace
 
-size_t FormatPageText(char* buffer, size_t capacity) {
-    if (capacity == 0) return 0;
+int FormatPageText(char* buffer, size_t capacity) {
+    if (capacity == 0) return -1;
     size_t length = 0;
     const auto put = [buffer, capacity, &length](const char* bytes, int count) {
         if (length + size_t(count) >= capacity) return;
         for (int k = 0; k < count; ++k)
             buffer[length++] = bytes[k];
     };
-    if (PaintPageText()) {
-        for (int line = kHeaderLine; line <= kLastRowLine; ++line) {
-            char cells[kTextSurfaceColumns];
-            const int count = TextSurfaceLine(surface, line, 1, cells);
-            for (int i = 0; i < count; ++i) {
-                char glyph[4];
-                put(glyph, GlyphUtf8(uint8_t(cells[i]), glyph));
-            }
-            put("\n", 1);
+    buffer[0] = '\0';
+    if (!PaintPageText()) return -1;
+    for (int line = kHeaderLine; line <= kLastRowLine; ++line) {
+        char cells[kTextSurfaceColumns];
+        const int count = TextSurfaceLine(surface, line, 1, cells);
+        for (int i = 0; i < count; ++i) {
+            char glyph[4];
+            put(glyph, GlyphUtf8(uint8_t(cells[i]), glyph));
         }
+        put("\n", 1);
     }
     buffer[length] = '\0';
-    return length;
+    return int(length);
 }
 
 void CopyPage(Window* window) {
     if (AppState.imageBase == nullptr) return;
     // 25 lines of at most 128 cells, each glyph up to 3 bytes in UTF-8.
     static char text[(kLastRowLine - kHeaderLine + 1) * (kTextSurfaceColumns * 3 + 1) + 1];
-    const size_t length = FormatPageText(text, sizeof text);
+    const int length = FormatPageText(text, sizeof text);
     // As with a message box, the result is not checked: a clipboard another program holds open only
     // leaves the copy undone.
-    SetClipboardText(window, text, length);
+    if (length >= 0) SetClipboardText(window, text, size_t(length));
 }

@@ -71,7 +71,7 @@ std::function<bool()> StepRunner(const std::vector<Step>& steps, size_t* next, s
 
 } // namespace
 
-int RunProgram(const std::vector<Step>& steps) {
+int RunProgram(const std::vector<Step>& steps, const std::vector<std::string>& arguments) {
     QtResetPlatform();
     RecordDrawnCells();
     ResetAppState();
@@ -84,7 +84,14 @@ int RunProgram(const std::vector<Step>& steps) {
     }));
     RunScope scope;
     Watchdog watchdog;
-    const int code = ProgramMain(&ProgramResources, SW_SHOWDEFAULT);
+    std::vector<std::string> line{"quorlan64"};
+    line.insert(line.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& arg : line)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const int code =
+        ProgramMain(&ProgramResources, SW_SHOWDEFAULT, static_cast<int>(line.size()), argv.data());
     QtSetIdleHandler(nullptr);
     return code;
 }

@@ -16,9 +16,10 @@ class QWidget;
 
 using Step = std::function<void()>;
 
-// Runs the program itself (ProgramMain) from a fresh state, taking the steps in order; once they
-// are done and the window is still open, it is closed as by its close box. Gives the exit code.
-int RunProgram(const std::vector<Step>& steps);
+// Runs the program itself (ProgramMain) from a fresh state with the command line's arguments after
+// the program's name, taking the steps in order; once they are done and the window is still open,
+// it is closed as by its close box. Gives the exit code.
+int RunProgram(const std::vector<Step>& steps, const std::vector<std::string>& arguments = {});
 
 // Runs the same loop as the program over a window of the caller's, for tests of the platform
 // layer alone. The steps run while the loop is idle; when they are done the loop is asked to quit.

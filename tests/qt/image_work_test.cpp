@@ -1,0 +1,391 @@
+// The window for work on images, used as a person uses it on Qt's offscreen platform: a FILE on the
+// command line, every byte order, the header box, Ctrl+C in the message boxes and on the page, the
+// Load Address dialog, the open-file dialog's folder and filters, a drop, and the command line of
+// the program as a process.
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QProcess>
+#include <QTest>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "platform/qt/qt_test_hooks.h"
+#include "resources/resource_ids.h"
+#include "tests/dump_process.h"
+#include "tests/qt/window_harness.h"
+
+namespace {
+
+Window* Main() {
+    return AppState.mainWindow;
+}
+
+void Choose(int commandId) {
+    QAction* action = QtMenuActionOf(Main(), commandId);
+    ASSERT_NE(action, nullptr);
+    action->trigger();
+}
+
+std::string Title() {
+    return QtFrameOf(Main())->windowTitle().toStdString();
+}
+
+std::string Clipboard() {
+    return QGuiApplication::clipboard()->text().toStdString();
+}
+
+// The page as the dump prints it, from the window's cells.
+std::string Page() {
+    std::string text;
+    for (int line = 1; line <= 25; ++line)
+        text += WindowLine(line) + "\n";
+    return text;
+}
+
+std::string Dump(const std::vector<std::string>& args) {
+    const DumpRun run = RunDump(args);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    return run.out;
+}
+
+struct BoxSeen {
+    bool shown = false;
+    std::string text;
+    std::string copied;
+    QFont font;
+};
+
+// Presses Ctrl+C in the next message box titled `caption`, then Return.
+void CopyFromMessageBox(const QString& caption, BoxSeen* seen) {
+    WhenModal("QMessageBox", caption, [seen](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        seen->shown = true;
+        seen->text = box->text().toStdString();
+        if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+            seen->font = label->font();
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+        seen->copied = Clipboard();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+}
+
+// The names the file dialog lists, once it lists at least `atLeast`: it reads the folder in the
+// background.
+QStringList ListedNames(QFileDialog* dialog, int atLeast) {
+    QStringList names;
+    auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
+    if (view == nullptr) {
+        ADD_FAILURE() << "the dialog has no list";
+        return names;
+    }
+    const auto rows = [view] { return view->model()->rowCount(view->rootIndex()); };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rows() >= atLeast; }));
+    for (int r = 0; r < rows(); ++r)
+        names.append(view->model()->index(r, 0, view->rootIndex()).data().toString());
+    return names;
+}
+
+class ImageWorkTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        for (const char* order : {"z64", "n64"}) {
+            const std::string out = dir.File(std::string("sample.") + order);
+            Dump({std::string("--convert=") + order, "--output=" + out, sample});
+        }
+    }
+    std::string Sample(const char* order) {
+        return std::string(order) == "v64" ? sample : dir.File(std::string("sample.") + order);
+    }
+
+    ScratchDir dir;
+    std::string sample = Q64_SAMPLE_PATH;
+};
+
+TEST_F(ImageWorkTest, AZ64FileOnTheCommandLineStartsInTheConsolesOrderAndTheMenuRereadsIt) {
+    const std::string firstPage = Dump({sample});
+    const std::string z64 = Sample("z64");
+    const int code = RunProgram(
+        {[&] {
+             EXPECT_EQ(Title(), "Quorlan 64 - sample.z64 [z64]");
+             EXPECT_EQ(Page(), firstPage);
+             QAction* detect = QtMenuActionOf(Main(), ID_VIEW_BYTE_ORDER_DETECT);
+             ASSERT_NE(detect->actionGroup(), nullptr) << "drawn as a radio item";
+             EXPECT_TRUE(detect->actionGroup()->isExclusive());
+             EXPECT_TRUE(detect->isChecked());
+             Choose(ID_VIEW_BYTE_ORDER_V64);
+         },
+         [&] {
+             EXPECT_EQ(Title(), "Quorlan 64 - sample.z64");
+             EXPECT_EQ(Page(), Dump({"--byte-order=v64", z64}));
+             for (int item = ID_VIEW_BYTE_ORDER_DETECT; item <= ID_VIEW_BYTE_ORDER_N64; ++item)
+                 EXPECT_EQ(QtMenuActionOf(Main(), item)->isChecked(), item == ID_VIEW_BYTE_ORDER_V64) << item;
+             PressKey(Main(), Qt::Key_PageDown);
+             Choose(ID_VIEW_BYTE_ORDER_N64);
+         },
+         [&] {
+             EXPECT_EQ(Title(), "Quorlan 64 - sample.z64 [n64]");
+             EXPECT_EQ(Page(), Dump({"--byte-order=n64", "--offset=60", z64})) << "the same page offset";
+             Choose(ID_VIEW_BYTE_ORDER_DETECT);
+         },
+         [&] {
+             EXPECT_EQ(Title(), "Quorlan 64 - sample.z64 [z64]");
+             EXPECT_EQ(Page(), Dump({"--offset=60", sample}));
+             EXPECT_TRUE(QtMenuActionOf(Main(), ID_VIEW_BYTE_ORDER_DETECT)->isChecked());
+         }},
+        {z64});
+    EXPECT_EQ(code, 0);
+}
+
+TEST_F(ImageWorkTest, TheHeaderBoxShowsHeadersTextInTheFixedFontAndCtrlCCopiesIt) {
+    const std::string n64 = Sample("n64");
+    BoxSeen header;
+    BoxSeen info;
+    const int code = RunProgram({[&] {
+                                     CopyFromMessageBox(QStringLiteral("Cartridge Header"), &header);
+                                     Choose(ID_ABOUT_CARTRIDGE_HEADER);
+                                 },
+                                 [&] {
+                                     CopyFromMessageBox(QStringLiteral("File Info"), &info);
+                                     Choose(ID_ABOUT_FILE_INFO);
+                                 }},
+                                {n64});
+    EXPECT_EQ(code, 0);
+    ASSERT_TRUE(header.shown);
+    std::string printed = Dump({"--header", "--byte-order=auto", n64});
+    printed.pop_back();
+    EXPECT_EQ(header.text, printed);
+    EXPECT_EQ(header.copied, printed) << "Ctrl+C copies the whole text";
+    EXPECT_EQ(header.font.family().toStdString(), QtFixedFont().family().toStdString());
+    EXPECT_TRUE(header.font.fixedPitch());
+    ASSERT_TRUE(info.shown);
+    EXPECT_EQ(info.copied, info.text);
+    EXPECT_EQ(info.copied.substr(0, 22), "File Name: sample.n64\n");
+    EXPECT_NE(info.font.family(), header.font.family()) << "only the header box is in the fixed font";
+}
+
+TEST_F(ImageWorkTest, AFileThatCannotBeLoadedIsReportedInACopyableBoxAndTheWindowStartsEmpty) {
+    BoxSeen failure;
+    CopyFromMessageBox(QStringLiteral("Load Doctor V64 File"), &failure);
+    BoxSeen about;
+    const int code = RunProgram({[&] {
+                                    EXPECT_TRUE(failure.shown) << "shown before the loop took a step";
+                                    EXPECT_EQ(Title(), "Quorlan 64 - The Nintendo 64 Hackers Tool");
+                                    EXPECT_EQ(AppState.imageBase, nullptr);
+                                    EXPECT_EQ(WindowLine(1), "");
+                                    CopyFromMessageBox(QStringLiteral("About"), &about);
+                                    Choose(ID_ABOUT_ABOUT);
+                                }},
+                                {dir.File("missing.z64")});
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(failure.copied, "Cannot load missing.z64: No such file or directory");
+    ASSERT_TRUE(about.shown);
+    EXPECT_EQ(about.copied, about.text);
+    EXPECT_EQ(about.copied.substr(0, 10), "Quorlan 64");
+}
+
+TEST_F(ImageWorkTest, CtrlCCopiesThePageAsTheDumpPrintsItOrAsTheWindowDrawsIt) {
+    const std::string z64 = Sample("z64");
+    std::string program;
+    std::string memory;
+    const int code = RunProgram({[&] {
+                                     QGuiApplication::clipboard()->clear();
+                                     PressKey(Main(), Qt::Key_C, Qt::ControlModifier);
+                                 },
+                                 [&] {
+                                     program = Clipboard();
+                                     PressKey(Main(), Qt::Key_Return);
+                                     PressKey(Main(), Qt::Key_C, Qt::ControlModifier);
+                                 },
+                                 [&] { memory = Clipboard(); }},
+                                {z64});
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(program, Dump({"--byte-order=auto", z64}));
+    // The header's first word 80 37 12 40 in the character column: Ç 7 ↕ @.
+    const size_t row = memory.find('\n') + 1;
+    EXPECT_TRUE(
+        memory.substr(row, memory.find('\n', row) - row)
+            .starts_with("00000000 80 37 12 40-00 00 00 0F-80 00 04 00-00 00 14 4C \u00C77\u2195@\u25E6"))
+        << memory;
+}
+
+TEST_F(ImageWorkTest, TheLoadAddressDialogRefusesWhatIsNoAddressAndShowsWhy) {
+    std::vector<std::string> notes;
+    std::vector<bool> open;
+    const int code =
+        RunProgram({[&] {
+                        WhenModal("QDialog", QStringLiteral("Load Address"), [&](QWidget* dialog) {
+                            auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+                            ASSERT_NE(field, nullptr) << "the field has the focus";
+                            auto* note = dialog->findChild<QLabel*>(QString::number(IDC_LOAD_ADDRESS_NOTE));
+                            ASSERT_NE(note, nullptr);
+                            for (const char* typed : {"12G4", "entry"}) {
+                                field->selectAll();
+                                QTest::keyClicks(field, QString::fromLatin1(typed));
+                                QTest::keyClick(field, Qt::Key_Return);
+                                open.push_back(dialog->isVisible());
+                                notes.push_back(note->text().toStdString());
+                            }
+                        });
+                        PressKey(Main(), Qt::Key_Down);
+                        Choose(ID_VIEW_LOAD_ADDRESS);
+                    },
+                    [] {
+                        EXPECT_EQ(WindowLine(2).substr(0, 8), "7FFFF404")
+                            << "image offset 4, 0x1000 below the entry point";
+                        EXPECT_EQ(AppState.loadAddress, 0x7FFFF400u);
+                    }},
+                   {sample});
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(open, (std::vector<bool>{true, false}));
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(notes[0], "Not a load address: 1 to 8\nhex digits, entry, or empty");
+}
+
+TEST_F(ImageWorkTest, TheOpenFileDialogStartsInTheLastFilesFolderWithTheImageFilterFirst) {
+    const std::string z64 = Sample("z64");
+    WriteFileBytes(dir.File("GAME.V64"), ReadFileBytes(sample));
+    WriteFileBytes(dir.File("notes.txt"), "not an image");
+    QStringList filters;
+    QString selected;
+    QString folder;
+    QStringList listed;
+    const int code =
+        RunProgram({[&] {
+                       WhenModal("QFileDialog", QString(), [&](QWidget* modal) {
+                           auto* dialog = qobject_cast<QFileDialog*>(modal);
+                           folder = dialog->directory().absolutePath();
+                           selected = dialog->selectedNameFilter();
+                           if (auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+                               for (int i = 0; i < types->count(); ++i)
+                                   filters.append(types->itemText(i));
+                           listed = ListedNames(dialog, 3);
+                           QTest::keyClick(dialog, Qt::Key_Escape);
+                       });
+                       PressKey(Main(), Qt::Key_L, Qt::ControlModifier);
+                   }},
+                   {z64});
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(folder.toStdString(), QDir(QString::fromStdString(dir.path)).absolutePath().toStdString());
+    EXPECT_EQ(filters, (QStringList{QStringLiteral("N64 images (*.v64 *.z64 *.n64 *.rom *.bin)"),
+                                    QStringLiteral("All Files (*.*)")}));
+    EXPECT_TRUE(selected.startsWith(QStringLiteral("N64 images"))) << selected.toStdString();
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("GAME.V64"), QStringLiteral("sample.n64"),
+                                   QStringLiteral("sample.z64")}))
+        << "images whatever the case of their names, and no other file";
+}
+
+// Qt's offscreen platform has no drag and drop of its own: the drop is sent to the frame as the
+// window system would deliver it (scripts/xvfb-test.sh drops a file through X for real).
+TEST_F(ImageWorkTest, DroppingFilesLoadsTheFirstAndAWebAddressIsNotTaken) {
+    const std::string n64 = Sample("n64");
+    bool enterAccepted = true;
+    const int code = RunProgram(
+        {[&] {
+             QMainWindow* frame = QtFrameOf(Main());
+             EXPECT_TRUE(frame->acceptDrops());
+             QMimeData web;
+             web.setUrls({QUrl(QStringLiteral("https://example.invalid/game.z64"))});
+             QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &web, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(frame, &enter);
+             enterAccepted = enter.isAccepted();
+             QMimeData files;
+             files.setUrls({QUrl::fromLocalFile(QString::fromStdString(n64)),
+                            QUrl::fromLocalFile(QString::fromStdString(sample))});
+             QDragEnterEvent filesEnter(QPoint(100, 100), Qt::CopyAction, &files, Qt::LeftButton,
+                                        Qt::NoModifier);
+             QApplication::sendEvent(frame, &filesEnter);
+             EXPECT_TRUE(filesEnter.isAccepted());
+             QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(frame, &drop);
+             EXPECT_TRUE(drop.isAccepted());
+         },
+         [] {
+             EXPECT_EQ(Title(), "Quorlan 64 - sample.n64 [n64]");
+             EXPECT_EQ(WindowLine(2), "00000000  80371240  LB      R23,0x1240(R1)");
+         }});
+    EXPECT_EQ(code, 0);
+    EXPECT_FALSE(enterAccepted);
+}
+
+// The program as a process: what needs no window answers before one, even where there is no display.
+struct ProcessRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+ProcessRun RunWindowProgram(const QStringList& args, const QString& platform) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(Q64_WINDOW_PATH), args);
+    process.closeWriteChannel();
+    ProcessRun run;
+    if (!process.waitForFinished(20000)) {
+        process.kill();
+        process.waitForFinished();
+        ADD_FAILURE() << "quorlan64 did not end";
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput().toStdString();
+    run.err = process.readAllStandardError().toStdString();
+    return run;
+}
+
+TEST(WindowProcess, ARefusedCommandLineEndsWithTwoAndTheUsageLine) {
+    const struct {
+        QStringList args;
+        const char* err;
+    } cases[] = {
+        {{QStringLiteral("--bogus")}, "quorlan64: --bogus: unknown option\n"},
+        {{QStringLiteral("a.z64"), QStringLiteral("b.z64")},
+         "quorlan64: b.z64: only one FILE can be given\n"},
+        // Qt's own options are Qt's: taken out before the program reads the rest.
+        {{QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("a"), QStringLiteral("b")},
+         "quorlan64: b: only one FILE can be given\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.err);
+        const ProcessRun run = RunWindowProgram(c.args, QStringLiteral("offscreen"));
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(std::string(c.err) + "Usage: quorlan64 [--help | --version] [FILE]\n"),
+                  std::string::npos)
+            << run.err;
+    }
+}
+
+TEST(WindowProcess, HelpAndVersionNeedNoDisplay) {
+    const ProcessRun help = RunWindowProgram({QStringLiteral("--help")}, QStringLiteral("xcb"));
+    EXPECT_EQ(help.exitCode, 0) << help.err;
+    EXPECT_EQ(help.out.substr(0, 24), "Usage: quorlan64 [FILE]\n");
+    EXPECT_EQ(help.err, "");
+    const ProcessRun version =
+        RunWindowProgram({QStringLiteral("x"), QStringLiteral("--version")}, QStringLiteral("xcb"));
+    EXPECT_EQ(version.exitCode, 0) << version.err;
+    EXPECT_EQ(version.out, "quorlan64 " Q64_VERSION "\n");
+}
+
+} // namespace

@@ -2,19 +2,26 @@
 # Runs quorlan64 on a virtual X display as a person would: Ctrl+L, the sample image's path typed
 # into the open-file dialog, Page Down, Page Down again after a menu closed with Esc, the three
 # views, a search typed into the Search dialog, the mouse wheel, a double-click on a JAL and
-# Backspace, a click on the scroll bar, File Info, Exit. Checks the window title, that every key and
-# mouse action changes what the window shows (and into what, where another way there gives the same
-# page) and that the program ends with exit code 0, and saves screenshots of the Program view in
-# the build folder (screenshots/), from which the README's are copied by hand.
+# Backspace, a click on the scroll bar, File Info, Exit. Then again with the sample in the
+# cartridge's order named on the command line: its first page and title, About > Cartridge Header
+# with Ctrl+C in the box, Ctrl+C on the page, the sample in the n64 order dragged onto the window
+# from another X client, Exit. Checks the window title, that every key and mouse action changes what
+# the window shows (and into what, where another way there gives the same page), that what the
+# clipboard receives is what quorlan64-dump prints, and that the program ends with exit code 0 each
+# time; saves screenshots of the Program view and of the header box in the build folder
+# (screenshots/), from which the README's are copied by hand.
 #
 #   scripts/xvfb-test.sh [build folder]        (default: $Q64_RELEASE_DIR or build)
 #
-# Needs xvfb, xdotool and imagemagick (scripts/install-deps.sh installs them).
+# Needs xvfb, xdotool and imagemagick (scripts/install-deps.sh installs them), and the build's
+# q64-x-helper, the other X client.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 build=${1:-${Q64_RELEASE_DIR:-build}}
 program=$build/quorlan64
+helper=$build/q64-x-helper
+dump=$build/quorlan64-dump
 shots=${Q64_SCREENSHOTS:-$build/screenshots}
 
 fail() {
@@ -25,13 +32,17 @@ fail() {
 for tool in Xvfb xdotool import compare convert; do
     command -v "$tool" > /dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"
 done
-[[ -x $program ]] || fail "$program is missing: build it first"
+for built in "$program" "$helper" "$dump"; do
+    [[ -x $built ]] || fail "$built is missing: build it first"
+done
 
 work=$(mktemp -d)
 xvfb_pid=
 program_pid=
+helper_pid=
 cleanup() {
     if [[ -n $program_pid ]] && kill -0 "$program_pid" 2> /dev/null; then kill "$program_pid"; fi
+    if [[ -n $helper_pid ]] && kill -0 "$helper_pid" 2> /dev/null; then kill "$helper_pid"; fi
     if [[ -n $xvfb_pid ]] && kill -0 "$xvfb_pid" 2> /dev/null; then kill "$xvfb_pid"; fi
     rm -rf "$work"
 }
@@ -273,19 +284,93 @@ focus "$info"
 xdotool key Return
 gone '^File Info$'
 
+# File > Exit, and the exit code 0.
+exit_program() {
+    focus "$main"
+    xdotool key --clearmodifiers alt+f
+    sleep 0.3
+    # Upload and Download are grayed: Down goes from Load to Exit.
+    xdotool key Down Return
+    local code=0
+    for _ in $(seq 100); do
+        kill -0 "$program_pid" 2> /dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$program_pid" 2> /dev/null && fail "File > Exit did not end the program"
+    wait "$program_pid" || code=$?
+    program_pid=
+    ((code == 0)) || fail "the program ended with exit code $code: $(cat "$work/program.log")"
+}
+
+# The clipboard's text as another client reads it, within 5 seconds of Ctrl+C.
+clipboard_is() {
+    local pasted
+    for _ in $(seq 25); do
+        pasted=$(timeout 5 "$helper" paste 2> /dev/null || true)
+        [[ $pasted == "$1" ]] && return 0
+        sleep 0.2
+    done
+    fail "$2: the clipboard holds '${pasted:0:200}'"
+}
+
 echo "== Exit"
+exit_program
+
+echo "== quorlan64 sample.z64"
+# The same cartridge in the two other stored orders, written by the dump's own conversion.
+"$dump" --convert=z64 --output="$work/sample.z64" "$sample"
+"$dump" --convert=n64 --output="$work/sample.n64" "$sample"
+"$program" "$work/sample.z64" > "$work/program.log" 2>&1 &
+program_pid=$!
+main=$(find_window '^Quorlan 64 - sample\.z64 \[z64\]$')
+[[ -n $main ]] || fail "no window titled for sample.z64: $(cat "$work/program.log")"
 focus "$main"
-xdotool key --clearmodifiers alt+f
+snap_same "$work/program-0.png" "the z64 file's first page, the v64 file's"
+
+echo "== Cartridge Header, Ctrl+C in the box"
+xdotool key --clearmodifiers alt+a
 sleep 0.3
-# Upload and Download are grayed: Down goes from Load to Exit.
-xdotool key Down Return
-code=0
-for _ in $(seq 100); do
-    kill -0 "$program_pid" 2> /dev/null || break
+# The last item of the About menu.
+xdotool key Up Return
+box=$(find_window '^Cartridge Header$')
+[[ -n $box ]] || fail "About > Cartridge Header... showed no box"
+focus "$box"
+sleep 0.3
+import -window "$box" "$work/header.png"
+save_shot "$work/header.png" header.png
+xdotool key --clearmodifiers ctrl+c
+clipboard_is "$("$dump" --header --byte-order=auto "$work/sample.z64")" "Ctrl+C in the header box"
+xdotool key Return
+gone '^Cartridge Header$'
+
+echo "== Ctrl+C on the page"
+focus "$main"
+xdotool key --clearmodifiers ctrl+c
+clipboard_is "$("$dump" --byte-order=auto "$work/sample.z64")" "Ctrl+C on the page"
+
+echo "== a drop"
+xdotool key Next
+snap_changed "$work/program-0.png" "$work/z64-1.png" "Page Down"
+"$helper" drag "$work/sample.n64" > "$work/drag.log" 2>&1 &
+helper_pid=$!
+source_window=$(find_window '^q64 drag source$')
+[[ -n $source_window ]] || fail "the drag source showed no window: $(cat "$work/drag.log")"
+# Pressed in the source, moved in steps over the main window's page, released there.
+xdotool mousemove 800 160
+sleep 0.2
+xdotool mousedown 1
+sleep 0.3
+for x in 780 700 600 500 400 300; do
+    xdotool mousemove "$x" 250
     sleep 0.1
 done
-kill -0 "$program_pid" 2> /dev/null && fail "File > Exit did not end the program"
-wait "$program_pid" || code=$?
-program_pid=
-((code == 0)) || fail "the program ended with exit code $code: $(cat "$work/program.log")"
+sleep 0.3
+xdotool mouseup 1
+title_is "Quorlan 64 - sample.n64 [n64]"
+snap_same "$work/program-0.png" "the dropped n64 file's first page"
+wait "$helper_pid" || fail "the drag source failed: $(cat "$work/drag.log")"
+helper_pid=
+
+echo "== Exit"
+exit_program
 echo "xvfb-test: passed"

@@ -10,7 +10,6 @@
 #include "cli/output.h"
 #include "image/byte_order.h"
 #include "image/image_file.h"
-#include "image/image_guard.h"
 #include "platform/grid/char_grid.h"
 #include "views/views.h"
 

@@ -48,9 +48,14 @@ TEST(DesktopEntry, StartsTheWindowByNameWithoutATerminal) {
         const char* key;
         const char* value;
     } expected[] = {
-        {"Type", "Application"}, {"Name", "Quorlan 64"},
-        {"Exec", "quorlan64"}, // no field codes: the program reads no arguments
-        {"Terminal", "false"},   {"Categories", "Development;Utility;"},
+        {"Type", "Application"},
+        {"Name", "Quorlan 64"},
+        // A file manager hands one file over, which the program loads at start.
+        {"Exec", "quorlan64 %f"},
+        {"Terminal", "false"},
+        {"Categories", "Development;Utility;"},
+        // The type the shared MIME database gives .n64, .z64 and .v64 files and their first words.
+        {"MimeType", "application/x-n64-rom;"},
     };
     for (const auto& pair : expected) {
         SCOPED_TRACE(pair.key);

@@ -45,13 +45,13 @@ struct AppStateRecord {
     uint32_t searchMode = kSearchHexa;
     char fileTitle[256] = {};
     char searchText[64] = {};
-    // How the loaded image is read, for every view, the search and the header alike: the window
-    // always reads the copier's order; the command line may name another. Only the three known
-    // orders are valid here.
+    // How the loaded image is read, for every view, the search and the header alike: the order its
+    // first word names, or the one the user chose (the window's View > Byte Order, the command
+    // line's --byte-order). Only the three known orders are valid here.
     ByteOrder byteOrder = ByteOrder::V64;
     // Added to the offset every Program row shows and to the address its branch and jump targets
-    // are computed from, as if the image began there. 0, as the window keeps it, shows image
-    // offsets; the command line sets it to read code at the address it runs from.
+    // are computed from, as if the image began there, to read code at the address it runs from. 0
+    // shows image offsets; a load puts it back to 0.
     uint32_t loadAddress = 0;
     // The pages that following the code went through, oldest first: placeOffsets[placeCurrent] is
     // where the page was last put by a follow, Back or Forward, the slots before it are Back's and

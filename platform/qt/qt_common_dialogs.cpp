@@ -56,8 +56,8 @@ QString ShownPattern(const char* pattern) {
     return QString::fromUtf8(pattern).split(u';', Qt::SkipEmptyParts).join(u' ');
 }
 
-// The platform the design was written for copies a message box's text with Ctrl+C; Qt's own box
-// does so only there, so this one does it everywhere.
+// A Windows message box copies its text with Ctrl+C; Qt's own box does so only on Windows, so
+// this one does it everywhere.
 class CopyingMessageBox : public QMessageBox {
   public:
     using QMessageBox::QMessageBox;

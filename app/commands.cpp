@@ -2,8 +2,8 @@
 #include "app/commands.h"
 
 #include "app/app_state.h"
-#include "app/follow.h"
 #include "app/copy_page.h"
+#include "app/follow.h"
 #include "image/file_info.h"
 #include "image/header_box.h"
 #include "image/image_file.h"

@@ -41,53 +41,11 @@ bool DrawnWithoutFailure() {
     return false;
 }
 
-uint32_t BytesPresent(uint32_t first, uint32_t count) {
-    uint32_t n = 0;
-    for (uint32_t L = first; L < first + count; ++L)
-        n += HasLogicalByte(L) ? 1 : 0;
-    return n;
-}
-
-// The File Info text is the format's own words with the file's name and the header's bytes put in
-// (a header byte past a short image's end is left out). Only what was put in is filtered, so an
-// image byte 0x0A prints as '.' while the text keeps its own line feeds; raw keeps the header's
-// bytes as they are, but never the name, which came from outside the image. Each byte stays one
-// character, so the text is filtered where it lies.
-void FilterInfo(char* text, size_t length, bool raw) {
-    struct Piece {
-        const char* words;
-        size_t insertedBytes;
-        bool fromImage;
-    };
-    // clang-format off
-    const Piece pieces[] = {
-        {"File Name: ",              strlen(AppState.fileTitle), false},
-        {"\n\nCartridge Name: ",     BytesPresent(32, 20),       true},
-        {"\n\nCountry Code: ",       BytesPresent(62, 1),        true},
-        {"\n\nCartridge ID: ",       BytesPresent(60, 2),        true},
-        {"\n\nManufacturer Code: ",  BytesPresent(59, 1),        true},
-    };
-    // clang-format on
-    size_t at = 0;
-    bool known = true;
-    for (const Piece& piece : pieces) {
-        const size_t n = strlen(piece.words);
-        known = known && at + n + piece.insertedBytes <= length && memcmp(text + at, piece.words, n) == 0;
-        at += n + piece.insertedBytes;
-    }
-    if (!known || at != length) {
-        // Not the layout above: keep every line feed and filter everything else.
-        for (size_t i = 0; i < length; ++i)
-            if (text[i] != '\n') text[i] = Printed(uint8_t(text[i]), false);
-        return;
-    }
-    at = 0;
-    for (const Piece& piece : pieces) {
-        at += strlen(piece.words);
-        for (size_t i = 0; i < piece.insertedBytes; ++i)
-            text[at + i] = Printed(uint8_t(text[at + i]), raw && piece.fromImage);
-        at += piece.insertedBytes;
-    }
+// The File Info text keeps its own line feeds; what is put in is filtered, so an image byte 0x0A
+// prints as '.'. Raw keeps the header's bytes as they are, but never the name, which came from
+// outside the image.
+char Shown(uint8_t c) {
+    return Printed(c, false);
 }
 
 // The Program view's load address: --base's, or the one the header's entry point gives.
@@ -104,10 +62,11 @@ int DumpInfoOf(const DumpOptions& options, const char* path, const char* prefix)
     if (!LoadDumpFile(options, path)) return 2;
     char text[512];
     int length = 0;
-    RunImageOperation([&text, &length] { length = FormatFileInfo(text, sizeof text); });
+    RunImageOperation([&text, &length, &options] {
+        length = FormatFileInfo(text, sizeof text, Shown, options.raw ? nullptr : Shown);
+    });
     if (length < 0) length = 0;
     if (size_t(length) >= sizeof text) length = int(sizeof text) - 1;
-    FilterInfo(text, size_t(length), options.raw);
     if (prefix != nullptr) {
         PutLines(prefix, text, size_t(length));
     } else {

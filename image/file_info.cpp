@@ -17,9 +17,27 @@ constexpr uint32_t kIdOffset = 0x3C;
 constexpr uint32_t kManufacturerOffset = 0x3B;
 constexpr uint32_t kHeaderEnd = 0x40;
 
+struct Filters {
+    InfoByteFilter name;
+    InfoByteFilter image;
+};
+
+char Filtered(InfoByteFilter filter, uint8_t c) {
+    return filter != nullptr ? filter(c) : static_cast<char>(c);
+}
+
+// The file's name as the text shows it: no filter turns a byte into a zero, so it stays whole.
+void FilterTitle(InfoByteFilter filter, char* title, size_t capacity) {
+    size_t n = 0;
+    for (const char* p = AppState.fileTitle; *p != '\0' && n + 1 < capacity; ++p)
+        title[n++] = Filtered(filter, static_cast<uint8_t>(*p));
+    title[n] = '\0';
+}
+
 struct Text {
     char* buffer;
     size_t capacity;
+    InfoByteFilter filter;
     size_t length = 0;
     void Put(char c) {
         if (length + 1 < capacity) buffer[length++] = c;
@@ -31,14 +49,14 @@ struct Text {
     // A byte past the end of a short image is left out, the field shows only what exists.
     void PutBytes(uint32_t offset, uint32_t count) {
         for (uint32_t L = offset; L < offset + count; ++L)
-            if (HasLogicalByte(L)) Put(static_cast<char>(LogicalByte(L)));
+            if (HasLogicalByte(L)) Put(Filtered(filter, LogicalByte(L)));
     }
 };
 
-int FormatShortHeader(char* buffer, size_t capacity) {
-    Text text{buffer, capacity};
+int FormatShortHeader(char* buffer, size_t capacity, const char* title, InfoByteFilter filter) {
+    Text text{buffer, capacity, filter};
     text.Put("File Name: ");
-    text.Put(AppState.fileTitle);
+    text.Put(title);
     text.Put("\n\nCartridge Name: ");
     text.PutBytes(kNameOffset, kNameLength);
     text.Put("\n\nCountry Code: ");
@@ -51,33 +69,39 @@ int FormatShortHeader(char* buffer, size_t capacity) {
     return static_cast<int>(text.length);
 }
 
-int FormatFullHeader(char* buffer, size_t capacity) {
-    const auto b = [](uint32_t L) { return static_cast<int>(LogicalByte(L)); };
+int FormatFullHeader(char* buffer, size_t capacity, const char* title, InfoByteFilter filter) {
+    const auto b = [filter](uint32_t L) {
+        return static_cast<int>(static_cast<uint8_t>(Filtered(filter, LogicalByte(L))));
+    };
     return wsprintfA(buffer, capacity,
                      "File Name: %s\n\nCartridge Name: %c%c%c%c%c%c%c%c%c%c%c%c%c%c%c%c%c%c%c%c\n\n"
                      "Country Code: %c\n\nCartridge ID: %c%c\n\nManufacturer Code: %c",
-                     AppState.fileTitle, b(32), b(33), b(34), b(35), b(36), b(37), b(38), b(39), b(40), b(41),
-                     b(42), b(43), b(44), b(45), b(46), b(47), b(48), b(49), b(50), b(51), b(62), b(60),
-                     b(61), b(59));
+                     title, b(32), b(33), b(34), b(35), b(36), b(37), b(38), b(39), b(40), b(41), b(42),
+                     b(43), b(44), b(45), b(46), b(47), b(48), b(49), b(50), b(51), b(62), b(60), b(61),
+                     b(59));
 }
 
 struct InfoText {
     char* buffer;
     size_t capacity;
+    Filters filters;
     int length;
 };
 
 // Formatted whole at each run, so a run cut off by a file that shrank leaves nothing behind.
 void FormatInfoText(void* context) {
     InfoText* text = static_cast<InfoText*>(context);
-    text->length = HasLogicalByte(kHeaderEnd - 1) ? FormatFullHeader(text->buffer, text->capacity)
-                                                  : FormatShortHeader(text->buffer, text->capacity);
+    char title[sizeof AppState.fileTitle];
+    FilterTitle(text->filters.name, title, sizeof title);
+    text->length = HasLogicalByte(kHeaderEnd - 1)
+                       ? FormatFullHeader(text->buffer, text->capacity, title, text->filters.image)
+                       : FormatShortHeader(text->buffer, text->capacity, title, text->filters.image);
 }
 
 } // namespace
 
-int FormatFileInfo(char* buffer, size_t capacity) {
-    InfoText text{buffer, capacity, 0};
+int FormatFileInfo(char* buffer, size_t capacity, InfoByteFilter nameFilter, InfoByteFilter imageFilter) {
+    InfoText text{buffer, capacity, {nameFilter, imageFilter}, 0};
     if (!RunImageOperation(FormatInfoText, &text)) {
         if (capacity > 0) buffer[0] = '\0';
         return 0;

@@ -118,6 +118,26 @@ TEST_F(FileInfoTest, ShortImagesShowOnlyTheBytesThatExist) {
     }
 }
 
+// The command line's filters: the name's and the header's bytes each through their own, the text's
+// own line feeds untouched, in the full header's format and the short image's alike.
+TEST_F(FileInfoTest, FiltersTakeTheNameAndTheHeaderBytesApart) {
+    const InfoByteFilter toHash = [](uint8_t c) { return c < 0x20 ? '#' : char(c); };
+    const InfoByteFilter toUpper = [](uint8_t c) { return c >= 'a' && c <= 'z' ? char(c - 0x20) : char(c); };
+    const std::string name("ab\0\n\x1B[2J            ", 20);
+    for (size_t fileSize : {size_t(64), size_t(60)}) {
+        SCOPED_TRACE(testing::Message() << "file of " << fileSize << " bytes");
+        UseLogical(Header(name), fileSize, "n\x1B\nme.v64");
+        char text[512];
+        int length = FormatFileInfo(text, sizeof text, toUpper, toHash);
+        const std::string shortFields = fileSize == 64 ? "E" : "";
+        const std::string shortId = fileSize == 64 ? "NX" : "";
+        EXPECT_EQ(std::string(text, size_t(length)),
+                  Text("N\x1B\nME.V64", "ab###[2J            ", shortFields, shortId, "C"));
+        length = FormatFileInfo(text, sizeof text, toHash, nullptr);
+        EXPECT_EQ(std::string(text, size_t(length)), Text("n##me.v64", name, shortFields, shortId, "C"));
+    }
+}
+
 TEST_F(FileInfoTest, TextIsCutToASmallBuffer) {
     UseLogical(Header("QUORLAN TEST        "), 64, "game.v64");
     char small[16];

@@ -1,11 +1,10 @@
-// The whole cartridge header: its fields, the boot code by its CRC-32, the checksums, and its texts.
+// The whole cartridge header: its fields, the boot code by its CRC-32, and the checksums.
 #include "image/cartridge_header.h"
 
 #include <array>
 #include <cstring>
 
 #include "image/byte_order.h"
-#include "platform/platform.h"
 
 namespace {
 
@@ -30,33 +29,59 @@ inline uint32_t RotateLeft(uint32_t value, uint32_t n) {
     return (value << n) | (value >> ((32 - n) & 31));
 }
 
+// How a boot code combines its six accumulators into the two checksums, and which words it mixes in.
+enum class ChecksumRule {
+    Xor,          // crc1 = t6 ^ t4 ^ t3, crc2 = t5 ^ t2 ^ t1
+    XorBootWords, // the same, t1 summing the boot code's own words instead of t5
+    AddAfterXor,  // crc1 = (t6 ^ t4) + t3, crc2 = (t5 ^ t2) + t1
+    MultiplyAdd,  // crc1 = t6 * t4 + t3, crc2 = t5 * t2 + t1
+    NotChecked,   // the 64DD drive's boot code checks a disk, not the cartridge
+};
+
 struct BootCodeRow {
     uint32_t crc32;
     BootCode code;
     uint32_t seed;
     const char* ntscName;
     const char* palName;
+    ChecksumRule rule;
+    uint32_t entryCorrection; // subtracted from the header's entry point before the jump
 };
 
 // clang-format off
 constexpr BootCodeRow kBootCodes[] = {
-    { 0x6170A4A1, BootCode::Cic6101, 0xF8CA4DDC, "6101", "6101" },
-    { 0x90BB6CB5, BootCode::Cic6102, 0xF8CA4DDC, "6102", "7101" },
-    { 0x009E9EA3, BootCode::Cic7102, 0xF8CA4DDC, "7102", "7102" },
-    { 0x0B050EE0, BootCode::Cic6103, 0xA3886759, "6103", "7103" },
-    { 0x98BC2C86, BootCode::Cic6105, 0xDF26F436, "6105", "7105" },
-    { 0xACC8580A, BootCode::Cic6106, 0x1FEA617A, "6106", "7106" },
-    { 0x0C965795, BootCode::Cic8303, 0,          "8303", "8303" },
+    //  CRC-32 of 0x40-0xFFF  code               seed        NTSC    PAL     checksum rule                 entry less
+    { 0x6170A4A1, BootCode::Cic6101, 0xF8CA4DDC, "6101", "6101", ChecksumRule::Xor,          0 },
+    { 0x90BB6CB5, BootCode::Cic6102, 0xF8CA4DDC, "6102", "7101", ChecksumRule::Xor,          0 },
+    { 0x009E9EA3, BootCode::Cic7102, 0xF8CA4DDC, "7102", "7102", ChecksumRule::Xor,          0 },
+    { 0x0B050EE0, BootCode::Cic6103, 0xA3886759, "6103", "7103", ChecksumRule::AddAfterXor,  0x100000 },
+    { 0x98BC2C86, BootCode::Cic6105, 0xDF26F436, "6105", "7105", ChecksumRule::XorBootWords, 0 },
+    { 0xACC8580A, BootCode::Cic6106, 0x1FEA617A, "6106", "7106", ChecksumRule::MultiplyAdd,  0x200000 },
+    { 0x0C965795, BootCode::Cic8303, 0,          "8303", "8303", ChecksumRule::NotChecked,   0 },
 };
+// An image whose boot code is none of these is checked as most cartridges are.
+constexpr BootCodeRow kUnknownBootCode =
+    { 0,          BootCode::Unknown, 0xF8CA4DDC, "unknown", "unknown", ChecksumRule::Xor,   0 };
 // clang-format on
 
-constexpr uint32_t kUnknownSeed = 0xF8CA4DDC;
-
-const BootCodeRow* BootCodeRowOf(BootCode code) {
-    for (const BootCodeRow& row : kBootCodes) {
-        if (row.code == code) return &row;
+// Every code of the enumeration but Unknown has its row, once.
+consteval bool EveryCodeHasOneRow() {
+    for (BootCode code : {BootCode::Cic6101, BootCode::Cic6102, BootCode::Cic7102, BootCode::Cic6103,
+                          BootCode::Cic6105, BootCode::Cic6106, BootCode::Cic8303}) {
+        int rows = 0;
+        for (const BootCodeRow& row : kBootCodes)
+            rows += row.code == code ? 1 : 0;
+        if (rows != 1) return false;
     }
-    return nullptr;
+    return true;
+}
+static_assert(EveryCodeHasOneRow());
+
+const BootCodeRow& BootCodeRowOf(BootCode code) {
+    for (const BootCodeRow& row : kBootCodes) {
+        if (row.code == code) return row;
+    }
+    return kUnknownBootCode;
 }
 
 struct CountryRow {
@@ -106,13 +131,6 @@ const CountryRow* CountryRowOf(uint8_t country) {
     return nullptr;
 }
 
-const char* CategoryName(uint8_t category) {
-    for (const auto& row : kCategories) {
-        if (row.code == category) return row.name;
-    }
-    return "unknown";
-}
-
 // The six accumulators of the boot code's checksum, all started from the seed.
 struct Accumulators {
     uint32_t t1, t2, t3, t4, t5, t6;
@@ -153,206 +171,6 @@ template <bool kUsesBootCodeWords> Accumulators SumWordsOfTheImage(uint32_t seed
     return SumWords<1, kUsesBootCodeWords>(base, seed);
 }
 
-// A fixed text with no room check of its own: every piece formatted into it is short and the
-// capacity of the whole is checked at each append.
-struct TextOut {
-    char* buffer;
-    size_t capacity;
-    size_t length = 0;
-
-    void Append(const char* text, size_t count) {
-        if (capacity == 0) return;
-        const size_t room = capacity - 1 - length;
-        const size_t n = count < room ? count : room;
-        std::memcpy(buffer + length, text, n);
-        length += n;
-        buffer[length] = '\0';
-    }
-    void Append(const char* text) { Append(text, std::strlen(text)); }
-};
-
-// Bytes of the image as text: printable ASCII as it is, everything else and the backslash (so that
-// an escape cannot be mistaken for bytes that spell one) as \xNN.
-void EscapeImageBytes(const uint8_t* bytes, size_t count, char* out, size_t capacity) {
-    TextOut text{out, capacity};
-    for (size_t i = 0; i < count; ++i) {
-        const uint8_t b = bytes[i];
-        if (b >= 0x20 && b <= 0x7E && b != '\\') {
-            const char c = char(b);
-            text.Append(&c, 1);
-        } else {
-            char escape[8];
-            text.Append(escape, size_t(wsprintfA(escape, sizeof escape, "\\x%.2X", uint32_t(b))));
-        }
-    }
-}
-
-// One field's value: the text and whether it is a JSON string, a JSON literal (true, false, null).
-struct Value {
-    char text[128];
-    bool literal = false;
-    bool missing = false;
-};
-
-void SetText(Value* v, const char* text) {
-    TextOut out{v->text, sizeof v->text};
-    out.Append(text);
-}
-
-void SetWord(Value* v, uint32_t word) {
-    wsprintfA(v->text, sizeof v->text, "%.8lX", word);
-}
-
-void SetMissing(Value* v, const char* why) {
-    SetText(v, why);
-    v->missing = true;
-}
-
-// The libultra version of the release word, bytes 00 00 MM RR with MM = major x 10 + minor and RR
-// the revision letter: 00 00 14 4C is 2.0L. "unknown" for a word that is not of that form.
-void SetLibultra(Value* v, uint32_t release) {
-    const uint32_t mm = (release >> 8) & 0xFF;
-    const uint32_t rr = release & 0xFF;
-    if ((release >> 16) != 0 || mm == 0 || mm > 99 || rr < 'A' || rr > 'Z') {
-        SetText(v, "unknown");
-        return;
-    }
-    wsprintfA(v->text, sizeof v->text, "%u.%u%c", mm / 10, mm % 10, int(rr));
-}
-
-const char* CrcStatusText(CrcStatus status) {
-    switch (status) {
-    case CrcStatus::Ok: return "ok";
-    case CrcStatus::Mismatch: return "MISMATCH";
-    case CrcStatus::NotComputable: return "not computable";
-    case CrcStatus::NotChecked: return "not checked";
-    }
-    return "not computable";
-}
-
-enum Field {
-    kPiConfig,
-    kClockRate,
-    kClockRateDefault,
-    kEntryPoint,
-    kRelease,
-    kLibultra,
-    kCrc1,
-    kCrc2,
-    kName,
-    kCategory,
-    kCategoryName,
-    kCartridgeId,
-    kCountry,
-    kRegion,
-    kTvSystem,
-    kVersion,
-    kBootCodeField,
-    kBootCrc32,
-    kCrc1Computed,
-    kCrc2Computed,
-    kCrcStatus,
-    kBootEntryPoint,
-    kFieldCount,
-};
-
-// clang-format off
-constexpr const char* kFieldNames[kFieldCount] = {
-    "pi_config", "clock_rate", "clock_rate_default", "entry_point", "release", "libultra", "crc1",
-    "crc2", "name", "category", "category_name", "cartridge_id", "country", "region", "tv_system",
-    "version", "boot_code", "boot_crc32", "crc1_computed", "crc2_computed", "crc_status",
-    "boot_entry_point",
-};
-// clang-format on
-
-void SetHeaderWord(Value* v, const CartridgeHeader& h, uint32_t offset, uint32_t word) {
-    if (HeaderHas(h, offset, 4))
-        SetWord(v, word);
-    else
-        SetMissing(v, "missing");
-}
-
-void SetHeaderBytes(Value* v, const CartridgeHeader& h, uint32_t offset, const uint8_t* bytes,
-                    uint32_t count) {
-    if (HeaderHas(h, offset, count))
-        EscapeImageBytes(bytes, count, v->text, sizeof v->text);
-    else
-        SetMissing(v, "missing");
-}
-
-void SetComputedCrc(Value* v, const CartridgeHeader& h, uint32_t crc) {
-    if (h.crcStatus == CrcStatus::Ok || h.crcStatus == CrcStatus::Mismatch)
-        SetWord(v, crc);
-    else
-        SetMissing(v, CrcStatusText(h.crcStatus));
-}
-
-// Every field's value as both texts show it.
-void BuildValues(const CartridgeHeader& h, Value* values) {
-    SetHeaderWord(&values[kPiConfig], h, 0x00, h.piConfig);
-    SetHeaderWord(&values[kClockRate], h, 0x04, h.clockRate);
-    if (HeaderHas(h, 0x04, 4)) {
-        SetText(&values[kClockRateDefault], h.clockRate == 0 || h.clockRate == 0xF ? "true" : "false");
-        values[kClockRateDefault].literal = true;
-    } else {
-        SetMissing(&values[kClockRateDefault], "missing");
-    }
-    SetHeaderWord(&values[kEntryPoint], h, 0x08, h.entryPoint);
-    SetHeaderWord(&values[kRelease], h, 0x0C, h.release);
-    if (HeaderHas(h, 0x0C, 4))
-        SetLibultra(&values[kLibultra], h.release);
-    else
-        SetMissing(&values[kLibultra], "missing");
-    SetHeaderWord(&values[kCrc1], h, 0x10, h.crc1);
-    SetHeaderWord(&values[kCrc2], h, 0x14, h.crc2);
-    SetHeaderBytes(&values[kName], h, 0x20, h.name, kNameLength);
-    SetHeaderBytes(&values[kCategory], h, 0x3B, &h.category, 1);
-    if (HeaderHas(h, 0x3B, 1))
-        SetText(&values[kCategoryName], CategoryName(h.category));
-    else
-        SetMissing(&values[kCategoryName], "missing");
-    SetHeaderBytes(&values[kCartridgeId], h, 0x3C, h.cartridgeId, 2);
-    SetHeaderBytes(&values[kCountry], h, 0x3E, &h.country, 1);
-    if (HeaderHas(h, 0x3E, 1)) {
-        SetText(&values[kRegion], CountryRegionName(h.country));
-        SetText(&values[kTvSystem], CountryTvSystem(h.country));
-    } else {
-        SetMissing(&values[kRegion], "missing");
-        SetMissing(&values[kTvSystem], "missing");
-    }
-    if (HeaderHas(h, 0x3F, 1))
-        wsprintfA(values[kVersion].text, sizeof values[kVersion].text, "%.2X", uint32_t(h.version));
-    else
-        SetMissing(&values[kVersion], "missing");
-    SetText(&values[kBootCodeField],
-            BootCodeName(h.bootCode, HeaderHas(h, 0x3E, 1) && IsPalCountry(h.country)));
-    if (h.hasBootCode)
-        SetWord(&values[kBootCrc32], h.bootCrc32);
-    else
-        SetMissing(&values[kBootCrc32], "missing");
-    SetComputedCrc(&values[kCrc1Computed], h, h.crc1Computed);
-    SetComputedCrc(&values[kCrc2Computed], h, h.crc2Computed);
-    SetText(&values[kCrcStatus], CrcStatusText(h.crcStatus));
-    SetHeaderWord(&values[kBootEntryPoint], h, 0x08, HeaderHas(h, 0x08, 4) ? BootEntryPoint(h) : 0);
-}
-
-void AppendJsonString(TextOut* out, const char* text) {
-    out->Append("\"", 1);
-    for (const char* p = text; *p != '\0'; ++p) {
-        const uint8_t c = uint8_t(*p);
-        if (c == '"' || c == '\\') {
-            const char escaped[2] = {'\\', char(c)};
-            out->Append(escaped, 2);
-        } else if (c < 0x20) {
-            char escaped[8];
-            out->Append(escaped, size_t(wsprintfA(escaped, sizeof escaped, "\\u%.4X", uint32_t(c))));
-        } else {
-            out->Append(p, 1);
-        }
-    }
-    out->Append("\"", 1);
-}
-
 } // namespace
 
 uint32_t Crc32(uint32_t crc, const uint8_t* bytes, size_t count) {
@@ -377,35 +195,32 @@ BootCode IdentifyBootCode(uint32_t bootCrc32) {
 }
 
 uint32_t BootCodeSeed(BootCode code) {
-    const BootCodeRow* row = BootCodeRowOf(code);
-    return row != nullptr && row->seed != 0 ? row->seed : kUnknownSeed;
+    const BootCodeRow& row = BootCodeRowOf(code);
+    return row.seed != 0 ? row.seed : kUnknownBootCode.seed;
 }
 
 const char* BootCodeName(BootCode code, bool palCountry) {
-    const BootCodeRow* row = BootCodeRowOf(code);
-    if (row == nullptr) return "unknown";
-    return palCountry ? row->palName : row->ntscName;
+    const BootCodeRow& row = BootCodeRowOf(code);
+    return palCountry ? row.palName : row.ntscName;
 }
 
 void ComputeCartridgeCrcs(BootCode code, uint32_t* crc1, uint32_t* crc2) {
+    const BootCodeRow& row = BootCodeRowOf(code);
     const uint32_t seed = BootCodeSeed(code);
-    const Accumulators t =
-        code == BootCode::Cic6105 ? SumWordsOfTheImage<true>(seed) : SumWordsOfTheImage<false>(seed);
-    switch (code) {
-    case BootCode::Cic6103:
+    const Accumulators t = row.rule == ChecksumRule::XorBootWords ? SumWordsOfTheImage<true>(seed)
+                                                                  : SumWordsOfTheImage<false>(seed);
+    switch (row.rule) {
+    case ChecksumRule::AddAfterXor:
         *crc1 = (t.t6 ^ t.t4) + t.t3;
         *crc2 = (t.t5 ^ t.t2) + t.t1;
         return;
-    case BootCode::Cic6106:
+    case ChecksumRule::MultiplyAdd:
         *crc1 = t.t6 * t.t4 + t.t3;
         *crc2 = t.t5 * t.t2 + t.t1;
         return;
-    case BootCode::Unknown:
-    case BootCode::Cic6101:
-    case BootCode::Cic6102:
-    case BootCode::Cic7102:
-    case BootCode::Cic6105:
-    case BootCode::Cic8303: break;
+    case ChecksumRule::Xor:
+    case ChecksumRule::XorBootWords:
+    case ChecksumRule::NotChecked: break;
     }
     *crc1 = t.t6 ^ t.t4 ^ t.t3;
     *crc2 = t.t5 ^ t.t2 ^ t.t1;
@@ -433,7 +248,7 @@ void ReadCartridgeHeader(CartridgeHeader* header) {
         h.bootCrc32 = BootCodeCrc32();
         h.bootCode = IdentifyBootCode(h.bootCrc32);
     }
-    if (h.bootCode == BootCode::Cic8303) {
+    if (BootCodeRowOf(h.bootCode).rule == ChecksumRule::NotChecked) {
         h.crcStatus = CrcStatus::NotChecked;
     } else if (!HeaderHas(h, 0, kChecksumEnd)) {
         h.crcStatus = CrcStatus::NotComputable;
@@ -445,17 +260,7 @@ void ReadCartridgeHeader(CartridgeHeader* header) {
 }
 
 uint32_t BootEntryPoint(const CartridgeHeader& header) {
-    switch (header.bootCode) {
-    case BootCode::Cic6103: return header.entryPoint - 0x100000;
-    case BootCode::Cic6106: return header.entryPoint - 0x200000;
-    case BootCode::Unknown:
-    case BootCode::Cic6101:
-    case BootCode::Cic6102:
-    case BootCode::Cic7102:
-    case BootCode::Cic6105:
-    case BootCode::Cic8303: break;
-    }
-    return header.entryPoint;
+    return header.entryPoint - BootCodeRowOf(header.bootCode).entryCorrection;
 }
 
 const char* CountryRegionName(uint8_t country) {
@@ -474,37 +279,9 @@ bool IsPalCountry(uint8_t country) {
     return row != nullptr && row->pal;
 }
 
-int FormatCartridgeHeaderText(const CartridgeHeader& header, char* buffer, size_t capacity) {
-    Value values[kFieldCount];
-    BuildValues(header, values);
-    TextOut out{buffer, capacity};
-    if (capacity > 0) buffer[0] = '\0';
-    for (int f = 0; f < kFieldCount; ++f) {
-        out.Append(kFieldNames[f]);
-        out.Append(": ", 2);
-        out.Append(values[f].text);
-        out.Append("\n", 1);
+const char* CategoryName(uint8_t category) {
+    for (const auto& row : kCategories) {
+        if (row.code == category) return row.name;
     }
-    return int(out.length);
-}
-
-int FormatCartridgeHeaderJson(const CartridgeHeader& header, char* buffer, size_t capacity) {
-    Value values[kFieldCount];
-    BuildValues(header, values);
-    TextOut out{buffer, capacity};
-    if (capacity > 0) buffer[0] = '\0';
-    out.Append("{", 1);
-    for (int f = 0; f < kFieldCount; ++f) {
-        if (f > 0) out.Append(", ", 2);
-        AppendJsonString(&out, kFieldNames[f]);
-        out.Append(": ", 2);
-        if (values[f].missing)
-            out.Append("null", 4);
-        else if (values[f].literal)
-            out.Append(values[f].text);
-        else
-            AppendJsonString(&out, values[f].text);
-    }
-    out.Append("}\n", 2);
-    return int(out.length);
+    return "unknown";
 }

@@ -90,20 +90,5 @@ const char* CountryRegionName(uint8_t country);
 // "PAL", "NTSC"; "unknown" for a code not in the table.
 const char* CountryTvSystem(uint8_t country);
 bool IsPalCountry(uint8_t country);
-
-// Room for either text of any header.
-constexpr size_t kHeaderTextCapacity = 2048;
-
-// The header as "name: value" lines, one a field, each ended by a line feed, in this order:
-// pi_config clock_rate clock_rate_default entry_point release libultra crc1 crc2 name category
-// category_name cartridge_id country region tv_system version boot_code boot_crc32 crc1_computed
-// crc2_computed crc_status boot_entry_point. Words are 8 upper-case hexadecimal digits, bytes 2. The
-// texts taken from the image (name, category, cartridge_id, country) show each byte that is not
-// printable ASCII, and the backslash, as \xNN. A field whose bytes the image lacks reads "missing";
-// computed CRCs read "not computable" or "not checked" as crc_status does. Gives the text's length; a
-// text longer than capacity - 1 is cut there.
-int FormatCartridgeHeaderText(const CartridgeHeader& header, char* buffer, size_t capacity);
-
-// The same fields and values as one JSON object on one line, ended by a line feed: strings as in the
-// text, clock_rate_default a boolean, a missing field and a CRC not computed null.
-int FormatCartridgeHeaderJson(const CartridgeHeader& header, char* buffer, size_t capacity);
+// "cartridge", "64DD disk", ...; "unknown" for a code not in the table.
+const char* CategoryName(uint8_t category);

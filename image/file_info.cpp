@@ -5,6 +5,7 @@
 #include "image/byte_order.h"
 #include "image/image_guard.h"
 #include "platform/platform.h"
+#include "platform/text_buffer.h"
 
 namespace {
 
@@ -34,39 +35,26 @@ void FilterTitle(InfoByteFilter filter, char* title, size_t capacity) {
     title[n] = '\0';
 }
 
-struct Text {
-    char* buffer;
-    size_t capacity;
-    InfoByteFilter filter;
-    size_t length = 0;
-    void Put(char c) {
-        if (length + 1 < capacity) buffer[length++] = c;
-    }
-    void Put(const char* s) {
-        for (; *s != '\0'; ++s)
-            Put(*s);
-    }
-    // A byte past the end of a short image is left out, the field shows only what exists.
-    void PutBytes(uint32_t offset, uint32_t count) {
-        for (uint32_t L = offset; L < offset + count; ++L)
-            if (HasLogicalByte(L)) Put(Filtered(filter, LogicalByte(L)));
-    }
-};
+// A byte past the end of a short image is left out, the field shows only what exists.
+void PutBytes(TextBuffer* out, InfoByteFilter filter, uint32_t offset, uint32_t count) {
+    for (uint32_t L = offset; L < offset + count; ++L)
+        if (HasLogicalByte(L)) out->Put(Filtered(filter, LogicalByte(L)));
+}
 
 int FormatShortHeader(char* buffer, size_t capacity, const char* title, InfoByteFilter filter) {
-    Text text{buffer, capacity, filter};
-    text.Put("File Name: ");
-    text.Put(title);
-    text.Put("\n\nCartridge Name: ");
-    text.PutBytes(kNameOffset, kNameLength);
-    text.Put("\n\nCountry Code: ");
-    text.PutBytes(kCountryOffset, 1);
-    text.Put("\n\nCartridge ID: ");
-    text.PutBytes(kIdOffset, 2);
-    text.Put("\n\nManufacturer Code: ");
-    text.PutBytes(kManufacturerOffset, 1);
-    if (capacity > 0) buffer[text.length] = '\0';
-    return static_cast<int>(text.length);
+    FixedText text{buffer, capacity};
+    TextBuffer* out = &text.out;
+    out->Append("File Name: ");
+    out->Append(title);
+    out->Append("\n\nCartridge Name: ");
+    PutBytes(out, filter, kNameOffset, kNameLength);
+    out->Append("\n\nCountry Code: ");
+    PutBytes(out, filter, kCountryOffset, 1);
+    out->Append("\n\nCartridge ID: ");
+    PutBytes(out, filter, kIdOffset, 2);
+    out->Append("\n\nManufacturer Code: ");
+    PutBytes(out, filter, kManufacturerOffset, 1);
+    return static_cast<int>(text.Terminated());
 }
 
 int FormatFullHeader(char* buffer, size_t capacity, const char* title, InfoByteFilter filter) {

@@ -3,6 +3,7 @@
 
 #include "app/app_state.h"
 #include "image/cartridge_header.h"
+#include "image/header_text.h"
 #include "image/image_guard.h"
 #include "platform/platform.h"
 

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "cli/header_json.h"
 #include "image/byte_order.h"
 #include "image/cartridge_header.h"
+#include "image/header_text.h"
 #include "tests/byte_orders.h"
 #include "tests/guarded_image.h"
 

@@ -10,51 +10,9 @@
 
 #include "platform/digits.h"
 #include "platform/platform.h"
+#include "platform/text_buffer.h"
 
 namespace {
-
-// Copies of up to 16 bytes as two fixed-size, possibly overlapping moves: the pieces of a page
-// text are short, and a call into the library's general copy costs more than the copy.
-inline void CopyShort(char* to, const char* from, size_t n) {
-    if (n >= 8) {
-        std::memcpy(to, from, 8);
-        std::memcpy(to + n - 8, from + n - 8, 8);
-    } else if (n >= 4) {
-        std::memcpy(to, from, 4);
-        std::memcpy(to + n - 4, from + n - 4, 4);
-    } else if (n >= 2) {
-        std::memcpy(to, from, 2);
-        std::memcpy(to + n - 2, from + n - 2, 2);
-    } else if (n == 1) {
-        *to = *from;
-    }
-}
-
-// The text is cut at room characters, leaving the place of the terminating zero.
-struct Out {
-    char* next;
-    size_t room;
-    void Append(const char* text, size_t count) {
-        const size_t n = count < room ? count : room;
-        if (n <= 16)
-            CopyShort(next, text, n);
-        else
-            std::memcpy(next, text, n);
-        next += n;
-        room -= n;
-    }
-    void Repeat(char c, size_t count) {
-        const size_t n = count < room ? count : room;
-        std::memset(next, c, n);
-        next += n;
-        room -= n;
-    }
-    void Put(char c) {
-        if (room == 0) return;
-        *next++ = c;
-        --room;
-    }
-};
 
 // The decimal digits of value, ending at end; zero has none. Gives their count.
 int DecimalDigits(uint32_t value, char* end) {
@@ -74,7 +32,7 @@ int DecimalDigits(uint32_t value, char* end) {
 
 // A number of count digits: at least precision digits (1 when none is given; zero then has
 // none, as in C), preceded by its sign, right-aligned in width columns.
-void PutNumber(Out& out, const char* digits, int count, int precision, int width, bool negative) {
+void PutNumber(TextBuffer& out, const char* digits, int count, int precision, int width, bool negative) {
     if (precision < 0) precision = 1;
     const int zeros = precision > count ? precision - count : 0;
     const int total = count + zeros + (negative ? 1 : 0);
@@ -84,7 +42,7 @@ void PutNumber(Out& out, const char* digits, int count, int precision, int width
     out.Append(digits, size_t(count));
 }
 
-void PutHex(Out& out, uint32_t value, bool upper, int precision, int width) {
+void PutHex(TextBuffer& out, uint32_t value, bool upper, int precision, int width) {
     char text[8];
     EightHexDigits(value, upper, text);
     const int count = value == 0 ? 0 : 8 - std::countl_zero(value) / 4;
@@ -96,7 +54,7 @@ void PutHex(Out& out, uint32_t value, bool upper, int precision, int width) {
 
 // One conversion of the general form, its '%' already read: flags are not used by the texts,
 // a width and a precision are. Gives the format's place after it.
-const char* PutConversion(Out& out, const char* f, va_list& args) {
+const char* PutConversion(TextBuffer& out, const char* f, va_list& args) {
     int width = 0;
     while (*f >= '0' && *f <= '9')
         width = width * 10 + (*f++ - '0');
@@ -194,7 +152,7 @@ int wsprintfA(char* buffer, size_t capacity, const char* format, ...) {
                 char digits[16];
                 const uint32_t magnitude = int32_t(v) < 0 ? 0u - v : v;
                 const int count = DecimalDigits(magnitude, digits + sizeof digits);
-                Out o{out, size_t(last - out)};
+                TextBuffer o{out, size_t(last - out)};
                 PutNumber(o, digits + sizeof digits - count, count, -1, 0, int32_t(v) < 0);
                 out = o.next;
                 ++f;
@@ -213,7 +171,7 @@ int wsprintfA(char* buffer, size_t capacity, const char* format, ...) {
                         std::memcpy(out, text + 4, 4);
                         out += 4;
                     } else {
-                        Out o{out, size_t(last - out)};
+                        TextBuffer o{out, size_t(last - out)};
                         PutHex(o, v, true, 4, 0);
                         out = o.next;
                     }
@@ -222,7 +180,7 @@ int wsprintfA(char* buffer, size_t capacity, const char* format, ...) {
                 }
             }
         }
-        Out o{out, size_t(last - out)};
+        TextBuffer o{out, size_t(last - out)};
         f = PutConversion(o, f, args);
         out = o.next;
     }

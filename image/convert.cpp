@@ -13,7 +13,7 @@
 #include <cstring>
 #include <memory>
 
-#include "image/staged_file.h"
+#include "platform/common/staged_file.h"
 #include "platform/platform.h"
 
 namespace {
@@ -77,20 +77,6 @@ ssize_t ReadBlock(int fd, uint8_t* block, size_t capacity, off_t offset) {
         filled += size_t(n);
     }
     return ssize_t(filled);
-}
-
-bool WriteAll(int fd, const uint8_t* bytes, size_t count) {
-    while (count > 0) {
-        const ssize_t n = write(fd, bytes, count);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = EIO;
-            return false;
-        }
-        bytes += n;
-        count -= size_t(n);
-    }
-    return true;
 }
 
 // Where the copy goes: the output path, or the file a symbolic link there names (that file is
@@ -210,7 +196,7 @@ Failure CopyExchanged(int in, const struct stat& input, int out, ByteOrder sourc
         if (total > input.st_size) return {true, kChanged};
         const size_t whole = size_t(n) & ~size_t(groupMask);
         if (exchange != 0) ExchangeBytes(block.get(), whole, exchange);
-        if (!WriteAll(out, block.get(), size_t(n))) return {false, strerror(errno)};
+        if (!WriteWhole(out, block.get(), size_t(n))) return {false, strerror(errno)};
     }
     struct stat now;
     if (fstat(in, &now) != 0) return {true, strerror(errno)};

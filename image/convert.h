@@ -1,4 +1,5 @@
-// Writing a copy of an image file stored in another byte order; the image itself is never written.
+// A copy of an image file stored in another byte order: the bytes exchanged here, the copy written
+// through the common layer's staged file; the image itself is never written.
 #pragma once
 
 #include <cstddef>

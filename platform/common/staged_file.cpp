@@ -1,5 +1,5 @@
 // Writing a file under a temporary name and renaming it into place once it is whole.
-#include "image/staged_file.h"
+#include "platform/common/staged_file.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -176,4 +176,18 @@ void DiscardStagedFile(StagedFile* file) {
     unlink(file->path);
     Disarm();
     file->path[0] = '\0';
+}
+
+bool WriteWhole(int fd, const uint8_t* bytes, size_t count) {
+    while (count > 0) {
+        const ssize_t n = write(fd, bytes, count);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
+        bytes += n;
+        count -= size_t(n);
+    }
+    return true;
 }

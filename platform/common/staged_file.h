@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cstddef>
+#include <cstdint>
 
 struct StagedFile {
     int fd = -1;
@@ -27,3 +28,7 @@ int CommitStagedFile(StagedFile* file, const char* finalPath, bool replace);
 
 // Closes and removes the temporary file; finalPath was never touched.
 void DiscardStagedFile(StagedFile* file);
+
+// Writes all count bytes to fd, a write cut short by a signal or the disk taken up again; false
+// with errno set (EIO for a write that took nothing) when it fails.
+bool WriteWhole(int fd, const uint8_t* bytes, size_t count);

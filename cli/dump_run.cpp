@@ -15,11 +15,6 @@
 
 namespace {
 
-const char* FileTitleOf(const char* path) {
-    const char* slash = strrchr(path, '/');
-    return slash != nullptr ? slash + 1 : path;
-}
-
 // A remark on standard error that does not stop the dump.
 void Note(const char* what, const char* text) {
     ReportError(what, text);
@@ -55,7 +50,8 @@ bool LoadDumpFile(const DumpOptions& options, const char* path) {
     AppState.charWidth = kGridCharWidth;
     AppState.lineHeight = kGridLineHeight;
     char reason[256];
-    if (!LoadImageFile(path, FileTitleOf(path), reason, sizeof reason)) {
+    // No title of its own: the window's title rule names the image after the path's last component.
+    if (!LoadImageFile(path, nullptr, reason, sizeof reason)) {
         ReportError(path, reason[0] != '\0' ? reason : "cannot be loaded");
         return false;
     }

@@ -1,9 +1,11 @@
 // The search as its rules state it, for the fuzz targets to compare the system's search with: the
-// HEXA parse character by character and the plain scan with restart.
+// HEXA parse character by character and the plain scan with restart over the file's own bytes.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+#include "search/plain_scan.h"
 
 namespace reference {
 
@@ -31,29 +33,12 @@ inline size_t HexParse(const char* text, size_t n, uint8_t* pattern) {
     return m;
 }
 
-// The three counters of the plain scan over the file's bytes: a candidate, the bytes matched there,
-// the place compared next; a mismatch restarts one candidate later. Logical byte p is stored at file
-// offset p ^ 1, and the last byte of an odd-sized file has no logical offset. Left out of the
-// coverage feedback: its loop over the whole image would cost more than the search it checks.
+// The plain scan over the file's bytes: logical byte p is stored at file offset p ^ 1, and the last
+// byte of an odd-sized file has no logical offset. Left out of the coverage feedback: its loop over
+// the whole image would cost more than the search it checks.
 [[clang::no_sanitize("coverage")]] inline bool Scan(const uint8_t* file, uint32_t fileSize, uint32_t start,
                                                     const uint8_t* pattern, size_t m, uint32_t* match) {
-    const uint32_t end = fileSize & ~1u;
-    uint32_t a = start;
-    uint32_t i = 0;
-    uint32_t p = a;
-    while (i < m && p < end) {
-        if (file[p ^ 1u] == pattern[i]) {
-            ++i;
-            ++p;
-        } else {
-            ++a;
-            i = 0;
-            p = a;
-        }
-    }
-    if (i != m) return false;
-    *match = a;
-    return true;
+    return PlainScan([file](uint32_t p) { return file[p ^ 1u]; }, fileSize & ~1u, start, pattern, m, match);
 }
 
 } // namespace reference

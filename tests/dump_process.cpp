@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/byte_orders.h"
+
 extern char** environ;
 
 namespace {
@@ -162,18 +164,14 @@ std::string ReadFileBytes(const std::string& path) {
 }
 
 void WriteImage(const std::string& path, const std::string& cartridge) {
-    std::string stored = cartridge;
-    for (size_t i = 0; i + 1 < stored.size(); i += 2)
-        std::swap(stored[i], stored[i + 1]);
-    WriteFileBytes(path, stored);
+    WriteFileBytes(path, StoredInOrder(cartridge, ByteOrder::V64));
 }
 
 std::string StoredAs(const std::string& cartridge, const std::string& order) {
-    std::string stored = cartridge;
-    const size_t group = order == "v64" ? 2 : order == "n64" ? 4 : 1;
-    for (size_t i = 0; i + group <= stored.size(); i += group)
-        std::reverse(stored.begin() + long(i), stored.begin() + long(i + group));
-    return stored;
+    for (ByteOrder known : kAllByteOrders)
+        if (order == ByteOrderName(known)) return StoredInOrder(cartridge, known);
+    ADD_FAILURE() << "no byte order " << order;
+    return cartridge;
 }
 
 std::string Words(const std::vector<unsigned>& words) {

@@ -11,14 +11,11 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "tests/byte_orders.h"
 
-// The file bytes of an image whose logical bytes (the console's order) are given: each stored pair
-// is exchanged. An odd tail byte stays where it is, as it has no partner.
+// The file bytes of a Doctor V64 image whose logical bytes (the console's order) are given.
 inline std::vector<uint8_t> ToFileOrder(const std::vector<uint8_t>& logical) {
-    std::vector<uint8_t> file = logical;
-    for (size_t i = 0; i + 1 < file.size(); i += 2)
-        std::swap(file[i], file[i + 1]);
-    return file;
+    return StoredInOrder(logical, ByteOrder::V64);
 }
 
 inline std::vector<uint8_t> BytesOf(const std::string& text) {

@@ -8,6 +8,7 @@
 
 #include "app/app_state.h"
 #include "image/byte_order.h"
+#include "search/plain_scan.h"
 #include "search/search.h"
 #include "tests/byte_orders.h"
 #include "tests/guarded_image.h"
@@ -92,23 +93,7 @@ TEST(ParseHexPattern, SixtyThreeDigitsGiveThirtyTwoBytes) {
 // ---- The plain scan with restart, the reference for FindPattern -------------------------------
 
 bool PlainScan(uint32_t start, const uint8_t* pattern, size_t m, uint32_t* match) {
-    const uint32_t size = LogicalSize();
-    uint32_t a = start;
-    size_t i = 0;
-    uint32_t p = a;
-    while (i < m && p < size) {
-        if (LogicalByte(p) == pattern[i]) {
-            ++i;
-            ++p;
-        } else {
-            ++a;
-            i = 0;
-            p = a;
-        }
-    }
-    if (i != m) return false;
-    *match = a;
-    return true;
+    return ::PlainScan([](uint32_t p) { return LogicalByte(p); }, LogicalSize(), start, pattern, m, match);
 }
 
 // ---- SearchForward on small images ------------------------------------------------------------

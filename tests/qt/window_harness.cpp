@@ -15,6 +15,7 @@
 
 #include "app/app_state.h"
 #include "platform/qt/qt_test_hooks.h"
+#include "tests/byte_orders.h"
 #include "tests/qt/drawn_cells.h"
 
 namespace {
@@ -178,9 +179,7 @@ std::string WindowLine(int line) {
 }
 
 void WriteImageFile(const QString& path, const std::vector<uint8_t>& logical) {
-    std::vector<uint8_t> stored(logical);
-    for (size_t i = 0; i + 1 < stored.size(); i += 2)
-        std::swap(stored[i], stored[i + 1]);
+    const std::vector<uint8_t> stored = StoredInOrder(logical, ByteOrder::V64);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
     ASSERT_EQ(file.write(reinterpret_cast<const char*>(stored.data()), static_cast<qint64>(stored.size())),

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of fuzz/ with clang in build-fuzz/ and runs each for a given number of
-# seconds; exits non-zero when any of them found a crash, a leak, a hang or ran out of memory.
+# Builds the libFuzzer targets of fuzz/ with clang in build-fuzz/ (the fuzz preset) and runs each for
+# a given number of seconds; exits non-zero when any of them found a crash, a leak, a hang or ran out
+# of memory.
 #
 #   scripts/fuzz.sh [--parallel] [SECONDS [TARGET...]]
 #
@@ -35,7 +36,11 @@ done
 build_dir=${Q64_FUZZ_DIR:-build-fuzz}
 
 bash scripts/install-deps.sh
-cmake -S fuzz -B "$build_dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# A folder configured from fuzz/ alone, as before the fuzz preset, is configured afresh.
+if [[ -f $build_dir/CMakeCache.txt ]] && ! grep -q '^Q64_FUZZ:BOOL=ON$' "$build_dir/CMakeCache.txt"; then
+    rm -rf "$build_dir/CMakeCache.txt" "$build_dir/CMakeFiles"
+fi
+cmake --preset fuzz -B "$build_dir" >/dev/null
 cmake --build "$build_dir" -j4 --target "${targets[@]}"
 
 # ---- Seeds: a few small inputs per target, in each target's own input layout ----------------

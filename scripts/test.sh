@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, checks the formatting, builds the Release configuration (build/) and an
-# AddressSanitizer + UndefinedBehaviorSanitizer one (build-asan/), and runs every test in both.
+# AddressSanitizer + UndefinedBehaviorSanitizer one (build-asan/), the presets release and asan of
+# CMakePresets.json, and runs every test in both.
 # Stops at the first failure. Needs no display: the window's tests use Qt's offscreen platform and
 # the X tests their own virtual display.
 set -euo pipefail
@@ -21,11 +22,11 @@ if ((${#sources[@]} > 0)); then
 fi
 
 echo "== Release build"
-cmake -S . -B "$release_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --preset release -B "$release_dir"
 cmake --build "$release_dir" -j"$jobs"
 
 echo "== sanitizer build"
-cmake -S . -B "$asan_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQ64_SANITIZE=ON -DQ64_BUILD_BENCH=OFF
+cmake --preset asan -B "$asan_dir"
 cmake --build "$asan_dir" -j"$jobs"
 
 runtime=$(mktemp -d)

@@ -9,7 +9,7 @@
 # the window shows (and into what, where another way there gives the same page), that what the
 # clipboard receives is what quorlan64-dump prints, and that the program ends with exit code 0 each
 # time; saves screenshots of the Program view and of the header box in the build folder
-# (screenshots/), from which the README's are copied by hand.
+# (screenshots/), from which scripts/update-screenshots.sh copies the README's.
 #
 #   scripts/xvfb-test.sh [build folder]        (default: $Q64_RELEASE_DIR or build)
 #

@@ -7,9 +7,11 @@
 #include "image/load_address.h"
 #include "search/search.h"
 
-// The usage lines and what follows the option list; the list itself is the option table's.
+const char kDumpVersion[] = "quorlan64-dump " Q64_VERSION "\n";
+
 namespace {
 
+// --help's usage lines and what follows the option list; the list itself is the option table's.
 const char kDumpUsageLines[] =
     "Usage: quorlan64-dump [--view=memory|program|text] [--offset=HEX] [--all] [--raw]\n"
     "                      [--base=HEX|entry] [--byte-order=ORDER] FILE\n"
@@ -27,12 +29,6 @@ const char kDumpUsageNotes[] =
     "With several FILEs, each line printed starts with the file's name and a colon (not with --json).\n"
     "Names and option values print every byte outside 0x20-0x7E as '.' (in JSON, as an escape).\n"
     "Exit status: 0 done, 1 no match for --find or --find-all, 2 an error (a line on standard error).\n";
-
-} // namespace
-
-const char kDumpVersion[] = "quorlan64-dump " Q64_VERSION "\n";
-
-namespace {
 
 // Which invocation each option belongs to.
 constexpr unsigned kInPage = 1;

@@ -83,7 +83,7 @@ echo "start to first painted window, platform $QT_QPA_PLATFORM, median of $runs 
 awk -v m="$minimal_us" -v p="$program_us" -v mr="$minimal_rss" -v pr="$program_rss" 'BEGIN {
     printf "  bare Qt 6 window  %6.1f ms   peak RSS %5.1f MB\n", m / 1000, mr / 1024
     printf "  quorlan64         %6.1f ms   peak RSS %5.1f MB\n", p / 1000, pr / 1024
-    printf "  ratio             %6.2f (the goal: at most 1.5)\n", p / m
+    printf "  ratio             %6.2f (the goal: at most 1.2)\n", p / m
 }'
 echo
 "$bench/key_repaint" 2> /dev/null

@@ -18,7 +18,7 @@
 #endif
 
 const char kAboutText[] =
-    "Quorlan 64 " Q64_VERSION " - a viewer for Nintendo 64 cartridge images in Doctor V64 byte order";
+    "Quorlan 64 " Q64_VERSION " - a viewer for Nintendo 64 cartridge images in v64, z64 and n64 byte order";
 
 namespace {
 

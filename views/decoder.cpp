@@ -195,34 +195,10 @@ consteval bool TargetRowsDrawAlone() {
 }
 static_assert(TargetRowsDrawAlone());
 
-// The value of every operand kind at once, indexed by Operand: cheaper than choosing, since a row
-// takes up to four of them.
-struct OperandValues {
-    uint32_t of[size_t(Operand::JumpTarget) + 1];
-};
-
-OperandValues ValuesOf(uint32_t offset, uint32_t f) {
-    const uint32_t a = offset + AppState.loadAddress;
-    OperandValues v;
-    v.of[size_t(Operand::None)] = 0;
-    v.of[size_t(Operand::Rs)] = (f >> 21) & 31;
-    v.of[size_t(Operand::Rt)] = (f >> 16) & 31;
-    v.of[size_t(Operand::Rd)] = (f >> 11) & 31;
-    v.of[size_t(Operand::Sa)] = (f >> 6) & 31;
-    v.of[size_t(Operand::Z)] = (f >> 26) & 3;
-    v.of[size_t(Operand::Imm)] = f & 0xFFFF;
-    v.of[size_t(Operand::Cofun)] = f & 0x01FFFFFF;
-    // The immediate counts words, signed; the sum wraps at 2^32.
-    v.of[size_t(Operand::BranchTarget)] = a + 4 + uint32_t(int32_t(int16_t(f & 0xFFFF))) * 4u;
-    // A jump stays within the 256 MiB region of the instruction after it (its delay slot).
-    v.of[size_t(Operand::JumpTarget)] = ((a + 4) & 0xF0000000u) | ((f & 0x03FFFFFFu) << 2);
-    return v;
-}
-
 } // namespace
 
 uint32_t OperandValue(Operand operand, uint32_t a, uint32_t f) {
-    return ValuesOf(a, f).of[size_t(operand)];
+    return ValueByRule(RuleOf(operand), a + AppState.loadAddress, f);
 }
 
 int MatchPatternRows(uint32_t f, const PatternRow* matches[kPatternGroupCount]) {
@@ -249,7 +225,7 @@ bool PrintedTarget(uint32_t a, uint32_t f, uint32_t* target) {
     for (int i = 0; i < matchCount; ++i)
         for (Operand operand : matches[i]->operands)
             if (operand == Operand::BranchTarget || operand == Operand::JumpTarget) {
-                *target = ValuesOf(a, f).of[size_t(operand)];
+                *target = OperandValue(operand, a, f);
                 return true;
             }
     return false;
@@ -268,8 +244,7 @@ int FormatInstruction(const PatternRow& row, uint32_t a, uint32_t f, char* text)
         *text = '\0';
         return 0;
     }
-    const OperandValues v = ValuesOf(a, f);
-    return FillText(*plan, v.of, text);
+    return FillRowText(*plan, a + AppState.loadAddress, f, text);
 }
 
 int FormatPatternText(const PatternRow& row, uint32_t a, uint32_t f, char* buffer) {

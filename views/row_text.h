@@ -25,11 +25,47 @@ enum class Fill : uint8_t {
     Hex8,    // "%.8X" or "%.8lX": eight digits
 };
 
+// How an operand's value comes out of the row's address b (its offset plus the load address) and
+// its word f, without a branch on which operand it is: ((b + add) AND addressMask) plus f shifted
+// left by `left` and then right by `right`, the sign kept when `arithmetic`. A field of the word has
+// no address part; a branch target adds the signed immediate in words to the next instruction's
+// address; a jump target keeps that address's 256 MiB region and puts the word's target in it.
+struct OperandRule {
+    uint32_t addressMask;
+    uint8_t add;
+    uint8_t left;
+    uint8_t right;
+    bool arithmetic;
+};
+
+constexpr OperandRule RuleOf(Operand operand) {
+    switch (operand) {
+    case Operand::Rs: return {0, 0, 6, 27, false};
+    case Operand::Rt: return {0, 0, 11, 27, false};
+    case Operand::Rd: return {0, 0, 16, 27, false};
+    case Operand::Sa: return {0, 0, 21, 27, false};
+    case Operand::Z: return {0, 0, 4, 30, false};
+    case Operand::Imm: return {0, 0, 16, 16, false};
+    case Operand::Cofun: return {0, 0, 7, 7, false};
+    case Operand::BranchTarget: return {0xFFFFFFFFu, 4, 16, 14, true};
+    case Operand::JumpTarget: return {0xF0000000u, 4, 6, 4, false};
+    case Operand::None: break;
+    }
+    return {0, 0, 0, 0, false};
+}
+
+constexpr uint32_t ValueByRule(const OperandRule& rule, uint32_t b, uint32_t f) {
+    const uint32_t up = f << rule.left;
+    const uint32_t shifted = rule.arithmetic ? uint32_t(int32_t(up) >> rule.right) : up >> rule.right;
+    return ((b + rule.add) & rule.addressMask) + shifted;
+}
+
 struct TextPiece {
     uint8_t first; // the literal's place in TextPlan::literals
     uint8_t length;
     Fill fill;
-    uint8_t value; // the index of the value filled in
+    uint8_t value;    // the index of the value filled in, for a text filled from a list of values
+    OperandRule rule; // how that value comes out of the row's address and word, for a row's text
 };
 
 inline constexpr int kMaxPieces = 6;
@@ -70,7 +106,7 @@ consteval TextPlan PlanOf(const char* text, const uint8_t* values, const uint32_
     int literalLength = 0;
     int width = 0;
     int conversions = 0;
-    TextPiece piece{0, 0, Fill::None, 0};
+    TextPiece piece{0, 0, Fill::None, 0, {}};
     for (const char* p = text;; ++p) {
         if (*p != '%' && *p != '\0') {
             if (literalLength >= kRowWidth || piece.length >= 2 * kLiteralMove) return TextPlan{};
@@ -99,6 +135,7 @@ consteval TextPlan PlanOf(const char* text, const uint8_t* values, const uint32_
             if ((piece.fill == Fill::Decimal && most >= 100) || (piece.fill == Fill::Hex4 && most > 0xFFFF))
                 return TextPlan{};
             piece.value = values[conversions++];
+            piece.rule = RuleOf(Operand(piece.value));
         }
         // A text that ends with a conversion has no literal after it.
         if (piece.length > 0 || piece.fill != Fill::None) {
@@ -110,7 +147,7 @@ consteval TextPlan PlanOf(const char* text, const uint8_t* values, const uint32_
             plan.pieces[plan.pieceCount++] = piece;
         }
         if (*p == '\0') break;
-        piece = TextPiece{uint8_t(literalLength), 0, Fill::None, 0};
+        piece = TextPiece{uint8_t(literalLength), 0, Fill::None, 0, {}};
     }
     if (width > kRowWidth) return TextPlan{};
     plan.widest = uint8_t(width);
@@ -145,8 +182,13 @@ consteval RowPlans BuildRowPlans() {
 inline constexpr RowPlans kRowPlans = BuildRowPlans();
 
 consteval bool EveryRowPlanned() {
-    for (const TextPlan& plan : kRowPlans.of)
+    for (const TextPlan& plan : kRowPlans.of) {
         if (!plan.valid || kPrefixWidth + plan.widest > kRowWidth) return false;
+        // A conversion with no operand of the row's list to fill it would print a made-up value.
+        for (int i = 0; i < plan.pieceCount; ++i)
+            if (plan.pieces[i].fill != Fill::None && Operand(plan.pieces[i].value) == Operand::None)
+                return false;
+    }
     return true;
 }
 static_assert(EveryRowPlanned(), "a row's text has a conversion the plans do not know, or is too wide");
@@ -165,14 +207,15 @@ consteval bool EveryRowFitsAfterThePrefix() {
 }
 static_assert(EveryRowFitsAfterThePrefix());
 
-// Fills plan with values into out, RoomFor(plan) bytes, and ends it with a zero. Gives its length.
-inline int FillText(const TextPlan& plan, const uint32_t* values, char* out) {
+// Fills plan into out, RoomFor(plan) bytes, and ends it with a zero; valueOf(piece) gives the value
+// each conversion fills in. Gives the text's length.
+template <typename ValueOf> inline int FillText(const TextPlan& plan, ValueOf valueOf, char* out) {
     char* const start = out;
     const int pieceCount = plan.pieceCount;
     for (int i = 0; i < pieceCount; ++i) {
         // Copied out first: to the compiler, the stores into the text may change the plan.
         const TextPiece piece = plan.pieces[i];
-        const uint32_t v = values[piece.value];
+        const uint32_t v = valueOf(piece);
         const char* literal = plan.literals + piece.first;
         std::memcpy(out, literal, kLiteralMove);
         if (piece.length > kLiteralMove)
@@ -204,6 +247,20 @@ inline int FillText(const TextPlan& plan, const uint32_t* values, char* out) {
     }
     *out = '\0';
     return int(out - start);
+}
+
+// Fills plan with values[k] for each conversion filled by value k: the offset and the word of the
+// prefix.
+inline int FillText(const TextPlan& plan, const uint32_t* values, char* out) {
+    return FillText(
+        plan, [values](const TextPiece& piece) { return values[piece.value]; }, out);
+}
+
+// Fills a row's plan with the operands it names, each worked out from the row's address b (offset
+// plus load address) and word f only where the text shows it.
+inline int FillRowText(const TextPlan& plan, uint32_t b, uint32_t f, char* out) {
+    return FillText(
+        plan, [b, f](const TextPiece& piece) { return ValueByRule(piece.rule, b, f); }, out);
 }
 
 // The plan of a row of the table, or none for a row that is not one of its entries.

@@ -1,7 +1,11 @@
 // The window's pages on the command line: a page, every row from an offset, the File Info text and
 // Search Next, drawn by the window's own painters on the character grid.
+#include <bit>
 #include <cstdio>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "app/app_state.h"
 #include "app/navigation.h"
@@ -56,6 +60,88 @@ bool LoadAddressOf(const DumpOptions& options, const char* path, uint32_t* base)
     return false;
 }
 
+// ---- The whole image --------------------------------------------------------------------------
+
+// A line of a whole-image dump is drawn straight into the output: the page columns from 1 on, one
+// byte a cell, then a line feed, with room left for the copies of 16 bytes that run past its end.
+constexpr size_t kLineRoom = kGridColumns + 16;
+constexpr uint32_t kBlockRows = 512;
+static_assert(kBlockRows * kLineRoom <= kOutputRoom);
+
+// Bit k: the character at text + k is not a blank, for k from 0 to 15.
+inline uint32_t NotBlank(const char* text) {
+#if defined(__SSE2__)
+    const __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+    return ~uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(cells, _mm_set1_epi8(' ')))) & 0xFFFF;
+#else
+    uint32_t bits = 0;
+    for (int k = 0; k < 16; ++k)
+        bits |= uint32_t(text[k] != ' ') << k;
+    return bits;
+#endif
+}
+
+// The line's cells without the blanks after the last drawn character, the view's byte columns
+// filtered unless raw, and a line feed. Gives the bytes it takes.
+size_t FinishLine(const TextLine& line, int32_t byteColumn, int32_t byteColumns, bool raw) {
+    char* const text = line.text;
+    size_t length = size_t(line.end);
+    while (length > 0) {
+        // Sixteen cells at a time, from the end; for the first 16 cells of the line, only those the
+        // runs have covered count.
+        const size_t from = length >= 16 ? length - 16 : 0;
+        const uint32_t notBlank = NotBlank(text + from) & ((1u << (length - from)) - 1);
+        if (notBlank != 0) {
+            length = from + size_t(32 - std::countl_zero(notBlank));
+            break;
+        }
+        length = from;
+    }
+    const int32_t from = byteColumn - line.first;
+    if (!raw && byteColumns > 0 && size_t(from) < length) FilterInPlace(text + from, size_t(byteColumns));
+    text[length] = '\n';
+    return length + 1;
+}
+
+// The page's header line, the whole of it filtered unless raw, as every text the dump prints.
+void PutHeaderLine(DeviceContext* dc, TextLine* line, const ViewEntry& view, bool raw) {
+    line->text = OutputRoom(kLineRoom);
+    line->line = kHeaderLine;
+    line->end = 0;
+    PaintHeader(dc, view.header);
+    Commit(FinishLine(*line, 1, raw ? 0 : line->end, raw));
+}
+
+// The rows of one guarded step. A read of a page that the file no longer backs cuts the step, which
+// then runs again from the row it was cut in, the rows before it kept as they were drawn: the same
+// rows as a step per row would print. The progress is volatile, so that what the cut leaves of it
+// is what the rows before it stored.
+struct RowBlock {
+    const ViewEntry* view = nullptr;
+    DeviceContext* dc = nullptr;
+    TextLine* line = nullptr;
+    char* out = nullptr;
+    uint64_t end = 0; // one past the last row's offset
+    bool raw = false;
+    volatile uint64_t next = 0; // the first row not drawn yet
+    volatile size_t written = 0;
+};
+
+RowBlock block;
+
+void DrawBlock(RowBlock* rows) {
+    const ViewEntry& view = *rows->view;
+    TextLine& line = *rows->line;
+    line.line = kFirstRowLine;
+    for (uint64_t a = rows->next; a < rows->end && a < LogicalSize(); a += view.stride) {
+        line.text = rows->out + rows->written;
+        line.end = 0;
+        view.paintRow(rows->dc, kFirstRowLine, uint32_t(a));
+        rows->written = rows->written + FinishLine(line, view.byteColumn, view.byteColumns, rows->raw);
+        rows->next = a + view.stride;
+    }
+}
+
 } // namespace
 
 int DumpInfoOf(const DumpOptions& options, const char* path, const char* prefix) {
@@ -101,28 +187,31 @@ int DumpAll(const DumpOptions& options) {
     uint32_t base = 0;
     if (!LoadAddressOf(options, options.file, &base)) return Finish(2);
     AppState.loadAddress = base;
-    grid.Erase();
-    DeviceContext dc = MakeGridDC(&grid);
     const ViewEntry& view = ViewOf(AppState.viewMode);
-    PaintHeader(&dc, view.header);
+    TextLine line;
+    DeviceContext dc = MakeLineDC(&line);
+    PutHeaderLine(&dc, &line, view, options.raw);
     if (!DrawnWithoutFailure()) return Finish(2);
-    PutGridLine(grid, kHeaderLine, kGridColumns - 1, options.raw);
-    // Rows start on even offsets, as every page does. All are drawn on the same line: the painters
-    // draw every row at its full width, which the window's repaints without erasing rely on too,
-    // so no row shows what the one before it left.
-    // A view draws the same runs on every row, so the extent of the first row bounds the others;
-    // a run that crossed it would show in the cell just past it.
-    const GridCell* cells = grid.cells[kFirstRowLine];
-    int extent = 0;
+    block = RowBlock{};
+    block.view = &view;
+    block.dc = &dc;
+    block.line = &line;
+    block.raw = options.raw;
     ImagePass pass;
-    for (uint32_t a = OffsetOf(options) & ~1u; a < LogicalSize() && !OutputFailed();
-         a += AppState.rowStride) {
-        RunImageStep(&pass, a, AppState.rowStride, [&dc, &view, a] { view.paintRow(&dc, kFirstRowLine, a); });
-        // The file was cut short under this row: the dump ends where the file now does.
-        if (a >= LogicalSize()) break;
-        if (extent + 1 < kGridColumns && cells[extent + 1].drawn)
-            extent = LastDrawnColumn(grid, kFirstRowLine);
-        PutGridLine(grid, kFirstRowLine, extent, options.raw);
+    // Rows start on even offsets, as every page does.
+    uint64_t a = OffsetOf(options) & ~1u;
+    while (a < LogicalSize() && !OutputFailed()) {
+        const uint32_t rows = StepsOnOnePage(uint32_t(a), view.stride, kBlockRows);
+        block.out = OutputRoom(size_t(rows) * kLineRoom);
+        if (OutputFailed()) break;
+        block.end = a + uint64_t(rows) * view.stride;
+        block.next = a;
+        block.written = 0;
+        RunImageStep(&pass, uint32_t(a), uint32_t(block.end - a), [] { DrawBlock(&block); });
+        Commit(block.written);
+        // The file was cut short under this block: the dump ends where the file now does.
+        if (block.next < block.end) break;
+        a = block.end;
     }
     if (!DrawnWithoutFailure()) return Finish(2);
     return Finish(0);

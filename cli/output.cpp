@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -98,6 +102,35 @@ void PutFiltered(const char* bytes, size_t count, bool raw) {
         const char c = Printed(uint8_t(bytes[i]), raw);
         buffer[used++] = c;
     }
+}
+
+void FilterInPlace(char* bytes, size_t count) {
+#if defined(__SSE2__)
+    // Shifted by 0x60, the printable 0x20 to 0x7E become the signed bytes below -33 and nothing else
+    // does.
+    const __m128i shift = _mm_set1_epi8(0x60);
+    const __m128i bound = _mm_set1_epi8(-33);
+    const __m128i dot = _mm_set1_epi8('.');
+    for (size_t i = 0; i < count; i += 16) {
+        __m128i* at = reinterpret_cast<__m128i*>(bytes + i);
+        const __m128i c = _mm_loadu_si128(at);
+        const __m128i printable = _mm_cmplt_epi8(_mm_add_epi8(c, shift), bound);
+        _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(printable, c), _mm_andnot_si128(printable, dot)));
+    }
+#else
+    for (size_t i = 0; i < count; ++i)
+        bytes[i] = Printed(uint8_t(bytes[i]), false);
+#endif
+}
+
+char* OutputRoom(size_t count) {
+    static_assert(kOutputRoom <= sizeof buffer);
+    Reserve(count < kOutputRoom ? count : kOutputRoom);
+    return buffer + used;
+}
+
+void Commit(size_t count) {
+    used += count < sizeof buffer - used ? count : sizeof buffer - used;
 }
 
 void PutGridLine(const CharGrid& grid, int line, int lastColumn, bool raw) {

@@ -23,6 +23,15 @@ void PutLines(const char* prefix, const char* text, size_t count);
 void PutOffsetLine(const char* prefix, uint32_t value);
 // Bytes from an image or a file name, each through Printed.
 void PutFiltered(const char* bytes, size_t count, bool raw);
+// Every byte of bytes[0 .. count - 1] through Printed, not raw. Bytes past count, up to the next
+// multiple of 16, may be rewritten as well: count may reach into room the caller owns and has not
+// filled yet.
+void FilterInPlace(char* bytes, size_t count);
+// Room for count more bytes after what is buffered, what is buffered written out first when there is
+// not enough; count is at most kOutputRoom. The bytes written there are kept by Commit, up to count.
+constexpr size_t kOutputRoom = size_t(1) << 17;
+char* OutputRoom(size_t count);
+void Commit(size_t count);
 // Text line `line` of the grid as its cells from column 1 to lastColumn, trailing blanks trimmed,
 // filtered, and a line feed. Cells past the last one drawn are blank, so lastColumn may be that
 // one's column instead of the grid's last.

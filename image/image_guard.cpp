@@ -134,3 +134,12 @@ bool RunImageStep(ImagePass* pass, uint32_t offset, uint32_t count, void (*opera
     }
     return RunGuarded(operation, context);
 }
+
+uint32_t StepsOnOnePage(uint32_t offset, uint32_t stride, uint32_t most) {
+    InstallHandlerOnce();
+    if (stride == 0) return most > 0 ? most : 1;
+    const uint64_t last = uint64_t(offset) + stride - 1;
+    const uint64_t pageEnd = (last / pageBytes + 1) * pageBytes;
+    const uint64_t steps = (pageEnd - last + stride - 1) / stride;
+    return uint32_t(steps < most ? steps : most > 0 ? most : 1);
+}

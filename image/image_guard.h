@@ -43,6 +43,12 @@ struct ImagePass {
 // after it.
 bool RunImageStep(ImagePass* pass, uint32_t offset, uint32_t count, void (*operation)(void*), void* context);
 
+// How many steps of `stride` bytes from offset on end on the same page of the file as the first one
+// does, at most `most` and at least 1: a block of them read in one step reads the size again just
+// where one step per row would, since a step reads it again only when its last byte is on another
+// page.
+uint32_t StepsOnOnePage(uint32_t offset, uint32_t stride, uint32_t most);
+
 // The same for any callable, e.g. RunImageOperation([dc] { ClampTopOffset(); PaintMemoryView(dc); }).
 template <typename Operation> bool RunImageOperation(Operation&& operation) {
     using Callable = std::remove_reference_t<Operation>;

@@ -26,3 +26,15 @@ inline constexpr char kTwoDigits[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
+
+// The two upper-case hexadecimal digits of n, from 00 to FF, at kHexPairs + 2 * n.
+inline constexpr struct HexPairs {
+    char digits[513];
+    constexpr HexPairs() : digits{} {
+        for (int n = 0; n < 256; ++n) {
+            digits[2 * n] = "0123456789ABCDEF"[n >> 4];
+            digits[2 * n + 1] = "0123456789ABCDEF"[n & 15];
+        }
+    }
+} kHexPairTable;
+inline constexpr const char* kHexPairs = kHexPairTable.digits;

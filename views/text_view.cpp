@@ -1,6 +1,9 @@
 // The Text view's rows: 64 characters a row, each pair of bytes drawn in its own cell.
+#include <cstring>
+
 #include "app/app_state.h"
 #include "image/byte_order.h"
+#include "platform/digits.h"
 #include "platform/platform.h"
 #include "views/views.h"
 
@@ -17,18 +20,22 @@ void PaintTextRow(DeviceContext* dc, int32_t line, uint32_t a) {
     const int32_t y = line * AppState.lineHeight;
     // Counted from the row's start so that no offset wraps past 2^32 into the image's first bytes.
     const uint32_t present = a < LogicalSize() ? LogicalSize() - a : 0;
-    char text[128];
-    int length = wsprintfA(text, sizeof text, present > 0 ? "%.8lX" : "        ", a);
-    if (!TextOutA(dc, AppState.charWidth, y, text, length)) QuitOnFailure("TextOutA");
+    // The offset's "%.8lX" and each cell's "%c%c" are written directly: a whole-image dump draws
+    // millions of rows, 33 texts each.
+    char text[8];
+    if (present > 0)
+        EightHexDigits(a, true, text);
+    else
+        memset(text, ' ', sizeof text);
+    if (!TextOutA(dc, AppState.charWidth, y, text, 8)) QuitOnFailure("TextOutA");
     // Each cell is placed by its own column, so a zero or control byte cannot shift the ones after
     // it; a byte past the image is a blank, so a repaint without erasing keeps no stale cell.
     uint32_t k = 0;
     for (int32_t j = kFirstCellColumn; j < kFirstCellColumn + static_cast<int32_t>(AppState.rowStride);
          j += 2) {
-        const int first = k < present ? LogicalByte(a + k) : ' ';
-        const int second = k + 1 < present ? LogicalByte(a + k + 1) : ' ';
-        length = wsprintfA(text, sizeof text, "%c%c", first, second);
-        if (!TextOutA(dc, j * AppState.charWidth, y, text, length)) QuitOnFailure("TextOutA");
+        text[0] = k < present ? char(LogicalByte(a + k)) : ' ';
+        text[1] = k + 1 < present ? char(LogicalByte(a + k + 1)) : ' ';
+        if (!TextOutA(dc, j * AppState.charWidth, y, text, 2)) QuitOnFailure("TextOutA");
         k += 2;
     }
 }

@@ -24,14 +24,22 @@ struct ViewEntry {
     uint32_t stride;    // the bytes one row shows
     const char* header; // the page's first line
     void (*paintRow)(DeviceContext* dc, int32_t line, uint32_t a);
+    // The columns of a row whose cells show image bytes as the characters they are, which may be
+    // any byte; every other cell of a row and every cell of the header is printable ASCII.
+    int32_t byteColumn;
+    int32_t byteColumns; // 0: none
 };
+
+// Memory's character column is at row positions 57 to 72, and the rows are drawn from column 1.
+constexpr int32_t kMemoryByteColumn = 58;
+constexpr int32_t kTextByteColumn = 10;
 
 // clang-format off
 inline constexpr ViewEntry kViews[] = {
-    //  mode          stride          header          row painter
-    { kViewMemory,  kStrideMemory,  kMemoryHeader,  PaintMemoryRow  },
-    { kViewProgram, kStrideProgram, kProgramHeader, PaintProgramRow },
-    { kViewText,    kStrideText,    kTextHeader,    PaintTextRow    },
+    //  mode          stride          header          row painter      byte columns
+    { kViewMemory,  kStrideMemory,  kMemoryHeader,  PaintMemoryRow,  kMemoryByteColumn, 16          },
+    { kViewProgram, kStrideProgram, kProgramHeader, PaintProgramRow, 0,                 0           },
+    { kViewText,    kStrideText,    kTextHeader,    PaintTextRow,    kTextByteColumn,   kStrideText },
 };
 // clang-format on
 

@@ -33,8 +33,20 @@ struct CharGrid {
     void Erase(); // every cell back to the background
 };
 
+// One text line built byte by byte from the runs drawn on it, for a front end that prints what is
+// drawn instead of keeping a surface: one byte a cell, each run copied whole, the cells that no run
+// has covered blank, so the line reads as the same line of a grid would. Runs on other text lines,
+// and the part of a run left of `first` or past the grid's last column, are clipped away.
+struct TextLine {
+    char* text = nullptr; // the cell of column `first`; room for kGridColumns - first cells
+    int32_t line = 0;     // the text line it stands for
+    int first = 1;        // the first column it keeps
+    int end = 0;          // one past the last cell covered, counted from `first`; 0: none yet
+};
+
 struct DeviceContext {
     CharGrid* grid = nullptr;
+    TextLine* line = nullptr; // when not null, runs are drawn on this line and grid is not used
     ColorRef textColor = kGridDefaultTextColor;
     Font* font = nullptr;
     int32_t textRuns = 0;           // TextOutA calls made through this context
@@ -43,6 +55,8 @@ struct DeviceContext {
 
 // A device context drawing into grid, with the default colour and font selected.
 DeviceContext MakeGridDC(CharGrid* grid);
+// A device context drawing on line, with the default colour and font selected.
+DeviceContext MakeLineDC(TextLine* line);
 
 // Line `line` as its cells from column `firstColumn` on, trailing blanks trimmed.
 std::string GridLineText(const CharGrid& grid, int line, int firstColumn = 1);

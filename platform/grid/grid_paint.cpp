@@ -70,6 +70,43 @@ inline int ExtentWith(int end, int first, uint32_t notBlank) {
 constexpr bool kSixteenAtOnce = false;
 #endif
 
+// Copies of a run onto a line: blocks of 16 and a last block that overlaps the one before it, or
+// for a short run two moves that may overlap, never a byte outside the run at either end.
+inline void CopyRun(char* to, const char* from, int count) {
+    if (count >= 16) {
+        for (int i = 0; i < count - 16; i += 16)
+            std::memcpy(to + i, from + i, 16);
+        std::memcpy(to + count - 16, from + count - 16, 16);
+    } else if (count >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + count - 8, from + count - 8, 8);
+    } else if (count >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + count - 4, from + count - 4, 4);
+    } else if (count >= 2) {
+        std::memcpy(to, from, 2);
+        std::memcpy(to + count - 2, from + count - 2, 2);
+    } else if (count == 1) {
+        *to = *from;
+    }
+}
+
+void DrawOnLine(TextLine* line, int32_t x, int32_t y, const char* text, int count) {
+    if (y < 0 || x < 0 || y / kGridLineHeight != line->line) return;
+    int column = x / kGridCharWidth - line->first;
+    if (column < 0) {
+        text -= column;
+        count += column;
+        column = 0;
+    }
+    const int room = kGridColumns - line->first - column;
+    if (count > room) count = room;
+    if (count <= 0) return;
+    if (column > line->end) std::memset(line->text + line->end, ' ', size_t(column - line->end));
+    CopyRun(line->text + column, text, count);
+    if (column + count > line->end) line->end = column + count;
+}
+
 void FillRun(GridCell* cells, const char* text, int count, ColorRef color) {
 #if defined(__SSE2__)
     if (kSixteenAtOnce && count >= kBlock) {
@@ -112,6 +149,12 @@ void CharGrid::Erase() {
 DeviceContext MakeGridDC(CharGrid* grid) {
     DeviceContext dc;
     dc.grid = grid;
+    return dc;
+}
+
+DeviceContext MakeLineDC(TextLine* line) {
+    DeviceContext dc;
+    dc.line = line;
     return dc;
 }
 
@@ -213,12 +256,18 @@ ColorRef SetTextColor(DeviceContext* dc, ColorRef color) {
 // Pixel positions map to cells; a run is clipped at the grid's edges like text at a window's.
 bool TextOutA(DeviceContext* dc, int32_t x, int32_t y, const char* text, int count) {
     if (GridCallFails("TextOutA")) return false;
-    if (dc != nullptr && dc->surface != nullptr && text != nullptr && count >= 0) {
+    if (dc == nullptr || text == nullptr || count < 0) return false;
+    if (dc->line != nullptr) {
+        ++dc->textRuns;
+        DrawOnLine(dc->line, x, y, text, count);
+        return true;
+    }
+    if (dc->surface != nullptr) {
         ++dc->textRuns;
         DrawTextSurfaceRun(dc->surface, x, y, kGridCharWidth, kGridLineHeight, text, count);
         return true;
     }
-    if (dc == nullptr || dc->grid == nullptr || text == nullptr || count < 0) return false;
+    if (dc->grid == nullptr) return false;
     ++dc->textRuns;
     if (y < 0 || x < 0) return true;
     const int line = y / kGridLineHeight;

@@ -16,10 +16,7 @@ struct FailurePlan {
     int count;
 };
 
-// Kept apart from the rest so that a call that fails nothing costs one test of an integer: the
-// command line draws millions of text runs through this platform.
 std::vector<FailurePlan> failurePlans;
-size_t plannedOperations = 0;
 
 // A loop that reads this many messages without running dry is a window procedure that never
 // validates its paint; stopping beats hanging the test run.
@@ -29,6 +26,8 @@ constexpr long kPumpLimit = 10000000;
 
 // ---- Failures on purpose -----------------------------------------------------------------
 
+size_t gridPlannedOperations = 0;
+
 void FailCalls(const char* operation, int count, int after) {
     for (auto it = failurePlans.begin(); it != failurePlans.end(); ++it)
         if (it->operation == operation) {
@@ -36,11 +35,10 @@ void FailCalls(const char* operation, int count, int after) {
             break;
         }
     if (count > 0) failurePlans.push_back({operation, after, count});
-    plannedOperations = failurePlans.size();
+    gridPlannedOperations = failurePlans.size();
 }
 
-bool GridCallFails(const char* operation) {
-    if (plannedOperations == 0) return false;
+bool PlannedCallFails(const char* operation) {
     for (auto it = failurePlans.begin(); it != failurePlans.end(); ++it) {
         if (it->operation != operation) continue;
         if (it->after > 0) {
@@ -48,7 +46,7 @@ bool GridCallFails(const char* operation) {
             return false;
         }
         if (--it->count == 0) failurePlans.erase(it);
-        plannedOperations = failurePlans.size();
+        gridPlannedOperations = failurePlans.size();
         return true;
     }
     return false;
@@ -59,7 +57,7 @@ bool GridCallFails(const char* operation) {
 void ResetGridPlatform() {
     Grid() = GridPlatform{};
     failurePlans.clear();
-    plannedOperations = 0;
+    gridPlannedOperations = 0;
 }
 
 // ---- The main window ---------------------------------------------------------------------

@@ -7,6 +7,7 @@
 // therefore ends when it runs out of work.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -27,8 +28,13 @@ void ResetGridPlatform();
 // still succeed. Planning the same operation again replaces its plan.
 void FailCalls(const char* operation, int count = 1, int after = 0);
 // Consumes one planned call of the operation: true when this call is to fail. The grid's own
-// operations ask it first thing.
-bool GridCallFails(const char* operation);
+// operations ask it first thing; while nothing is planned the answer costs one test of an integer,
+// without a call: the command line draws millions of text runs through this platform.
+extern size_t gridPlannedOperations;
+bool PlannedCallFails(const char* operation);
+inline bool GridCallFails(const char* operation) {
+    return gridPlannedOperations != 0 && PlannedCallFails(operation);
+}
 
 // ---- The main window ---------------------------------------------------------------------
 // The last top-level window created (alive or destroyed), null before the first.

@@ -100,6 +100,74 @@ void BM_FindPattern(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(image.size()));
 }
 
+// ---- Every match, as --find-all finds them ------------------------------------------------
+// Pseudo-random bytes mapped onto the letters A B C D, so that a short pattern of them is common:
+// "AB" starts at one offset in 16. FindPatterns takes them in batches over the stored bytes, as
+// --find-all does; the baseline is a plain memmem loop doing the same over the logical bytes, as a program
+// would over an image in the cartridge's own order.
+const std::vector<uint8_t>& Letters(bool logical) {
+    static std::vector<uint8_t> images[2];
+    std::vector<uint8_t>& image = images[logical];
+    if (image.empty()) {
+        const std::vector<uint8_t>& random = Image(kRandomBytes);
+        image.resize(random.size());
+        for (size_t i = 0; i < random.size(); ++i)
+            image[logical ? i ^ 1 : i] = uint8_t("ABCD"[random[i] & 3]);
+    }
+    return image;
+}
+
+const char* EveryMatchPattern(int64_t id) {
+    switch (id) {
+    case 200: return "AB";
+    case 201: return "ABCD";
+    case 202: return "ABCDDCBA";
+    default: return "ABCDDCBAAB";
+    }
+}
+
+void BM_MemmemEveryMatch(benchmark::State& state) {
+    const std::vector<uint8_t>& image = Letters(true);
+    const char* pattern = EveryMatchPattern(state.range(0));
+    const size_t m = strlen(pattern);
+    size_t count = 0;
+    for (auto _ : state) {
+        count = 0;
+        const uint8_t* at = image.data();
+        const uint8_t* const end = image.data() + image.size();
+        while (const void* hit = memmem(at, size_t(end - at), pattern, m)) {
+            ++count;
+            at = static_cast<const uint8_t*>(hit) + 1;
+        }
+        benchmark::DoNotOptimize(count);
+    }
+    state.counters["matches"] = double(count);
+}
+
+void BM_FindPatternEveryMatch(benchmark::State& state) {
+    const std::vector<uint8_t>& image = Letters(false);
+    const char* pattern = EveryMatchPattern(state.range(0));
+    const size_t m = strlen(pattern);
+    AppState.imageBase = image.data();
+    AppState.imageSize = uint32_t(image.size());
+    AppState.byteOrder = ByteOrder::V64;
+    // In batches, as --find-all takes them.
+    static uint32_t batch[4096];
+    size_t count = 0;
+    for (auto _ : state) {
+        count = 0;
+        uint32_t at = 0;
+        for (;;) {
+            const size_t n = FindPatterns(at, reinterpret_cast<const uint8_t*>(pattern), m, batch, 4096);
+            count += n;
+            if (n < 4096) break;
+            at = batch[n - 1] + 1;
+        }
+        benchmark::DoNotOptimize(count);
+    }
+    state.counters["matches"] = double(count);
+}
+
 // Ids below 100 are absent patterns of that length in random bytes; 100 and 101 the one-value cases.
 void Cases(benchmark::internal::Benchmark* b) {
     for (int64_t m : {1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 48, 63})
@@ -109,6 +177,8 @@ void Cases(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_Memmem)->Apply(Cases)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindPattern)->Apply(Cases)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemmemEveryMatch)->DenseRange(200, 203)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindPatternEveryMatch)->DenseRange(200, 203)->Unit(benchmark::kMillisecond);
 
 // Prints the usual table and then, per case, both times side by side with their ratio.
 class SideBySide : public benchmark::ConsoleReporter {
@@ -127,10 +197,12 @@ class SideBySide : public benchmark::ConsoleReporter {
         ConsoleReporter::Finalize();
         std::printf("\n%-24s %12s %14s %8s\n", "case", "memmem ms", "FindPattern ms", "ratio");
         for (const auto& [value, byName] : times_) {
-            const auto memmemTime = byName.find("BM_Memmem");
-            const auto ourTime = byName.find("BM_FindPattern");
+            const bool every = value >= 200;
+            const auto memmemTime = byName.find(every ? "BM_MemmemEveryMatch" : "BM_Memmem");
+            const auto ourTime = byName.find(every ? "BM_FindPatternEveryMatch" : "BM_FindPattern");
             if (memmemTime == byName.end() || ourTime == byName.end()) continue;
-            const std::string label = value == 100   ? "one value, 62+1 last"
+            const std::string label = every ? std::string("every match of ") + EveryMatchPattern(value)
+                                      : value == 100 ? "one value, 62+1 last"
                                       : value == 101 ? "one value, 1+62 first"
                                                      : "absent, m=" + std::to_string(value);
             std::printf("%-24s %12.2f %14.2f %8.2f\n", label.c_str(), memmemTime->second, ourTime->second,

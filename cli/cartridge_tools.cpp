@@ -43,15 +43,9 @@ struct MatchBatch {
 void FindBatch(MatchBatch* batch) {
     batch->count = 0;
     batch->full = false;
-    uint32_t at = batch->from;
-    uint32_t match = 0;
-    while (batch->count < kMatchBatch) {
-        if (!FindPattern(at, batch->pattern, batch->m, &match)) return;
-        batch->offsets[batch->count++] = match;
-        // Overlapping matches count: the next may start one byte after this one.
-        at = match + 1;
-    }
-    batch->full = true;
+    // Overlapping matches count: the next may start one byte after this one.
+    batch->count = int(FindPatterns(batch->from, batch->pattern, batch->m, batch->offsets, kMatchBatch));
+    batch->full = batch->count == kMatchBatch;
 }
 
 } // namespace

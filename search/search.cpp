@@ -43,7 +43,21 @@ struct Scan {
     size_t evenLength;
     uint8_t odd[kPatternCapacity];
     size_t oddLength;
+#if defined(__SSE2__)
+    // For a pattern of at most kInlineLength bytes, the stored bytes of a match as one block of 16
+    // from a (an even start) or from a - 1 (an odd one), and which of the 16 belong to the pattern:
+    // a candidate is then verified by one compare in place, not by a call of the library's memcmp.
+    bool inlineCompare;
+    __m128i evenWindow;
+    uint32_t evenMask;
+    __m128i oddWindow;
+    uint32_t oddMask;
+#endif
 };
+
+#if defined(__SSE2__)
+constexpr size_t kInlineLength = 14;
+#endif
 
 void PrepareScan(const uint8_t* base, size_t size, const uint8_t* pattern, size_t m, Scan* scan) {
     scan->base = base;
@@ -56,6 +70,25 @@ void PrepareScan(const uint8_t* base, size_t size, const uint8_t* pattern, size_
     scan->oddLength = (m - 1) & ~size_t(1);
     for (size_t j = 0; j < scan->oddLength; ++j)
         scan->odd[j] = pattern[(j ^ 1) + 1];
+#if defined(__SSE2__)
+    scan->inlineCompare = m <= kInlineLength;
+    if (!scan->inlineCompare) return;
+    alignas(16) uint8_t even[16] = {};
+    alignas(16) uint8_t odd[16] = {};
+    scan->evenMask = 0;
+    scan->oddMask = 0;
+    for (size_t j = 0; j < m; ++j) {
+        // Logical byte a + j lies at file offset (a + j) ^ 1: from an even a at j ^ 1, and from an
+        // odd a, counted from a - 1, at j for an even j and at j + 2 for an odd one.
+        even[j ^ 1] = pattern[j];
+        scan->evenMask |= 1u << (j ^ 1);
+        const size_t place = j + 2 * (j & 1);
+        odd[place] = pattern[j];
+        scan->oddMask |= 1u << place;
+    }
+    scan->evenWindow = _mm_load_si128(reinterpret_cast<const __m128i*>(even));
+    scan->oddWindow = _mm_load_si128(reinterpret_cast<const __m128i*>(odd));
+#endif
 }
 
 // Requires a + m <= size.
@@ -155,11 +188,39 @@ inline uint32_t AnchorMask(const uint8_t* base, size_t s, size_t offset, __m128i
     return uint32_t(SwapPairBits(stored) >> (offset & 1));
 }
 
+// Requires inlineCompare, and 16 stored bytes from a (an even a) or from a - 1 (an odd one) inside
+// the image.
+inline bool MatchesInline(const Scan& scan, size_t a) {
+    const bool odd = (a & 1) != 0;
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(scan.base + a - odd));
+    const __m128i window = odd ? scan.oddWindow : scan.evenWindow;
+    const uint32_t mask = odd ? scan.oddMask : scan.evenMask;
+    return (uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, window))) & mask) == mask;
+}
+
+// Where a scan for every match puts them: up to capacity offsets, in order. Null: the first only.
+struct MatchList {
+    uint32_t* offsets;
+    size_t capacity;
+    size_t count;
+};
+
+// Every match from a on, by linear scans from the byte after each: the floor under the faster scan.
+bool LinearEach(const Scan& scan, size_t a, MatchList* list) {
+    uint32_t match = 0;
+    while (list->count < list->capacity && ScanLinear(scan, a, &match)) {
+        list->offsets[list->count++] = match;
+        a = size_t(match) + 1;
+    }
+    return list->count > 0;
+}
+
 // Thirty-two starts at a time: a start is a candidate only when its logical bytes at two anchor
 // places equal the pattern's there, and only candidates are verified. The anchors are the last byte
 // and the last one before it that differs from it, so that runs of one value, common in images,
-// hold no candidates unless the whole pattern is that value.
-bool ScanFiltered(const Scan& scan, size_t start, uint32_t* match) {
+// hold no candidates unless the whole pattern is that value. With a list, every match goes into it
+// and the scan goes on, until the list is full.
+bool ScanFiltered(const Scan& scan, size_t start, uint32_t* match, MatchList* list = nullptr) {
     const uint8_t* base = scan.base;
     const size_t d = scan.m - 1;
     size_t anchor = d;
@@ -178,16 +239,23 @@ bool ScanFiltered(const Scan& scan, size_t start, uint32_t* match) {
         while (candidates != 0) {
             const size_t a = s + size_t(__builtin_ctz(candidates));
             candidates &= candidates - 1;
-            if (MatchesAt(scan, a)) {
-                *match = uint32_t(a);
-                return true;
+            // The loop's bound keeps the 16 bytes from a - 1 to a + 15 inside the image.
+            if (scan.inlineCompare ? MatchesInline(scan, a) : MatchesAt(scan, a)) {
+                if (list == nullptr) {
+                    *match = uint32_t(a);
+                    return true;
+                }
+                list->offsets[list->count++] = uint32_t(a);
+                if (list->count == list->capacity) return true;
+                continue;
             }
             verified += scan.m;
-            if (OverBudget(verified, a - start)) return ScanLinear(scan, a, match);
+            if (OverBudget(verified, a - start))
+                return list == nullptr ? ScanLinear(scan, a, match) : LinearEach(scan, a, list);
         }
         s += 32;
     }
-    return ScanLinear(scan, s + before, match);
+    return list == nullptr ? ScanLinear(scan, s + before, match) : LinearEach(scan, s + before, list);
 }
 
 bool ScanFallback(const Scan& scan, size_t a, uint32_t* match) {
@@ -310,6 +378,32 @@ bool FindPattern(uint32_t start, const uint8_t* pattern, size_t m, uint32_t* mat
     PrepareScan(base, size, pattern, m, &scan);
     if (m < kSkippingFrom) return ScanFallback(scan, start, match);
     return ScanSkipping(scan, start, match);
+}
+
+size_t FindPatterns(uint32_t start, const uint8_t* pattern, size_t m, uint32_t* matches, size_t capacity) {
+    size_t count = 0;
+#if defined(__SSE2__)
+    // A short pattern over the copier's order: one scan that goes on past each match, instead of a
+    // scan set up again from the byte after it.
+    const uint8_t* base = AppState.imageBase;
+    const size_t size = LogicalSize();
+    if (AppState.byteOrder == ByteOrder::V64 && m >= 2 && m <= kInlineLength && base != nullptr &&
+        m <= size && start <= size - m) {
+        Scan scan;
+        PrepareScan(base, size, pattern, m, &scan);
+        MatchList list{matches, capacity, 0};
+        uint32_t unused = 0;
+        ScanFiltered(scan, start, &unused, &list);
+        return list.count;
+    }
+#endif
+    uint32_t at = start;
+    uint32_t match = 0;
+    while (count < capacity && FindPattern(at, pattern, m, &match)) {
+        matches[count++] = match;
+        at = match + 1;
+    }
+    return count;
 }
 
 bool SearchForward() {

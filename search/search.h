@@ -16,6 +16,10 @@ size_t ParseHexPattern(const char* text, size_t n, uint8_t* pattern);
 // bytes in place, in time linear in the image size whatever the input.
 bool FindPattern(uint32_t start, const uint8_t* pattern, size_t m, uint32_t* match);
 
+// The matches from start on that FindPattern gives when called again from the byte after each one
+// (overlapping matches too), in order, at most capacity of them into matches. Gives their count.
+size_t FindPatterns(uint32_t start, const uint8_t* pattern, size_t m, uint32_t* matches, size_t capacity);
+
 // Search and Search Next: builds the pattern from searchText and searchMode and moves topOffset
 // to the first match from topOffset + 2. Gives whether it moved there: false for an empty
 // searchText and for no match (topOffset then stays); an empty HEXA pattern matches at the start.

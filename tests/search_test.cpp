@@ -545,3 +545,46 @@ TEST(FindPattern, FindsAPatternAtEveryPlaceInEveryByteOrder) {
 }
 
 } // namespace
+
+namespace {
+
+// Every match from start, by the plain scan called again from the byte after each, at most
+// capacity of them.
+std::vector<uint32_t> PlainMatches(uint32_t start, const std::vector<uint8_t>& pattern, size_t capacity) {
+    std::vector<uint32_t> matches;
+    uint32_t match = 0;
+    while (matches.size() < capacity && PlainScan(start, pattern.data(), pattern.size(), &match)) {
+        matches.push_back(match);
+        start = match + 1;
+    }
+    return matches;
+}
+
+} // namespace
+
+// Many matches, overlapping ones too, and runs of one value long enough to send the scan to its
+// linear floor; a list that fills up stops at its capacity, wherever that falls.
+TEST(FindPatterns, GivesTheMatchesOfRepeatedSearchesInEveryByteOrder) {
+    ResetAppState();
+    for (ByteOrder order : kAllByteOrders) {
+        AppState.byteOrder = order;
+        RandomSearches r(4400 + uint32_t(order));
+        for (int round = 0; round < 1500; ++round) {
+            const size_t size = r.Below(r.Below(4) == 0 ? 3000 : 300);
+            r.NewAlphabet(1 + r.Below(4));
+            const std::vector<uint8_t> logical = r.Image(size);
+            const std::vector<uint8_t> pattern = r.Pattern(logical, 1 + r.Below(r.Below(2) == 0 ? 16 : 40));
+            const uint32_t start = r.Below(4) == 0 ? r.Start(size) : 0;
+            const size_t capacity = r.Below(3) == 0 ? 1 + r.Below(7) : 100000;
+            SCOPED_TRACE(std::string(ByteOrderName(order)) + " round " + std::to_string(round) + " size " +
+                         std::to_string(size) + " m " + std::to_string(pattern.size()));
+            GuardedImage image(StoredInOrder(logical, order));
+            ASSERT_TRUE(image.ok());
+            image.Install();
+            const std::vector<uint32_t> expected = PlainMatches(start, pattern, capacity);
+            std::vector<uint32_t> found(capacity);
+            found.resize(FindPatterns(start, pattern.data(), pattern.size(), found.data(), capacity));
+            ASSERT_EQ(found, expected);
+        }
+    }
+}

@@ -6,7 +6,8 @@
 // Per word: the unknown text is drawn first and is 74 characters; at most two groups draw after
 // it; every text begins with the row's offset and word, is no longer than the unknown text, ends
 // where its count says and stays inside its buffer; the overlay of the drawn texts is the row
-// DecodeRow gives; and the rows found are those a plain scan of the whole table finds.
+// DecodeRow gives; the rows found are those a plain scan of the whole table finds; and each row's
+// text is its format filled by the C library with the fields taken from the word.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -47,6 +49,39 @@ void ExpectedPrefix(uint32_t a, uint32_t f, char* prefix) {
     prefix[8] = prefix[9] = prefix[18] = prefix[19] = ' ';
 }
 
+// The operands and a row's whole text as the C library formats them from the table's fields,
+// without the decoder's compiled plans: the texts the plans fill must be these.
+uint32_t PlainOperand(Operand operand, uint32_t a, uint32_t f) {
+    switch (operand) {
+    case Operand::None: return 0;
+    case Operand::Rs: return (f >> 21) & 31;
+    case Operand::Rt: return (f >> 16) & 31;
+    case Operand::Rd: return (f >> 11) & 31;
+    case Operand::Sa: return (f >> 6) & 31;
+    case Operand::Z: return (f >> 26) & 3;
+    case Operand::Imm: return f & 0xFFFF;
+    case Operand::Cofun: return f & 0x01FFFFFF;
+    case Operand::BranchTarget:
+        return uint32_t((int64_t(a) + 4 + 4 * int64_t(int16_t(f & 0xFFFF))) & 0xFFFFFFFF);
+    case Operand::JumpTarget: return uint32_t((uint64_t(a) + 4) & 0xF0000000u) | ((f & 0x03FFFFFFu) << 2);
+    }
+    return 0;
+}
+
+std::string PlainText(const PatternRow& row, uint32_t a, uint32_t f) {
+    char text[kTextCapacity];
+    const int prefix = std::snprintf(text, sizeof text, "%.8X  %.8X  ", a, f);
+    uint32_t v[kMaxOperands];
+    for (int k = 0; k < kMaxOperands; ++k)
+        v[k] = PlainOperand(row.operands[size_t(k)], a, f);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic ignored "-Wformat-security"
+    std::snprintf(text + prefix, sizeof text - size_t(prefix), row.text, v[0], v[1], v[2], v[3]);
+#pragma GCC diagnostic pop
+    return text;
+}
+
 void CheckWord(uint32_t f) {
     const PatternRow* matches[kPatternGroupCount];
     const PatternRow* scanned[kPatternGroupCount];
@@ -74,6 +109,9 @@ void CheckWord(uint32_t f) {
                 Fail(a, f, "a text does not end where its count says");
             if (std::memchr(text, '\0', size_t(count < kTextCapacity ? count : kTextCapacity)) != nullptr)
                 Fail(a, f, "a text holds a zero within its count");
+            if (texts > 0 && texts <= matchCount &&
+                std::string(text, size_t(count)) != PlainText(*matches[texts - 1], a, f))
+                Fail(a, f, "a row's text differs from its format filled by the C library");
             if (texts == 0) {
                 if (count != kRowWidth || std::memcmp(text + kPrefixWidth, "????", 4) != 0)
                     Fail(a, f, "the first text drawn is not the unknown text");

@@ -1,5 +1,6 @@
 // The window's pages on the command line: a page, every row from an offset, the File Info text and
-// Search Next, drawn by the window's own painters on the character grid.
+// Search Next, drawn by the window's own painters: a page on the character grid, every row on a line
+// device context that writes straight into the output.
 #include <bit>
 #include <cstdio>
 #include <cstring>

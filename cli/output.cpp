@@ -148,13 +148,6 @@ void PutGridLine(const CharGrid& grid, int line, int lastColumn, bool raw) {
     used += size_t(length) + 1;
 }
 
-int LastDrawnColumn(const CharGrid& grid, int line) {
-    int column = kGridColumns - 1;
-    while (column > 0 && !grid.cells[line][column].drawn)
-        --column;
-    return column;
-}
-
 int FlushOutput() {
     Drain();
     if (writeError == 0 && fflush(stdout) != 0) writeError = errno != 0 ? errno : EIO;

@@ -36,8 +36,6 @@ void Commit(size_t count);
 // filtered, and a line feed. Cells past the last one drawn are blank, so lastColumn may be that
 // one's column instead of the grid's last.
 void PutGridLine(const CharGrid& grid, int line, int lastColumn, bool raw);
-// The column of the last cell that a run has covered since the grid was erased (0: none).
-int LastDrawnColumn(const CharGrid& grid, int line);
 // A name as a JSON string, in ASCII only: '"' and '\\' escaped, every other byte outside 0x20 to
 // 0x7E as a \uXXXX escape: the character of a well-formed UTF-8 sequence (as a surrogate pair above
 // U+FFFF), otherwise the character of the byte's own value, so that any name gives valid JSON.

@@ -10,6 +10,7 @@ packages=(
     fonts-dejavu-core                # a fixed-pitch font for the window, also under Qt's offscreen platform
     xvfb xauth xdotool x11-utils imagemagick  # the window driven on a virtual X display, and its screenshot
     binutils-mips-linux-gnu          # the MIPS objdump the whole-image dump is compared with
+    libcapstone-dev xxd              # benchmarks only: Capstone's C library and xxd, baselines of the dump
     clang libclang-rt-14-dev         # the fuzz targets (libFuzzer)
     clang-format                     # the formatting check
     groff-base                       # the check that the manual page formats without warnings

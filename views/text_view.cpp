@@ -1,4 +1,6 @@
 // The Text view's rows: 64 characters a row, each pair of bytes drawn in its own cell.
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "app/app_state.h"
@@ -33,8 +35,12 @@ void PaintTextRow(DeviceContext* dc, int32_t line, uint32_t a) {
     uint32_t k = 0;
     for (int32_t j = kFirstCellColumn; j < kFirstCellColumn + static_cast<int32_t>(AppState.rowStride);
          j += 2) {
-        text[0] = k < present ? char(LogicalByte(a + k)) : ' ';
-        text[1] = k + 1 < present ? char(LogicalByte(a + k + 1)) : ' ';
+        const uint16_t first = k < present ? LogicalByte(a + k) : ' ';
+        const uint16_t second = k + 1 < present ? LogicalByte(a + k + 1) : ' ';
+        // One store of both characters, which the draw's read of them takes straight from it.
+        const uint16_t pair = std::endian::native == std::endian::little ? uint16_t(first | second << 8)
+                                                                         : uint16_t(first << 8 | second);
+        memcpy(text, &pair, 2);
         if (!TextOutA(dc, j * AppState.charWidth, y, text, 2)) QuitOnFailure("TextOutA");
         k += 2;
     }

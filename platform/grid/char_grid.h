@@ -38,7 +38,7 @@ struct CharGrid {
 // has covered blank, so the line reads as the same line of a grid would. Runs on other text lines,
 // and the part of a run left of `first` or past the grid's last column, are clipped away.
 struct TextLine {
-    char* text = nullptr; // the cell of column `first`; room for kGridColumns - first cells
+    char* text = nullptr; // the cell of column `first`; room for kGridColumns - first cells and 16 more
     int32_t line = 0;     // the text line it stands for
     int first = 1;        // the first column it keeps
     int end = 0;          // one past the last cell covered, counted from `first`; 0: none yet

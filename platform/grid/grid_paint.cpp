@@ -102,7 +102,12 @@ void DrawOnLine(TextLine* line, int32_t x, int32_t y, const char* text, int coun
     const int room = kGridColumns - line->first - column;
     if (count > room) count = room;
     if (count <= 0) return;
-    if (column > line->end) std::memset(line->text + line->end, ' ', size_t(column - line->end));
+    // Blanks over the cells between what is covered and the run, 16 at a time: what they write past
+    // the run's start is covered by the run or lies past the line's end, in the room it keeps.
+    static constexpr char kBlanks[16] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                         ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    for (int k = line->end; k < column; k += 16)
+        std::memcpy(line->text + k, kBlanks, 16);
     CopyRun(line->text + column, text, count);
     if (column + count > line->end) line->end = column + count;
 }

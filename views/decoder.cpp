@@ -198,6 +198,8 @@ static_assert(TargetRowsDrawAlone());
 } // namespace
 
 uint32_t OperandValue(Operand operand, uint32_t a, uint32_t f) {
+    // No text is filled with None (the plans' build checks it), so its rule is never one to follow.
+    if (operand == Operand::None) return 0;
     return ValueByRule(RuleOf(operand), a + AppState.loadAddress, f);
 }
 

@@ -32,16 +32,20 @@ void PaintTextRow(DeviceContext* dc, int32_t line, uint32_t a) {
     if (!TextOutA(dc, AppState.charWidth, y, text, 8)) QuitOnFailure("TextOutA");
     // Each cell is placed by its own column, so a zero or control byte cannot shift the ones after
     // it; a byte past the image is a blank, so a repaint without erasing keeps no stale cell.
+    // What the loop reads of AppState is read once: to the compiler, every draw may change it.
+    const uint8_t* const base = AppState.imageBase;
+    const uint32_t rule = ReadRule();
+    const int32_t charWidth = AppState.charWidth;
+    const int32_t end = kFirstCellColumn + static_cast<int32_t>(AppState.rowStride);
     uint32_t k = 0;
-    for (int32_t j = kFirstCellColumn; j < kFirstCellColumn + static_cast<int32_t>(AppState.rowStride);
-         j += 2) {
-        const uint16_t first = k < present ? LogicalByte(a + k) : ' ';
-        const uint16_t second = k + 1 < present ? LogicalByte(a + k + 1) : ' ';
+    for (int32_t j = kFirstCellColumn; j < end; j += 2) {
+        const uint16_t first = k < present ? base[(a + k) ^ rule] : ' ';
+        const uint16_t second = k + 1 < present ? base[(a + k + 1) ^ rule] : ' ';
         // One store of both characters, which the draw's read of them takes straight from it.
         const uint16_t pair = std::endian::native == std::endian::little ? uint16_t(first | second << 8)
                                                                          : uint16_t(first << 8 | second);
         memcpy(text, &pair, 2);
-        if (!TextOutA(dc, j * AppState.charWidth, y, text, 2)) QuitOnFailure("TextOutA");
+        if (!TextOutA(dc, j * charWidth, y, text, 2)) QuitOnFailure("TextOutA");
         k += 2;
     }
 }

@@ -91,7 +91,8 @@ inline void CopyRun(char* to, const char* from, int count) {
     }
 }
 
-void DrawOnLine(TextLine* line, int32_t x, int32_t y, const char* text, int count) {
+[[gnu::always_inline]] inline void DrawOnLine(TextLine* line, int32_t x, int32_t y, const char* text,
+                                              int count) {
     if (y < 0 || x < 0 || y / kGridLineHeight != line->line) return;
     int column = x / kGridCharWidth - line->first;
     if (column < 0) {
@@ -258,8 +259,10 @@ ColorRef SetTextColor(DeviceContext* dc, ColorRef color) {
     return previous;
 }
 
-// Pixel positions map to cells; a run is clipped at the grid's edges like text at a window's.
-bool TextOutA(DeviceContext* dc, int32_t x, int32_t y, const char* text, int count) {
+namespace {
+// The runs on a grid or a text surface, and every run while a test plans failures.
+[[gnu::noinline]] bool TextOutElsewhere(DeviceContext* dc, int32_t x, int32_t y, const char* text,
+                                        int count) {
     if (GridCallFails("TextOutA")) return false;
     if (dc == nullptr || text == nullptr || count < 0) return false;
     if (dc->line != nullptr) {
@@ -282,4 +285,19 @@ bool TextOutA(DeviceContext* dc, int32_t x, int32_t y, const char* text, int cou
     FillRun(dc->grid->cells[line] + column, text,
             count < kGridColumns - column ? count : kGridColumns - column, dc->textColor);
     return true;
+}
+} // namespace
+
+// Pixel positions map to cells; a run is clipped at the grid's edges like text at a window's. A
+// line device context's run is taken first, on a path of its own: a whole-image dump draws tens of
+// millions of them, and the rest of the checks and their saved registers would cost more than the
+// copy. With no failure planned, no call fails, so the order of the checks changes nothing.
+bool TextOutA(DeviceContext* dc, int32_t x, int32_t y, const char* text, int count) {
+    if (gridPlannedOperations == 0 && dc != nullptr && dc->line != nullptr && text != nullptr && count >= 0)
+        [[likely]] {
+        ++dc->textRuns;
+        DrawOnLine(dc->line, x, y, text, count);
+        return true;
+    }
+    return TextOutElsewhere(dc, x, y, text, count);
 }

@@ -70,22 +70,25 @@ void FollowTopRow(Window* window) {
     FollowRow(window, 0);
 }
 
-void GoBack(Window* window) {
+namespace {
+
+// Back and Forward: the place the history gives, or the beep when it has none that way.
+void GoToPlace(Window* window, bool (*place)(int32_t here, int32_t* to)) {
     ClampTopOffset();
     int32_t to = 0;
-    if (!PlaceBack(AppState.topOffset, &to)) {
+    if (!place(AppState.topOffset, &to)) {
         NothingThere();
         return;
     }
     MoveTo(window, to);
 }
 
+} // namespace
+
+void GoBack(Window* window) {
+    GoToPlace(window, PlaceBack);
+}
+
 void GoForward(Window* window) {
-    ClampTopOffset();
-    int32_t to = 0;
-    if (!PlaceForward(AppState.topOffset, &to)) {
-        NothingThere();
-        return;
-    }
-    MoveTo(window, to);
+    GoToPlace(window, PlaceForward);
 }

@@ -49,36 +49,11 @@ void ExpectedPrefix(uint32_t a, uint32_t f, char* prefix) {
     prefix[8] = prefix[9] = prefix[18] = prefix[19] = ' ';
 }
 
-// The operands and a row's whole text as the C library formats them from the table's fields,
-// without the decoder's compiled plans: the texts the plans fill must be these.
-uint32_t PlainOperand(Operand operand, uint32_t a, uint32_t f) {
-    switch (operand) {
-    case Operand::None: return 0;
-    case Operand::Rs: return (f >> 21) & 31;
-    case Operand::Rt: return (f >> 16) & 31;
-    case Operand::Rd: return (f >> 11) & 31;
-    case Operand::Sa: return (f >> 6) & 31;
-    case Operand::Z: return (f >> 26) & 3;
-    case Operand::Imm: return f & 0xFFFF;
-    case Operand::Cofun: return f & 0x01FFFFFF;
-    case Operand::BranchTarget:
-        return uint32_t((int64_t(a) + 4 + 4 * int64_t(int16_t(f & 0xFFFF))) & 0xFFFFFFFF);
-    case Operand::JumpTarget: return uint32_t((uint64_t(a) + 4) & 0xF0000000u) | ((f & 0x03FFFFFFu) << 2);
-    }
-    return 0;
-}
-
+// A row's whole text as the C library formats it from the table's fields, without the decoder's
+// compiled plans: the texts the plans fill must be these.
 std::string PlainText(const PatternRow& row, uint32_t a, uint32_t f) {
     char text[kTextCapacity];
-    const int prefix = std::snprintf(text, sizeof text, "%.8X  %.8X  ", a, f);
-    uint32_t v[kMaxOperands];
-    for (int k = 0; k < kMaxOperands; ++k)
-        v[k] = PlainOperand(row.operands[size_t(k)], a, f);
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-#pragma GCC diagnostic ignored "-Wformat-security"
-    std::snprintf(text + prefix, sizeof text - size_t(prefix), row.text, v[0], v[1], v[2], v[3]);
-#pragma GCC diagnostic pop
+    PlainRowText(row, a, f, text, sizeof text);
     return text;
 }
 

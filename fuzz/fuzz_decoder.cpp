@@ -51,41 +51,6 @@ Input ReadInput(const uint8_t* data, size_t size) {
     return in;
 }
 
-// The operand values, taken from the fields of the word as the instruction formats define them.
-uint32_t ModelOperand(Operand operand, uint32_t a, uint32_t f) {
-    switch (operand) {
-    case Operand::None: return 0;
-    case Operand::Rs: return (f >> 21) & 31;
-    case Operand::Rt: return (f >> 16) & 31;
-    case Operand::Rd: return (f >> 11) & 31;
-    case Operand::Sa: return (f >> 6) & 31;
-    case Operand::Z: return (f >> 26) & 3;
-    case Operand::Imm: return f & 0xFFFF;
-    case Operand::Cofun: return f & 0x01FFFFFF;
-    case Operand::BranchTarget: {
-        const int64_t s = int16_t(f & 0xFFFF);
-        return uint32_t((int64_t(a) + 4 + 4 * s) & 0xFFFFFFFF);
-    }
-    case Operand::JumpTarget: return uint32_t((uint64_t(a) + 4) & 0xF0000000u) | ((f & 0x03FFFFFFu) << 2);
-    }
-    return 0;
-}
-
-// The row's text as the C library formats it: the table's "%.8lX" takes a 32-bit value here, so
-// its length modifier goes.
-int ModelText(const PatternRow& row, uint32_t a, uint32_t f, char* text, size_t capacity) {
-    char format[64];
-    size_t n = 0;
-    for (const char* p = row.text; *p != '\0' && n + 1 < sizeof format; ++p)
-        if (!(*p == 'l' && p[1] == 'X')) format[n++] = *p;
-    format[n] = '\0';
-    const int prefix = snprintf(text, capacity, "%08X  %08X  ", a, f);
-    uint32_t v[kMaxOperands];
-    for (int k = 0; k < kMaxOperands; ++k)
-        v[k] = ModelOperand(row.operands[size_t(k)], a, f);
-    return prefix + snprintf(text + prefix, capacity - size_t(prefix), format, v[0], v[1], v[2], v[3]);
-}
-
 struct DrawnText {
     char text[kTextCapacity];
     int count;
@@ -94,7 +59,7 @@ struct DrawnText {
 // The row model: the unknown text, then each matching group's text written over it from column 0.
 void CheckDecoder(uint32_t a, uint32_t f, char* model) {
     for (int k = 0; k <= int(Operand::JumpTarget); ++k)
-        Check(OperandValue(Operand(k), a, f) == ModelOperand(Operand(k), a, f));
+        Check(OperandValue(Operand(k), a, f) == PlainOperandValue(Operand(k), a, f));
 
     const PatternRow* expected[kPatternGroupCount];
     const int expectedCount = ScanPatternRows(f, expected);
@@ -118,7 +83,7 @@ void CheckDecoder(uint32_t a, uint32_t f, char* model) {
     modelTexts[0].count = kRowWidth;
     for (int i = 0; i < matchCount; ++i) {
         DrawnText& t = modelTexts[1 + i];
-        t.count = ModelText(*expected[i], a, f, t.text, sizeof t.text);
+        t.count = PlainRowText(*expected[i], a, f, t.text, sizeof t.text);
         Check(t.count > kPrefixWidth && t.count <= kRowWidth);
         char filled[kTextCapacity];
         Check(FormatPatternText(*matches[i], a, f, filled) == t.count);

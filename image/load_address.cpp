@@ -5,19 +5,13 @@
 
 #include "image/byte_order.h"
 #include "image/image_guard.h"
+#include "platform/digits.h"
 
 namespace {
 
 constexpr uint32_t kEntryPointOffset = 0x08;
 // The boot code copies the program from image offset 0x1000 to the entry point.
 constexpr uint32_t kProgramOffset = 0x1000;
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 } // namespace
 
@@ -38,7 +32,7 @@ LoadAddressText ReadLoadAddress(const char* text, bool emptyIsNone) {
     if (n == 0 || n > 8) return result;
     uint32_t address = 0;
     for (size_t i = 0; i < n; ++i) {
-        const int digit = HexValue(text[i]);
+        const int digit = HexDigitValue(text[i]);
         if (digit < 0) return result;
         address = address << 4 | uint32_t(digit);
     }

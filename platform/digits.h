@@ -1,5 +1,6 @@
 // Digits written without a formatter, for the texts formatted millions of times in a whole-image
-// dump: eight hexadecimal digits in one store, and the decimal digit pairs 00 to 99.
+// dump: eight hexadecimal digits in one store, and the decimal digit pairs 00 to 99; and the value
+// of a hexadecimal digit read.
 #pragma once
 
 #include <bit>
@@ -38,3 +39,11 @@ inline constexpr struct HexPairs {
     }
 } kHexPairTable;
 inline constexpr const char* kHexPairs = kHexPairTable.digits;
+
+// The value of the hexadecimal digit c, either case; -1 for any other character.
+constexpr int HexDigitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}

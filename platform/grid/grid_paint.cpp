@@ -9,6 +9,7 @@
 #include "platform/common/text_surface.h"
 #include "platform/grid/char_grid.h"
 #include "platform/grid/grid_backend.h"
+#include "platform/text_buffer.h"
 
 namespace {
 Font* FixedFont() {
@@ -73,22 +74,10 @@ constexpr bool kSixteenAtOnce = false;
 // Copies of a run onto a line: blocks of 16 and a last block that overlaps the one before it, or
 // for a short run two moves that may overlap, never a byte outside the run at either end.
 inline void CopyRun(char* to, const char* from, int count) {
-    if (count >= 16) {
-        for (int i = 0; i < count - 16; i += 16)
-            std::memcpy(to + i, from + i, 16);
-        std::memcpy(to + count - 16, from + count - 16, 16);
-    } else if (count >= 8) {
-        std::memcpy(to, from, 8);
-        std::memcpy(to + count - 8, from + count - 8, 8);
-    } else if (count >= 4) {
-        std::memcpy(to, from, 4);
-        std::memcpy(to + count - 4, from + count - 4, 4);
-    } else if (count >= 2) {
-        std::memcpy(to, from, 2);
-        std::memcpy(to + count - 2, from + count - 2, 2);
-    } else if (count == 1) {
-        *to = *from;
-    }
+    if (count < 16) return CopyShort(to, from, size_t(count > 0 ? count : 0));
+    for (int i = 0; i < count - 16; i += 16)
+        std::memcpy(to + i, from + i, 16);
+    std::memcpy(to + count - 16, from + count - 16, 16);
 }
 
 [[gnu::always_inline]] inline void DrawOnLine(TextLine* line, int32_t x, int32_t y, const char* text,

@@ -57,24 +57,6 @@ std::string Trimmed(const char* text) {
     return s.substr(0, end == std::string::npos ? 0 : end + 1);
 }
 
-// Answers the open-file dialog with `path` as typed into its name field.
-void AnswerFileDialog(const QString& path) {
-    WhenModal("QFileDialog", QString(), [path](QWidget* modal) {
-        auto* name = modal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(name, nullptr);
-        name->setText(path);
-        QTest::keyClick(name, Qt::Key_Return);
-    });
-}
-
-// The step that loads `path` as a user does: Ctrl+L, the name, Return.
-Step LoadStep(const QString& path) {
-    return [path] {
-        AnswerFileDialog(path);
-        Key(Qt::Key_L, Qt::ControlModifier);
-    };
-}
-
 struct BoxSeen {
     bool shown = false;
     std::string caption;
@@ -210,7 +192,7 @@ TEST_F(WindowProgramTest, StartsBlankAtItsPlaceWithProgramChecked) {
 
 TEST_F(WindowProgramTest, LoadThroughTheDialogShowsTheFirstPageWithARedHeader) {
     const QString path = Image("game.v64", 4096);
-    const int code = RunProgram({LoadStep(path),
+    const int code = RunProgram({LoadFileStep(path),
                                  [] {
                                      EXPECT_EQ(Title(), "Quorlan 64 - game.v64");
                                      EXPECT_EQ(WindowLine(1), Trimmed(kProgramHeader));
@@ -244,7 +226,7 @@ TEST_F(WindowProgramTest, AcceleratorsSwitchTheViewsAndMoveTheCheckMark) {
         {Qt::Key_M, Qt::ControlModifier, kViewMemory, 16, ID_VIEW_MEMORY, kMemoryHeader},
         {Qt::Key_T, Qt::ControlModifier, kViewText, 64, ID_VIEW_TEXT, kTextHeader},
     };
-    std::vector<Step> steps{LoadStep(Image("views.v64", 4096))};
+    std::vector<Step> steps{LoadFileStep(Image("views.v64", 4096))};
     for (const Case& c : cases) {
         steps.push_back([c] { Key(c.key, c.modifiers); });
         steps.push_back([c] {
@@ -261,7 +243,7 @@ TEST_F(WindowProgramTest, AcceleratorsSwitchTheViewsAndMoveTheCheckMark) {
 
 TEST_F(WindowProgramTest, CtrlShiftLOpensLoadAndCancelChangesNothing) {
     bool asked = false;
-    const int code = RunProgram({LoadStep(Image("kept.v64", 1024)),
+    const int code = RunProgram({LoadFileStep(Image("kept.v64", 1024)),
                                  [&] {
                                      WhenModal("QFileDialog", QString(), [&](QWidget* dialog) {
                                          asked =
@@ -312,7 +294,7 @@ TEST_F(WindowProgramTest, MovesBeforeOnePaintAddUpAndAreClampedOnce) {
         {{Qt::Key_PageUp, Qt::Key_Down}, "00000D10"},
         {{Qt::Key_Left, Qt::Key_Right}, "00000D10"},
     };
-    std::vector<Step> steps{LoadStep(Image("pages.v64", 4096)), [] { Key(Qt::Key_Return); }};
+    std::vector<Step> steps{LoadFileStep(Image("pages.v64", 4096)), [] { Key(Qt::Key_Return); }};
     for (const Case& c : cases) {
         steps.push_back([c] {
             for (Qt::Key key : c.keys)
@@ -327,7 +309,7 @@ TEST_F(WindowProgramTest, MovesBeforeOnePaintAddUpAndAreClampedOnce) {
 }
 
 TEST_F(WindowProgramTest, AKeyRepaintKeepsUndrawnCellsAndACommandErasesThem) {
-    const int code = RunProgram({LoadStep(Image("marks.v64", 4096)), [] { Key(Qt::Key_Return); },
+    const int code = RunProgram({LoadFileStep(Image("marks.v64", 4096)), [] { Key(Qt::Key_Return); },
                                  [] {
                                      DrawMark();
                                      Key(Qt::Key_Left);
@@ -356,18 +338,19 @@ TEST_F(WindowProgramTest, TheOffsetDialogMovesThePageToTheTypedOffset) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "typed \"" << c.typed << "\" then " << c.finish);
         std::string shownFirst, shownTyped;
-        const int code = RunProgram(
-            {LoadStep(Image("offset.v64", 4096)), [] { Key(Qt::Key_Return); }, [] { Key(Qt::Key_PageDown); },
-             [&] {
-                 DrawMark();
-                 AnswerDialog(QStringLiteral("View Address Offset"), QString::fromLatin1(c.typed), c.finish,
-                              &shownFirst, &shownTyped);
-                 Key(Qt::Key_A, Qt::ControlModifier);
-             },
-             [&] {
-                 EXPECT_EQ(WindowLine(2).substr(0, 8), c.firstOffset);
-                 EXPECT_FALSE(MarkShown()) << "repainted with erasing";
-             }});
+        const int code =
+            RunProgram({LoadFileStep(Image("offset.v64", 4096)), [] { Key(Qt::Key_Return); },
+                        [] { Key(Qt::Key_PageDown); },
+                        [&] {
+                            DrawMark();
+                            AnswerDialog(QStringLiteral("View Address Offset"), QString::fromLatin1(c.typed),
+                                         c.finish, &shownFirst, &shownTyped);
+                            Key(Qt::Key_A, Qt::ControlModifier);
+                        },
+                        [&] {
+                            EXPECT_EQ(WindowLine(2).substr(0, 8), c.firstOffset);
+                            EXPECT_FALSE(MarkShown()) << "repainted with erasing";
+                        }});
         EXPECT_EQ(code, 0);
         EXPECT_EQ(shownFirst, "180");
         if (std::string(c.typed) == "1f0") {
@@ -386,7 +369,7 @@ TEST_F(WindowProgramTest, TheOffsetFieldTakesTheEightDigitsItReads) {
     }
     std::string shownTyped, shownAgain, widest;
     const int code = RunProgram(
-        {LoadStep(path), [] { Key(Qt::Key_Return); },
+        {LoadFileStep(path), [] { Key(Qt::Key_Return); },
          [&] {
              // A ninth digit is refused: the field shows what OK reads.
              AnswerDialog(QStringLiteral("View Address Offset"), QStringLiteral("100000109"), Qt::Key_Return,
@@ -435,7 +418,7 @@ TEST_F(WindowProgramTest, TheSearchFieldKeepsEveryCharacterTyped) {
         });
         Key(Qt::Key_S, Qt::ControlModifier);
     };
-    const int code = RunProgram({LoadStep(Image("typed.v64", 4096)), [] { Key(Qt::Key_Return); },
+    const int code = RunProgram({LoadFileStep(Image("typed.v64", 4096)), [] { Key(Qt::Key_Return); },
                                  [&] { typeInto(digits, &first); },
                                  [&] {
                                      EXPECT_STREQ(AppState.searchText, digits.toLatin1().constData());
@@ -455,7 +438,7 @@ TEST_F(WindowProgramTest, TheSearchDialogStoresItsStringAndModeAndSearches) {
     std::string firstShown, secondShown;
     bool hexaFirst = false, asciiSecond = false;
     const int code = RunProgram(
-        {LoadStep(path), [] { Key(Qt::Key_Return); },
+        {LoadFileStep(path), [] { Key(Qt::Key_Return); },
          [&] {
              AnswerDialog(QStringLiteral("Search"), QStringLiteral("FIXTURE"), Qt::Key_Return, &firstShown,
                           nullptr, [&](QWidget* dialog) {
@@ -555,7 +538,7 @@ TEST_F(WindowProgramTest, AFailedLoadNamesTheFileAndReasonAndKeepsThePreviousIma
         ASSERT_TRUE(c.make(bad));
         BoxSeen box;
         const uint8_t* imageBefore = nullptr;
-        const int code = RunProgram({LoadStep(good), [] { Key(Qt::Key_PageDown); },
+        const int code = RunProgram({LoadFileStep(good), [] { Key(Qt::Key_PageDown); },
                                      [&] {
                                          imageBefore = AppState.imageBase;
                                          AnswerFileDialog(bad);
@@ -594,7 +577,7 @@ TEST_F(WindowProgramTest, AFileDeepInFoldersLoadsThroughTheDialog) {
         const QString path = folders + u'/' + name;
         ASSERT_EQ(QFile::encodeName(path).size(), length);
         WriteImageFile(path, FixtureImage(1024));
-        const int code = RunProgram({LoadStep(path), [&] {
+        const int code = RunProgram({LoadFileStep(path), [&] {
                                          EXPECT_EQ(Title(), "Quorlan 64 - " + name.toStdString());
                                          EXPECT_EQ(AppState.imageSize, 1024u);
                                      }});
@@ -604,7 +587,7 @@ TEST_F(WindowProgramTest, AFileDeepInFoldersLoadsThroughTheDialog) {
 
 TEST_F(WindowProgramTest, FileInfoAndAboutShowTheirBoxes) {
     BoxSeen info, about;
-    const int code = RunProgram({LoadStep(Image("info.v64", 1024)),
+    const int code = RunProgram({LoadFileStep(Image("info.v64", 1024)),
                                  [&] {
                                      RecordMessageBox(&info);
                                      Choose(ID_ABOUT_FILE_INFO);
@@ -627,7 +610,7 @@ TEST_F(WindowProgramTest, FileInfoAndAboutShowTheirBoxes) {
 }
 
 TEST_F(WindowProgramTest, ExitAndTheCloseBoxEndTheProgramWithCodeZero) {
-    const int byExit = RunProgram({LoadStep(Image("exit.v64", 1024)), [] { Choose(ID_FILE_EXIT); },
+    const int byExit = RunProgram({LoadFileStep(Image("exit.v64", 1024)), [] { Choose(ID_FILE_EXIT); },
                                    [] { ADD_FAILURE() << "the program went on after Exit"; }});
     EXPECT_EQ(byExit, 0);
     EXPECT_EQ(QtFrameOf(AppState.mainWindow), nullptr) << "the window is destroyed";

@@ -40,19 +40,6 @@ void ChooseView(const View& view) {
     Key(view.key, Qt::ControlModifier);
 }
 
-// Ctrl+L, the path typed into the open-file dialog's name field, Return.
-Step LoadStep(const QString& path) {
-    return [path] {
-        WhenModal("QFileDialog", QString(), [path](QWidget* modal) {
-            auto* name = modal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            ASSERT_NE(name, nullptr);
-            name->setText(path);
-            QTest::keyClick(name, Qt::Key_Return);
-        });
-        Key(Qt::Key_L, Qt::ControlModifier);
-    };
-}
-
 // The header line and the 24 rows, as the window's cells hold them.
 std::vector<std::string> PageLines() {
     std::vector<std::string> lines;
@@ -148,7 +135,7 @@ class ShrinkingFileTest : public testing::Test {
     // The last page of `view` in the window over the file at `path`.
     Shown LastPage(const QString& path, const View& view) {
         Shown shown;
-        EXPECT_EQ(RunProgram({LoadStep(path), [&] { ChooseView(view); }, [] { Key(Qt::Key_End); },
+        EXPECT_EQ(RunProgram({LoadFileStep(path), [&] { ChooseView(view); }, [] { Key(Qt::Key_End); },
                               [&] { shown = Now(); }}),
                   0);
         return shown;
@@ -189,19 +176,20 @@ TEST_F(ShrinkingFileTest, AFileCutShortUnderTheLastPageShowsTheLastPageOfWhatItS
 
         Shown before, afterKey, afterCommand;
         int readEnd = -1;
-        const int code = RunProgram({LoadStep(path), [&] { ChooseView(c.view); }, [] { Key(Qt::Key_End); },
-                                     [&] {
-                                         before = Now();
-                                         Truncate(path, c.newSize);
-                                         readEnd = ChildReadingEndsBy(uint32_t(before.top));
-                                         // Without erasing: no cell of the old page may stay.
-                                         Key(Qt::Key_PageUp);
-                                     },
-                                     [&] {
-                                         afterKey = Now();
-                                         ChooseView(c.view);
-                                     },
-                                     [&] { afterCommand = Now(); }});
+        const int code =
+            RunProgram({LoadFileStep(path), [&] { ChooseView(c.view); }, [] { Key(Qt::Key_End); },
+                        [&] {
+                            before = Now();
+                            Truncate(path, c.newSize);
+                            readEnd = ChildReadingEndsBy(uint32_t(before.top));
+                            // Without erasing: no cell of the old page may stay.
+                            Key(Qt::Key_PageUp);
+                        },
+                        [&] {
+                            afterKey = Now();
+                            ChooseView(c.view);
+                        },
+                        [&] { afterCommand = Now(); }});
         EXPECT_EQ(code, 0);
         EXPECT_EQ(FirstFailedCall(), nullptr);
 
@@ -237,7 +225,7 @@ TEST_F(ShrinkingFileTest, AFileExtendedWhileShownShowsNoNewBytes) {
     const View views[] = {kMemory, kProgram, kText};
     Shown before[3], afterEnd[3], afterKey[3];
     uint8_t mappedAfterEnd = 0;
-    std::vector<Step> steps{LoadStep(path)};
+    std::vector<Step> steps{LoadFileStep(path)};
     for (int v = 0; v < 3; ++v) {
         steps.push_back([&, v] { ChooseView(views[v]); });
         steps.push_back([] { Key(Qt::Key_End); });

@@ -155,14 +155,18 @@ void WhenModal(const char* className, const QString& title, std::function<void(Q
     poll->start();
 }
 
+void AnswerFileDialog(const QString& path) {
+    WhenModal("QFileDialog", QString(), [path](QWidget* modal) {
+        auto* name = modal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(path);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+}
+
 Step LoadFileStep(const QString& path) {
     return [path] {
-        WhenModal("QFileDialog", QString(), [path](QWidget* modal) {
-            auto* name = modal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            ASSERT_NE(name, nullptr);
-            name->setText(path);
-            QTest::keyClick(name, Qt::Key_Return);
-        });
+        AnswerFileDialog(path);
         PressKey(AppState.mainWindow, Qt::Key_L, Qt::ControlModifier);
     };
 }

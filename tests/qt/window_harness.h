@@ -39,6 +39,9 @@ inline void WhenModal(std::function<void(QWidget*)> act) {
     WhenModal(nullptr, QString(), std::move(act));
 }
 
+// Answers the next open-file dialog with `path` as typed into its name field.
+void AnswerFileDialog(const QString& path);
+
 // The step that loads `path` as a user does: Ctrl+L, the path typed into the open-file dialog's
 // name field, Return.
 Step LoadFileStep(const QString& path);

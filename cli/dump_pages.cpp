@@ -1,12 +1,8 @@
 // The window's pages on the command line: a page, every row from an offset, the File Info text and
 // Search Next, drawn by the window's own painters: a page on the character grid, every row on a line
 // device context that writes straight into the output.
-#include <bit>
 #include <cstdio>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "app/app_state.h"
 #include "app/navigation.h"
@@ -69,35 +65,11 @@ constexpr size_t kLineRoom = kGridColumns + 16;
 constexpr uint32_t kBlockRows = 512;
 static_assert(kBlockRows * kLineRoom <= kOutputRoom);
 
-// Bit k: the character at text + k is not a blank, for k from 0 to 15.
-inline uint32_t NotBlank(const char* text) {
-#if defined(__SSE2__)
-    const __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
-    return ~uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(cells, _mm_set1_epi8(' ')))) & 0xFFFF;
-#else
-    uint32_t bits = 0;
-    for (int k = 0; k < 16; ++k)
-        bits |= uint32_t(text[k] != ' ') << k;
-    return bits;
-#endif
-}
-
 // The line's cells without the blanks after the last drawn character, the view's byte columns
 // filtered unless raw, and a line feed. Gives the bytes it takes.
 size_t FinishLine(const TextLine& line, int32_t byteColumn, int32_t byteColumns, bool raw) {
     char* const text = line.text;
-    size_t length = size_t(line.end);
-    while (length > 0) {
-        // Sixteen cells at a time, from the end; for the first 16 cells of the line, only those the
-        // runs have covered count.
-        const size_t from = length >= 16 ? length - 16 : 0;
-        const uint32_t notBlank = NotBlank(text + from) & ((1u << (length - from)) - 1);
-        if (notBlank != 0) {
-            length = from + size_t(32 - std::countl_zero(notBlank));
-            break;
-        }
-        length = from;
-    }
+    const size_t length = size_t(line.ink);
     const int32_t from = byteColumn - line.first;
     if (!raw && byteColumns > 0 && size_t(from) < length) FilterInPlace(text + from, size_t(byteColumns));
     text[length] = '\n';
@@ -109,6 +81,7 @@ void PutHeaderLine(DeviceContext* dc, TextLine* line, const ViewEntry& view, boo
     line->text = OutputRoom(kLineRoom);
     line->line = kHeaderLine;
     line->end = 0;
+    line->ink = 0;
     PaintHeader(dc, view.header);
     Commit(FinishLine(*line, 1, raw ? 0 : line->end, raw));
 }
@@ -130,15 +103,20 @@ struct RowBlock {
 
 RowBlock block;
 
+// The progress is kept in locals as well, which the cut discards: the volatile copies are only
+// stored to, so that no row waits on reading back what the row before it stored.
 void DrawBlock(RowBlock* rows) {
     const ViewEntry& view = *rows->view;
     TextLine& line = *rows->line;
     line.line = kFirstRowLine;
+    size_t written = rows->written;
     for (uint64_t a = rows->next; a < rows->end && a < LogicalSize(); a += view.stride) {
-        line.text = rows->out + rows->written;
+        line.text = rows->out + written;
         line.end = 0;
+        line.ink = 0;
         view.paintRow(rows->dc, kFirstRowLine, uint32_t(a));
-        rows->written = rows->written + FinishLine(line, view.byteColumn, view.byteColumns, rows->raw);
+        written += FinishLine(line, view.byteColumn, view.byteColumns, rows->raw);
+        rows->written = written;
         rows->next = a + view.stride;
     }
 }

@@ -409,6 +409,34 @@ TEST(FormatInstruction, FillsOnlyRowsOfTheTable) {
     EXPECT_STREQ(text, "");
 }
 
+// Every row's text is its format filled by the C library, for words of that row with every other
+// bit random, at offsets and load addresses that make targets wrap: each row is filled by code of
+// its own, so each is checked on its own.
+TEST(FormatPatternText, EveryRowIsItsFormatFilledByTheCLibrary) {
+    uint32_t x = 0x6C078965;
+    const auto next = [&x] { return x = x * 1664525u + 1013904223u; };
+    const uint32_t offsets[] = {0, 0x1000, 0xFFFFFFFC, 0x0FFFFFFC};
+    const uint32_t loadAddresses[] = {0, 0x80000000, 0xFFFFF000};
+    for (const PatternRow& row : kPatternRows) {
+        SCOPED_TRACE(row.text);
+        const uint32_t mask = kPatternGroups[size_t(row.group - 1)].mask;
+        for (int i = 0; i < 200; ++i) {
+            uint32_t f = row.value | (next() & ~mask);
+            if (row.condition == kZ1or2) f = (f & ~0x0C000000u) | (1u + i % 2) << 26;
+            if (row.condition == kZNot3 && (f >> 26 & 3) == 3) f &= ~0x04000000u;
+            const uint32_t a = i < 4 ? offsets[i] : next() & ~3u;
+            AppState.loadAddress = loadAddresses[i % 3];
+            char buffer[kTextCapacity];
+            char expected[kTextCapacity];
+            const int length = FormatPatternText(row, a, f, buffer);
+            const int plainLength = PlainRowText(row, a + AppState.loadAddress, f, expected, sizeof expected);
+            ASSERT_EQ(std::string(buffer, size_t(length)), std::string(expected, size_t(plainLength)))
+                << std::hex << "a=" << a << " f=" << f << " load address " << AppState.loadAddress;
+        }
+    }
+    AppState.loadAddress = 0;
+}
+
 // The longest text: a two-register branch with two-digit registers.
 TEST(FormatPatternText, LongestTextFitsTheRow) {
     char buffer[kTextCapacity];

@@ -37,9 +37,11 @@ TEST(LineDeviceContext, ReadsAsTheSameLineOfAGrid) {
             const int32_t y = random() % 4 == 0
                                   ? int32_t(random() % (5 * kGridLineHeight)) - 8
                                   : kLine * kGridLineHeight + int32_t(random() % kGridLineHeight);
+            // Some runs are all blanks, which may cover where the line's text ended.
+            const bool blanks = random() % 4 == 0;
             std::string text(random() % 140, ' ');
             for (char& c : text)
-                c = random() % 3 == 0 ? ' ' : char(0x21 + random() % 0x5E);
+                c = blanks || random() % 3 == 0 ? ' ' : char(0x21 + random() % 0x5E);
             const int count = int(text.size());
             ASSERT_TRUE(TextOutA(&gridDC, x, y, text.data(), count));
             ASSERT_TRUE(TextOutA(&lineDC, x, y, text.data(), count));
@@ -53,6 +55,8 @@ TEST(LineDeviceContext, ReadsAsTheSameLineOfAGrid) {
             ASSERT_EQ(cells[k], char(grid.cells[kLine][1 + k].ch)) << "column " << 1 + k;
         for (int column = 1 + line.end; column < kGridColumns; ++column)
             ASSERT_FALSE(grid.cells[kLine][column].drawn) << "column " << column;
+        // The text ends where the grid's line does, trailing blanks trimmed.
+        EXPECT_EQ(line.ink, int(GridLineText(grid, kLine).size()));
     }
 }
 

@@ -9,10 +9,12 @@
 // includes this one, so only the decoder does.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <utility>
 
 #include "platform/digits.h"
 #include "views/decoder.h"
@@ -262,6 +264,59 @@ inline int FillRowText(const TextPlan& plan, uint32_t b, uint32_t f, char* out) 
     return FillText(
         plan, [b, f](const TextPiece& piece) { return ValueByRule(piece.rule, b, f); }, out);
 }
+
+// Each row's plan also compiled into code of its own: its literals stored as constants, its
+// operands' shifts and the form of each conversion fixed, with no loop over the pieces and no
+// choice between conversions left to the fill. The words of a dump are as good as random, and the
+// branches of a general fill on which piece comes next would be mispredicted for most rows.
+// Gives the same text as FillRowText with the row's plan.
+template <int R, int I>
+[[gnu::always_inline]] inline char* FillCompiledPiece(uint32_t b, uint32_t f, char* out) {
+    constexpr const TextPlan& plan = kRowPlans.of[R];
+    constexpr TextPiece piece = plan.pieces[I];
+    if constexpr (piece.length > 0) std::memcpy(out, plan.literals + piece.first, piece.length);
+    out += piece.length;
+    const uint32_t v = ValueByRule(piece.rule, b, f);
+    if constexpr (piece.fill == Fill::Decimal && LargestValue(Operand(piece.value)) < 10) {
+        *out++ = char('0' + v);
+    } else if constexpr (piece.fill == Fill::Decimal) {
+        const bool two = v >= 10;
+        std::memcpy(out, kTwoDigits + 2 * v + !two, 2);
+        out += 1 + two;
+    } else if constexpr (piece.fill == Fill::Hex4) {
+        // The four digits first, then four zeros that what follows overwrites, or the room after
+        // the text takes.
+        EightHexDigits(v << 16, true, out);
+        out += 4;
+    } else if constexpr (piece.fill == Fill::Hex8) {
+        EightHexDigits(v, true, out);
+        out += 8;
+    }
+    return out;
+}
+
+template <int R, size_t... I>
+int FillCompiledRow(uint32_t b, uint32_t f, char* out, std::index_sequence<I...>) {
+    char* end = out;
+    ((end = FillCompiledPiece<R, int(I)>(b, f, end)), ...);
+    *end = '\0';
+    return int(end - out);
+}
+
+template <int R> int FillCompiledRow(uint32_t b, uint32_t f, char* out) {
+    return FillCompiledRow<R>(b, f, out, std::make_index_sequence<kRowPlans.of[R].pieceCount>{});
+}
+
+using RowFill = int (*)(uint32_t b, uint32_t f, char* out);
+
+template <size_t... R>
+constexpr std::array<RowFill, kPatternRowCount> CompiledRowFills(std::index_sequence<R...>) {
+    return {&FillCompiledRow<int(R)>...};
+}
+
+// The compiled fill of each row of the table, in the table's order.
+inline constexpr std::array<RowFill, kPatternRowCount> kRowFills =
+    CompiledRowFills(std::make_index_sequence<kPatternRowCount>{});
 
 // The plan of a row of the table, or none for a row that is not one of its entries.
 inline const TextPlan* PlanOfRow(const PatternRow& row) {

@@ -37,11 +37,16 @@ struct CharGrid {
 // drawn instead of keeping a surface: one byte a cell, each run copied whole, the cells that no run
 // has covered blank, so the line reads as the same line of a grid would. Runs on other text lines,
 // and the part of a run left of `first` or past the grid's last column, are clipped away.
+//
+// Where the line's text ends without its trailing blanks is kept as the runs are drawn, from the
+// characters each run copies: reading the line back for it would wait on the stores just made into
+// it, and the next line cannot start before this one's length is known.
 struct TextLine {
     char* text = nullptr; // the cell of column `first`; room for kGridColumns - first cells and 16 more
     int32_t line = 0;     // the text line it stands for
     int first = 1;        // the first column it keeps
     int end = 0;          // one past the last cell covered, counted from `first`; 0: none yet
+    int ink = 0;          // one past the last cell that is not a blank, counted from `first`; 0: none
 };
 
 struct DeviceContext {

@@ -234,8 +234,7 @@ bool PrintedTarget(uint32_t a, uint32_t f, uint32_t* target) {
 }
 
 int FormatUnknownText(uint32_t a, uint32_t f, char* buffer) {
-    const uint32_t values[] = {a + AppState.loadAddress, f};
-    const int prefix = FillText(kPrefixPlan, values, buffer);
+    const int prefix = FillPrefix(a + AppState.loadAddress, f, buffer);
     std::memcpy(buffer + prefix, kUnknownInstruction, sizeof kUnknownInstruction);
     return prefix + int(sizeof kUnknownInstruction) - 1;
 }
@@ -250,8 +249,7 @@ int FormatInstruction(const PatternRow& row, uint32_t a, uint32_t f, char* text)
 }
 
 int FormatPatternText(const PatternRow& row, uint32_t a, uint32_t f, char* buffer) {
-    const uint32_t values[] = {a + AppState.loadAddress, f};
-    const int prefix = FillText(kPrefixPlan, values, buffer);
+    const int prefix = FillPrefix(a + AppState.loadAddress, f, buffer);
     return prefix + FormatInstruction(row, a, f, buffer + prefix);
 }
 

@@ -68,20 +68,17 @@ struct TextPiece {
     Fill fill;
     uint8_t value;    // the index of the value filled in, for a text filled from a list of values
     OperandRule rule; // how that value comes out of the row's address and word, for a row's text
+    uint32_t largest; // the largest value the conversion is filled with
 };
 
 inline constexpr int kMaxPieces = 6;
-// Literals are copied in one or two moves of 16 bytes, so none is longer than two. The literals
-// have room for a move that starts at the last one.
-inline constexpr int kLiteralMove = 16;
-inline constexpr int kLiteralRoom = kRowWidth + kLiteralMove;
 
 struct TextPlan {
     bool valid; // false: a conversion the plan does not know, or a value too wide for it
     uint8_t pieceCount;
     uint8_t widest; // the most characters the text can have
     TextPiece pieces[kMaxPieces];
-    char literals[kLiteralRoom];
+    char literals[kRowWidth];
 };
 
 // The largest value an operand can take, which bounds the digits it is printed with.
@@ -108,10 +105,10 @@ consteval TextPlan PlanOf(const char* text, const uint8_t* values, const uint32_
     int literalLength = 0;
     int width = 0;
     int conversions = 0;
-    TextPiece piece{0, 0, Fill::None, 0, {}};
+    TextPiece piece{0, 0, Fill::None, 0, {}, 0};
     for (const char* p = text;; ++p) {
         if (*p != '%' && *p != '\0') {
-            if (literalLength >= kRowWidth || piece.length >= 2 * kLiteralMove) return TextPlan{};
+            if (literalLength >= kRowWidth) return TextPlan{};
             plan.literals[literalLength++] = *p;
             ++piece.length;
             continue;
@@ -136,6 +133,7 @@ consteval TextPlan PlanOf(const char* text, const uint8_t* values, const uint32_
             const uint32_t most = largest[conversions];
             if ((piece.fill == Fill::Decimal && most >= 100) || (piece.fill == Fill::Hex4 && most > 0xFFFF))
                 return TextPlan{};
+            piece.largest = most;
             piece.value = values[conversions++];
             piece.rule = RuleOf(Operand(piece.value));
         }
@@ -149,7 +147,7 @@ consteval TextPlan PlanOf(const char* text, const uint8_t* values, const uint32_
             plan.pieces[plan.pieceCount++] = piece;
         }
         if (*p == '\0') break;
-        piece = TextPiece{uint8_t(literalLength), 0, Fill::None, 0, {}};
+        piece = TextPiece{uint8_t(literalLength), 0, Fill::None, 0, {}, 0};
     }
     if (width > kRowWidth) return TextPlan{};
     plan.widest = uint8_t(width);
@@ -195,10 +193,10 @@ consteval bool EveryRowPlanned() {
 }
 static_assert(EveryRowPlanned(), "a row's text has a conversion the plans do not know, or is too wide");
 
-// The room a plan is filled into: its widest text, the terminating zero, and what the last move of
-// literal text may write past them.
+// The room a plan is filled into: its widest text, the terminating zero, and what a store of eight
+// digits may write past them.
 constexpr size_t RoomFor(const TextPlan& plan) {
-    return size_t(plan.widest) + kLiteralMove + 1;
+    return size_t(plan.widest) + 8 + 1;
 }
 
 // Every row's text fits the buffer a row's texts are formatted into, after the prefix.
@@ -209,114 +207,78 @@ consteval bool EveryRowFitsAfterThePrefix() {
 }
 static_assert(EveryRowFitsAfterThePrefix());
 
-// Fills plan into out, RoomFor(plan) bytes, and ends it with a zero; valueOf(piece) gives the value
-// each conversion fills in. Gives the text's length.
-template <typename ValueOf> inline int FillText(const TextPlan& plan, ValueOf valueOf, char* out) {
-    char* const start = out;
-    const int pieceCount = plan.pieceCount;
-    for (int i = 0; i < pieceCount; ++i) {
-        // Copied out first: to the compiler, the stores into the text may change the plan.
-        const TextPiece piece = plan.pieces[i];
-        const uint32_t v = valueOf(piece);
-        const char* literal = plan.literals + piece.first;
-        std::memcpy(out, literal, kLiteralMove);
-        if (piece.length > kLiteralMove)
-            std::memcpy(out + kLiteralMove, literal + kLiteralMove, kLiteralMove);
-        out += piece.length;
-        switch (piece.fill) {
-        case Fill::None: break;
-        case Fill::Decimal: {
-            // Two characters are stored; for a value below 10 the first is its digit and the
-            // second is overwritten next.
-            const bool two = v >= 10;
-            std::memcpy(out, kTwoDigits + 2 * v + !two, 2);
-            out += 1 + two;
-            break;
-        }
-        case Fill::Hex4: {
-            // The eight digits of the immediate, of which the last four are kept.
-            char digits[8];
-            EightHexDigits(v, true, digits);
-            std::memcpy(out, digits + 4, 4);
-            out += 4;
-            break;
-        }
-        case Fill::Hex8:
-            EightHexDigits(v, true, out);
-            out += 8;
-            break;
-        }
-    }
-    *out = '\0';
-    return int(out - start);
-}
-
-// Fills plan with values[k] for each conversion filled by value k: the offset and the word of the
-// prefix.
-inline int FillText(const TextPlan& plan, const uint32_t* values, char* out) {
-    return FillText(
-        plan, [values](const TextPiece& piece) { return values[piece.value]; }, out);
-}
-
-// Fills a row's plan with the operands it names, each worked out from the row's address b (offset
-// plus load address) and word f only where the text shows it.
-inline int FillRowText(const TextPlan& plan, uint32_t b, uint32_t f, char* out) {
-    return FillText(
-        plan, [b, f](const TextPiece& piece) { return ValueByRule(piece.rule, b, f); }, out);
-}
-
-// Each row's plan also compiled into code of its own: its literals stored as constants, its
-// operands' shifts and the form of each conversion fixed, with no loop over the pieces and no
-// choice between conversions left to the fill. The words of a dump are as good as random, and the
-// branches of a general fill on which piece comes next would be mispredicted for most rows.
-// Gives the same text as FillRowText with the row's plan.
-template <int R, int I>
-[[gnu::always_inline]] inline char* FillCompiledPiece(uint32_t b, uint32_t f, char* out) {
-    constexpr const TextPlan& plan = kRowPlans.of[R];
+// A plan compiled into code of its own: its literals stored as constants, its operands' shifts and
+// the form of each conversion fixed, with no loop over the pieces and no choice between conversions
+// left to the fill. The words of a dump are as good as random, and the branches of a general fill
+// on which piece comes next would be mispredicted for most rows. Source::plan is the plan;
+// valueOf(piece) gives the value each conversion fills in. The text goes into out, RoomFor(plan)
+// bytes, ended with a zero.
+template <typename Source, int I, typename ValueOf>
+[[gnu::always_inline]] inline char* FillPiece(ValueOf valueOf, char* out) {
+    constexpr const TextPlan& plan = Source::plan;
     constexpr TextPiece piece = plan.pieces[I];
     if constexpr (piece.length > 0) std::memcpy(out, plan.literals + piece.first, piece.length);
     out += piece.length;
-    const uint32_t v = ValueByRule(piece.rule, b, f);
-    if constexpr (piece.fill == Fill::Decimal && LargestValue(Operand(piece.value)) < 10) {
-        *out++ = char('0' + v);
+    if constexpr (piece.fill == Fill::Decimal && piece.largest < 10) {
+        *out++ = char('0' + valueOf(piece));
     } else if constexpr (piece.fill == Fill::Decimal) {
+        const uint32_t v = valueOf(piece);
         const bool two = v >= 10;
         std::memcpy(out, kTwoDigits + 2 * v + !two, 2);
         out += 1 + two;
     } else if constexpr (piece.fill == Fill::Hex4) {
         // The four digits first, then four zeros that what follows overwrites, or the room after
         // the text takes.
-        EightHexDigits(v << 16, true, out);
+        EightHexDigits(valueOf(piece) << 16, true, out);
         out += 4;
     } else if constexpr (piece.fill == Fill::Hex8) {
-        EightHexDigits(v, true, out);
+        EightHexDigits(valueOf(piece), true, out);
         out += 8;
     }
     return out;
 }
 
-template <int R, size_t... I>
-int FillCompiledRow(uint32_t b, uint32_t f, char* out, std::index_sequence<I...>) {
+template <typename Source, typename ValueOf, size_t... I>
+[[gnu::always_inline]] inline int FillPlan(ValueOf valueOf, char* out, std::index_sequence<I...>) {
     char* end = out;
-    ((end = FillCompiledPiece<R, int(I)>(b, f, end)), ...);
+    ((end = FillPiece<Source, int(I)>(valueOf, end)), ...);
     *end = '\0';
     return int(end - out);
 }
 
-template <int R> int FillCompiledRow(uint32_t b, uint32_t f, char* out) {
-    return FillCompiledRow<R>(b, f, out, std::make_index_sequence<kRowPlans.of[R].pieceCount>{});
+template <typename Source, typename ValueOf>
+[[gnu::always_inline]] inline int FillPlan(ValueOf valueOf, char* out) {
+    return FillPlan<Source>(valueOf, out, std::make_index_sequence<Source::plan.pieceCount>{});
+}
+
+struct PrefixPlan {
+    static constexpr const TextPlan& plan = kPrefixPlan;
+};
+
+// The prefix of offset plus load address b and word f.
+inline int FillPrefix(uint32_t b, uint32_t f, char* out) {
+    const uint32_t values[] = {b, f};
+    return FillPlan<PrefixPlan>([&values](const TextPiece& piece) { return values[piece.value]; }, out);
+}
+
+template <int R> struct RowPlan { static constexpr const TextPlan& plan = kRowPlans.of[R]; };
+
+// Row R's text after the prefix, with the operands it shows worked out from the row's address b
+// (offset plus load address) and word f.
+template <int R> int FillRow(uint32_t b, uint32_t f, char* out) {
+    return FillPlan<RowPlan<R>>([b, f](const TextPiece& piece) { return ValueByRule(piece.rule, b, f); },
+                                out);
 }
 
 using RowFill = int (*)(uint32_t b, uint32_t f, char* out);
 
-template <size_t... R>
-constexpr std::array<RowFill, kPatternRowCount> CompiledRowFills(std::index_sequence<R...>) {
-    return {&FillCompiledRow<int(R)>...};
+template <size_t... R> constexpr std::array<RowFill, kPatternRowCount> RowFills(std::index_sequence<R...>) {
+    return {&FillRow<int(R)>...};
 }
 
-// The compiled fill of each row of the table, in the table's order.
+// The fill of each row of the table, in the table's order.
 inline constexpr std::array<RowFill, kPatternRowCount> kRowFills =
-    CompiledRowFills(std::make_index_sequence<kPatternRowCount>{});
+    RowFills(std::make_index_sequence<kPatternRowCount>{});
 
 // The plan of a row of the table, or none for a row that is not one of its entries.
 inline const TextPlan* PlanOfRow(const PatternRow& row) {

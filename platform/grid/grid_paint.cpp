@@ -131,35 +131,46 @@ inline int CopyShortRun(char* to, const char* from, int count) {
 // A run of up to 80 characters, as every row and header of the views, is five blocks, each moved
 // back to end at the run's end where it would pass it: the same moves for every length, where a
 // loop would end after a number of blocks that changes from text to text and that the processor
-// mostly fails to foresee. Blocks that overlap write the same bytes again.
+// mostly fails to foresee. Blocks that overlap write the same bytes again. Where the run's text
+// ends is looked for from its last block back, the first block with a character that is not a
+// blank giving it: for a given view's texts, which block that is hardly changes from row to row.
 inline int CopyRun(char* to, const char* from, int count) {
     if (count < 16) return CopyShortRun(to, from, count);
-    int ink = 0;
 #if defined(__SSE2__)
     const __m128i blanks = _mm_set1_epi8(' ');
-    const auto copy = [to, from, blanks, &ink](int at) {
+    const auto copy = [to, from](int at) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), block);
-        const uint32_t notBlank = ~uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(block, blanks))) & 0xFFFF;
-        const int extent = 32 - std::countl_zero(notBlank);
-        const int end = extent != 0 ? at + extent : 0;
-        ink = end > ink ? end : ink;
+        return block;
+    };
+    const auto notBlank = [blanks](__m128i block) {
+        return ~uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(block, blanks))) & 0xFFFF;
     };
     const int last = count - 16;
     if (count <= 80) [[likely]] {
-        for (int at = 0; at < 80; at += 16)
-            copy(at < last ? at : last);
-        return ink;
+        int at[5];
+        __m128i blocks[5];
+        for (int k = 0; k < 5; ++k) {
+            at[k] = 16 * k < last ? 16 * k : last;
+            blocks[k] = copy(at[k]);
+        }
+        for (int k = 4; k >= 0; --k)
+            if (const uint32_t ink = notBlank(blocks[k]); ink != 0) return at[k] + 32 - __builtin_clz(ink);
+        return 0;
     }
-    for (int at = 0; at < last; at += 16)
-        copy(at);
-    copy(last);
+    int ink = 0;
+    for (int at = 0; at < count; at += 16) {
+        const int start = at < last ? at : last;
+        if (const uint32_t bits = notBlank(copy(start)); bits != 0) ink = start + 32 - __builtin_clz(bits);
+    }
+    return ink;
 #else
     std::memcpy(to, from, size_t(count));
+    int ink = 0;
     for (int i = 0; i < count; ++i)
         if (from[i] != ' ') ink = i + 1;
-#endif
     return ink;
+#endif
 }
 
 // One past the last cell of line before `column` that is not a blank: only when a run of blanks

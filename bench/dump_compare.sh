@@ -11,7 +11,8 @@
 # compared with GNU objdump (binutils-mips-linux-gnu) and, when it was built, with capstone_dump (a
 # program on Capstone's C library, MIPS64 big-endian, one row per word); the Memory and Text views
 # with xxd of the image in the cartridge's own order (the swapped bytes), 16 and 64 bytes a row.
-# Each figure is the best of RUNS wall-clock times, objdump's of one run (it takes tens of seconds).
+# Each figure is the best of RUNS wall-clock times, objdump's of one run (it takes tens of seconds);
+# the dump and BEFORE, and the dump and cat into the pipe, are run in turn.
 set -euo pipefail
 
 build=${1:-build}
@@ -36,17 +37,33 @@ bytes=$((mib * 1024 * 1024))
 "$make_sample" --random=1 --size="$bytes" "$work/image.v64"
 "$make_sample" --random=1 --size="$bytes" --z64 "$work/image.z64"
 
+# The wall-clock time of a shell command line.
+timed() {
+    local start end
+    start=$(date +%s.%N)
+    bash -c "$1"
+    end=$(date +%s.%N)
+    awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f", e - s }'
+}
+
+smaller() { awk -v t="$1" -v b="$2" 'BEGIN { print (b == "" || t < b) ? t : b }'; }
+
 # The best of n wall-clock times of a shell command line.
 best() {
-    local n=$1 line=$2 best= start end t
-    for ((i = 0; i < n; ++i)); do
-        start=$(date +%s.%N)
-        bash -c "$line"
-        end=$(date +%s.%N)
-        t=$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f", e - s }')
-        if [[ -z $best ]] || awk -v t="$t" -v b="$best" 'BEGIN { exit !(t < b) }'; then best=$t; fi
-    done
+    local n=$1 line=$2 best= i
+    for ((i = 0; i < n; ++i)); do best=$(smaller "$(timed "$line")" "$best"); done
     echo "$best"
+}
+
+# The best of n times of each of two command lines, run in turn (A B A B ...), so that a change in
+# the machine's speed meanwhile weighs on both alike: "A B".
+best_pair() {
+    local n=$1 a= b= i
+    for ((i = 0; i < n; ++i)); do
+        a=$(smaller "$(timed "$2")" "$a")
+        b=$(smaller "$(timed "$3")" "$b")
+    done
+    echo "$a $b"
 }
 
 row() { printf '  %-62s %8.3f s %12.0f rows/s\n' "$1" "$2" "$(awk -v r="$3" -v t="$2" 'BEGIN { print r / t }')"; }
@@ -72,15 +89,20 @@ for view in program memory text; do
         rm "$work/before.$view"
     fi
     echo "--all --view=$view over $mib MiB: $rows rows, $(stat -c %s "$out") bytes"
-    ours=$(best "$runs" "'$dump' --all --view=$view '$work/image.v64' >/dev/null")
+    ours_line="'$dump' --all --view=$view '$work/image.v64' >/dev/null"
+    if [[ -n $before ]]; then
+        read -r ours then_s < <(best_pair "$runs" "$ours_line" \
+            "'$before/quorlan64-dump' --all --view=$view '$work/image.v64' >/dev/null")
+    else
+        ours=$(best "$runs" "$ours_line")
+    fi
     row "quorlan64-dump --all --view=$view > /dev/null" "$ours" "$rows"
     if [[ -n $before ]]; then
-        then_s=$(best "$runs" "'$before/quorlan64-dump' --all --view=$view '$work/image.v64' >/dev/null")
         row "before: quorlan64-dump --all --view=$view > /dev/null" "$then_s" "$rows"
         ratio "the rows per second of before" "$then_s" "$ours"
     fi
-    piped=$(best "$runs" "'$dump' --all --view=$view '$work/image.v64' | cat >/dev/null")
-    cat_s=$(best "$runs" "cat '$out' | cat >/dev/null")
+    read -r piped cat_s < <(best_pair "$runs" "'$dump' --all --view=$view '$work/image.v64' | cat >/dev/null" \
+        "cat '$out' | cat >/dev/null")
     row "quorlan64-dump --all --view=$view | cat > /dev/null" "$piped" "$rows"
     row "cat of the same output | cat > /dev/null" "$cat_s" "$rows"
     ratio "the time of cat into the pipe" "$piped" "$cat_s"

@@ -69,7 +69,7 @@ static_assert(kBlockRows * kLineRoom <= kOutputRoom);
 // filtered unless raw, and a line feed. Gives the bytes it takes.
 size_t FinishLine(const TextLine& line, int32_t byteColumn, int32_t byteColumns, bool raw) {
     char* const text = line.text;
-    const size_t length = size_t(line.ink);
+    const size_t length = size_t(TextLineLength(line));
     const int32_t from = byteColumn - line.first;
     if (!raw && byteColumns > 0 && size_t(from) < length) FilterInPlace(text + from, size_t(byteColumns));
     text[length] = '\n';

@@ -56,7 +56,9 @@ TEST(LineDeviceContext, ReadsAsTheSameLineOfAGrid) {
         for (int column = 1 + line.end; column < kGridColumns; ++column)
             ASSERT_FALSE(grid.cells[kLine][column].drawn) << "column " << column;
         // The text ends where the grid's line does, trailing blanks trimmed.
-        EXPECT_EQ(line.ink, int(GridLineText(grid, kLine).size()));
+        EXPECT_EQ(TextLineLength(line), int(GridLineText(grid, kLine).size()));
+        for (int k = line.ink; k < line.end; ++k)
+            ASSERT_EQ(cells[k], ' ') << "column " << 1 + k << ", past the bound of the text's end";
     }
 }
 

@@ -38,16 +38,25 @@ struct CharGrid {
 // has covered blank, so the line reads as the same line of a grid would. Runs on other text lines,
 // and the part of a run left of `first` or past the grid's last column, are clipped away.
 //
-// Where the line's text ends without its trailing blanks is kept as the runs are drawn, from the
-// characters each run copies: reading the line back for it would wait on the stores just made into
-// it, and the next line cannot start before this one's length is known.
+// Where the line's text ends without its trailing blanks is bounded as the runs are drawn, exactly
+// for a run of 16 characters or more, from the characters it copies: reading a whole line back for
+// it would wait on the stores just made into it.
 struct TextLine {
     char* text = nullptr; // the cell of column `first`; room for kGridColumns - first cells and 16 more
     int32_t line = 0;     // the text line it stands for
     int first = 1;        // the first column it keeps
     int end = 0;          // one past the last cell covered, counted from `first`; 0: none yet
-    int ink = 0;          // one past the last cell that is not a blank, counted from `first`; 0: none
+    int ink = 0;          // from `first`, a cell no earlier than one past the last that is not a blank,
+                          // with only blanks from there on
 };
+
+// The line's length without its trailing blanks, counted from `first`.
+inline int TextLineLength(const TextLine& line) {
+    int length = line.ink;
+    while (length > 0 && line.text[length - 1] == ' ')
+        --length;
+    return length;
+}
 
 struct DeviceContext {
     CharGrid* grid = nullptr;

@@ -71,62 +71,9 @@ inline int ExtentWith(int end, int first, uint32_t notBlank) {
 constexpr bool kSixteenAtOnce = false;
 #endif
 
-// One past the last of the n bytes of `word` (loaded from memory, n at most 8) that is not a blank,
-// plus `base`; 0 when all are blanks.
-inline int InkOf(uint64_t word, int n, int base) {
-    const uint64_t blanks = 0x2020202020202020u;
-    uint64_t ink = word ^ blanks;
-    if constexpr (std::endian::native == std::endian::little) {
-        ink &= n >= 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * n)) - 1;
-        return ink != 0 ? base + (71 - std::countl_zero(ink)) / 8 : 0;
-    } else {
-        ink &= n >= 8 ? ~uint64_t(0) : ~((uint64_t(1) << (64 - 8 * n)) - 1);
-        return ink != 0 ? base + 8 - std::countr_zero(ink) / 8 : 0;
-    }
-}
-
-template <typename Word> inline uint64_t CopyWord(char* to, const char* from) {
-    Word word;
-    std::memcpy(&word, from, sizeof word);
-    std::memcpy(to, &word, sizeof word);
-    if constexpr (std::endian::native == std::endian::little || sizeof(Word) == 8)
-        return word;
-    else
-        return uint64_t(word) << (64 - 8 * sizeof(Word));
-}
-
-// A run of fewer than 16 characters copied onto a line as two moves that may overlap, never a byte
-// outside the run at either end, and where its characters end without their trailing blanks: of
-// the later move first, whose bytes are the run's last.
-inline int CopyShortRun(char* to, const char* from, int count) {
-    if (count >= 8) {
-        const uint64_t head = CopyWord<uint64_t>(to, from);
-        const uint64_t tail = CopyWord<uint64_t>(to + count - 8, from + count - 8);
-        const int ink = InkOf(tail, 8, count - 8);
-        return ink != 0 ? ink : InkOf(head, 8, 0);
-    }
-    if (count >= 4) {
-        const uint64_t head = CopyWord<uint32_t>(to, from);
-        const uint64_t tail = CopyWord<uint32_t>(to + count - 4, from + count - 4);
-        const int ink = InkOf(tail, 4, count - 4);
-        return ink != 0 ? ink : InkOf(head, 4, 0);
-    }
-    if (count >= 2) {
-        const uint64_t head = CopyWord<uint16_t>(to, from);
-        const uint64_t tail = CopyWord<uint16_t>(to + count - 2, from + count - 2);
-        const int ink = InkOf(tail, 2, count - 2);
-        return ink != 0 ? ink : InkOf(head, 2, 0);
-    }
-    if (count == 1) {
-        *to = *from;
-        return *from != ' ' ? 1 : 0;
-    }
-    return 0;
-}
-
-// A run copied onto a line in blocks of 16, never a byte outside the run at either end, or for a
-// short run in two moves that may overlap. Gives one past the run's last character that is not a
-// blank, worked out from the blocks as they are copied.
+// A run of at least 16 characters copied onto a line in blocks of 16, never a byte outside the run
+// at either end. Gives one past the run's last character that is not a blank, worked out from the
+// blocks as they are copied.
 //
 // A run of up to 80 characters, as every row and header of the views, is five blocks, each moved
 // back to end at the run's end where it would pass it: the same moves for every length, where a
@@ -134,8 +81,7 @@ inline int CopyShortRun(char* to, const char* from, int count) {
 // mostly fails to foresee. Blocks that overlap write the same bytes again. Where the run's text
 // ends is looked for from its last block back, the first block with a character that is not a
 // blank giving it: for a given view's texts, which block that is hardly changes from row to row.
-inline int CopyRun(char* to, const char* from, int count) {
-    if (count < 16) return CopyShortRun(to, from, count);
+inline int CopyLongRun(char* to, const char* from, int count) {
 #if defined(__SSE2__)
     const __m128i blanks = _mm_set1_epi8(' ');
     const auto copy = [to, from](int at) {
@@ -173,12 +119,11 @@ inline int CopyRun(char* to, const char* from, int count) {
 #endif
 }
 
-// One past the last cell of line before `column` that is not a blank: only when a run of blanks
-// has covered what ended the line's text, which no view draws.
-[[gnu::noinline]] int InkBefore(const TextLine& line, int column) {
-    while (column > 0 && line.text[column - 1] == ' ')
-        --column;
-    return column;
+// Out of line, so that the short runs' path keeps none of the registers this one needs.
+[[gnu::noinline]] void DrawLongRun(TextLine* line, int column, const char* text, int count) {
+    const int ink = CopyLongRun(line->text + column, text, count);
+    const int runEnd = column + count;
+    if (line->ink <= runEnd) line->ink = ink != 0 ? column + ink : (line->ink < column ? line->ink : column);
 }
 
 [[gnu::always_inline]] inline void DrawOnLine(TextLine* line, int32_t x, int32_t y, const char* text,
@@ -199,16 +144,17 @@ inline int CopyRun(char* to, const char* from, int count) {
                                          ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
     for (int k = line->end; k < column; k += 16)
         std::memcpy(line->text + k, kBlanks, 16);
-    const int ink = CopyRun(line->text + column, text, count);
     const int runEnd = column + count;
     if (runEnd > line->end) line->end = runEnd;
-    // What ends the text is past the run, or the run's own last character, or before the run.
-    if (line->ink <= runEnd) {
-        if (ink != 0)
-            line->ink = column + ink;
-        else if (line->ink > column)
-            line->ink = InkBefore(*line, column);
+    // A short run only raises the bound to its end: the blanks it may end with are few, and the
+    // line's last cells are trimmed of them once, when it is done. Where the text ends is past a
+    // long run, or at the run's own last character, or before the run when the run is all blanks.
+    if (count < 16) {
+        CopyShort(line->text + column, text, size_t(count));
+        if (runEnd > line->ink) line->ink = runEnd;
+        return;
     }
+    DrawLongRun(line, column, text, count);
 }
 
 void FillRun(GridCell* cells, const char* text, int count, ColorRef color) {

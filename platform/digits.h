@@ -6,6 +6,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // All eight hexadecimal digits of value, leading zeros included, most significant first, into
 // text (8 characters, no terminating zero): each nibble is spread to a byte of its own and turned
@@ -20,6 +23,31 @@ inline void EightHexDigits(uint32_t value, bool upper, char* text) {
     // The most significant digit is in the highest byte; memory order must put it first.
     if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
     std::memcpy(text, &v, 8);
+}
+
+// The eight upper-case hexadecimal digits of a into first and of b into second (8 characters
+// each, no terminating zero): both at once in one register where there is SSE2, each nibble beside
+// the others, since every row of the Program view begins with two.
+inline void TwoEightHexDigits(uint32_t a, uint32_t b, char* first, char* second) {
+#if defined(__SSE2__)
+    if constexpr (std::endian::native == std::endian::little) {
+        // The bytes of a, then of b, most significant first; then each byte's high nibble before
+        // its low one.
+        const uint64_t bytes = uint64_t(__builtin_bswap32(b)) << 32 | __builtin_bswap32(a);
+        const __m128i x = _mm_cvtsi64_si128(int64_t(bytes));
+        const __m128i low4 = _mm_set1_epi8(0x0F);
+        const __m128i nibbles =
+            _mm_unpacklo_epi8(_mm_and_si128(_mm_srli_epi16(x, 4), low4), _mm_and_si128(x, low4));
+        const __m128i letters =
+            _mm_and_si128(_mm_cmpgt_epi8(nibbles, _mm_set1_epi8(9)), _mm_set1_epi8('A' - '0' - 10));
+        const __m128i digits = _mm_add_epi8(_mm_add_epi8(nibbles, _mm_set1_epi8('0')), letters);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(first), digits);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(second), _mm_unpackhi_epi64(digits, digits));
+        return;
+    }
+#endif
+    EightHexDigits(a, true, first);
+    EightHexDigits(b, true, second);
 }
 
 // The two decimal digits of n, from 00 to 99, at kTwoDigits + 2 * n.

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "platform/digits.h"
 #include "platform/platform.h"
 
 namespace {
@@ -129,6 +132,32 @@ TEST(Format, NothingIsWrittenIntoAnEmptyBuffer) {
     char buffer[4] = {'#', '#', '#', '#'};
     EXPECT_EQ(wsprintfA(buffer, 0, "%.8X", 0x12345678u), 0);
     EXPECT_EQ(buffer[0], '#');
+}
+
+// The digit writers of the rows against the C library, over values that set every nibble to each of
+// its 16 values and random ones; each writes its 8 characters and nothing beside them.
+TEST(Digits, EightHexDigitsAreTheCLibrarys) {
+    std::vector<uint32_t> values = {0, 1, 9, 10, 15, 16, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF};
+    for (int place = 0; place < 8; ++place)
+        for (uint32_t digit = 0; digit < 16; ++digit)
+            values.push_back(digit << (4 * place) | 0x12345678u >> (32 - 4 * place) % 32);
+    uint32_t x = 0x9E3779B9;
+    for (int i = 0; i < 10000; ++i)
+        values.push_back(x = x * 1664525u + 1013904223u);
+    for (size_t i = 0; i < values.size(); ++i) {
+        const uint32_t a = values[i], b = values[values.size() - 1 - i];
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "%08X#%08X#", a, b);
+        char text[19];
+        std::memset(text, '#', sizeof text - 1);
+        text[sizeof text - 1] = '\0';
+        TwoEightHexDigits(a, b, text, text + 9);
+        ASSERT_STREQ(text, expected) << std::hex << a << " " << b;
+        std::memset(text, '#', sizeof text - 1);
+        EightHexDigits(a, true, text);
+        EightHexDigits(b, true, text + 9);
+        ASSERT_STREQ(text, expected) << std::hex << a << " " << b;
+    }
 }
 
 } // namespace

@@ -251,14 +251,25 @@ template <typename Source, typename ValueOf>
     return FillPlan<Source>(valueOf, out, std::make_index_sequence<Source::plan.pieceCount>{});
 }
 
-struct PrefixPlan {
-    static constexpr const TextPlan& plan = kPrefixPlan;
-};
+// The prefix's plan is an offset in eight digits, two blanks, the word in eight digits and two
+// blanks: its two conversions are made at once.
+consteval bool PrefixIsOffsetThenWord() {
+    const TextPlan& plan = kPrefixPlan;
+    const TextPiece* p = plan.pieces;
+    return plan.pieceCount == 3 && p[0].length == 0 && p[0].fill == Fill::Hex8 && p[0].value == 0 &&
+           p[1].length == 2 && p[1].fill == Fill::Hex8 && p[1].value == 1 && p[2].length == 2 &&
+           p[2].fill == Fill::None && plan.literals[p[1].first] == ' ' &&
+           plan.literals[p[1].first + 1] == ' ' && plan.literals[p[2].first] == ' ' &&
+           plan.literals[p[2].first + 1] == ' ';
+}
+static_assert(PrefixIsOffsetThenWord());
 
 // The prefix of offset plus load address b and word f.
 inline int FillPrefix(uint32_t b, uint32_t f, char* out) {
-    const uint32_t values[] = {b, f};
-    return FillPlan<PrefixPlan>([&values](const TextPiece& piece) { return values[piece.value]; }, out);
+    TwoEightHexDigits(b, f, out, out + 10);
+    std::memcpy(out + 8, "  ", 2);
+    std::memcpy(out + 18, "  ", 3);
+    return kPrefixWidth;
 }
 
 template <int R> struct RowPlan { static constexpr const TextPlan& plan = kRowPlans.of[R]; };

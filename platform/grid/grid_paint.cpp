@@ -126,18 +126,8 @@ inline int CopyLongRun(char* to, const char* from, int count) {
     if (line->ink <= runEnd) line->ink = ink != 0 ? column + ink : (line->ink < column ? line->ink : column);
 }
 
-[[gnu::always_inline]] inline void DrawOnLine(TextLine* line, int32_t x, int32_t y, const char* text,
-                                              int count) {
-    if (y < 0 || x < 0 || y / kGridLineHeight != line->line) return;
-    int column = x / kGridCharWidth - line->first;
-    if (column < 0) {
-        text -= column;
-        count += column;
-        column = 0;
-    }
-    const int room = kGridColumns - line->first - column;
-    if (count > room) count = room;
-    if (count <= 0) return;
+// A run placed on the line: it starts on a kept column and ends within the line.
+[[gnu::always_inline]] inline void PlaceOnLine(TextLine* line, int column, const char* text, int count) {
     // Blanks over the cells between what is covered and the run, 16 at a time: what they write past
     // the run's start is covered by the run or lies past the line's end, in the room it keeps.
     static constexpr char kBlanks[16] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
@@ -155,6 +145,35 @@ inline int CopyLongRun(char* to, const char* from, int count) {
         return;
     }
     DrawLongRun(line, column, text, count);
+}
+
+// A run on another line, left of the kept columns, past the line's end or empty.
+[[gnu::noinline]] void DrawClippedOnLine(TextLine* line, int32_t x, int32_t y, const char* text, int count) {
+    if (y < 0 || x < 0 || y / kGridLineHeight != line->line) return;
+    int column = x / kGridCharWidth - line->first;
+    if (column < 0) {
+        text -= column;
+        count += column;
+        column = 0;
+    }
+    const int room = kGridColumns - line->first - column;
+    if (count > room) count = room;
+    if (count <= 0) return;
+    PlaceOnLine(line, column, text, count);
+}
+
+// The runs of a view's rows lie on the line whole: told from the others by three comparisons, in
+// which a negative position or count reads as a huge one.
+[[gnu::always_inline]] inline void DrawOnLine(TextLine* line, int32_t x, int32_t y, const char* text,
+                                              int count) {
+    const uint32_t column = uint32_t(x) / kGridCharWidth - uint32_t(line->first);
+    const uint32_t room = uint32_t(kGridColumns - line->first);
+    if (uint32_t(y) / kGridLineHeight == uint32_t(line->line) && column < room &&
+        uint32_t(count) - 1 < room - column) [[likely]] {
+        PlaceOnLine(line, int(column), text, count);
+        return;
+    }
+    DrawClippedOnLine(line, x, y, text, count);
 }
 
 void FillRun(GridCell* cells, const char* text, int count, ColorRef color) {

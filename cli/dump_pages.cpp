@@ -80,10 +80,9 @@ size_t FinishLine(const TextLine& line, int32_t byteColumn, int32_t byteColumns,
 void PutHeaderLine(DeviceContext* dc, TextLine* line, const ViewEntry& view, bool raw) {
     line->text = OutputRoom(kLineRoom);
     line->line = kHeaderLine;
-    line->end = 0;
     line->ink = 0;
     PaintHeader(dc, view.header);
-    Commit(FinishLine(*line, 1, raw ? 0 : line->end, raw));
+    Commit(FinishLine(*line, 1, raw ? 0 : line->ink, raw));
 }
 
 // The rows of one guarded step. A read of a page that the file no longer backs cuts the step, which
@@ -112,7 +111,6 @@ void DrawBlock(RowBlock* rows) {
     size_t written = rows->written;
     for (uint64_t a = rows->next; a < rows->end && a < LogicalSize(); a += view.stride) {
         line.text = rows->out + written;
-        line.end = 0;
         line.ink = 0;
         view.paintRow(rows->dc, kFirstRowLine, uint32_t(a));
         written += FinishLine(line, view.byteColumn, view.byteColumns, rows->raw);

@@ -48,17 +48,15 @@ TEST(LineDeviceContext, ReadsAsTheSameLineOfAGrid) {
         }
         SCOPED_TRACE("round " + std::to_string(round));
         EXPECT_EQ(lineDC.textRuns, gridDC.textRuns);
-        // Every cell up to the end is the grid's; the grid has nothing drawn past it.
-        ASSERT_GE(line.end, 0);
-        ASSERT_LE(line.end, kGridColumns - 1);
-        for (int k = 0; k < line.end; ++k)
+        // Every cell up to the bound of the text's end is the grid's; past it the grid shows blanks.
+        ASSERT_GE(line.ink, 0);
+        ASSERT_LE(line.ink, kGridColumns - 1);
+        for (int k = 0; k < line.ink; ++k)
             ASSERT_EQ(cells[k], char(grid.cells[kLine][1 + k].ch)) << "column " << 1 + k;
-        for (int column = 1 + line.end; column < kGridColumns; ++column)
-            ASSERT_FALSE(grid.cells[kLine][column].drawn) << "column " << column;
+        for (int column = 1 + line.ink; column < kGridColumns; ++column)
+            ASSERT_EQ(grid.cells[kLine][column].ch, ' ') << "column " << column;
         // The text ends where the grid's line does, trailing blanks trimmed.
         EXPECT_EQ(TextLineLength(line), int(GridLineText(grid, kLine).size()));
-        for (int k = line.ink; k < line.end; ++k)
-            ASSERT_EQ(cells[k], ' ') << "column " << 1 + k << ", past the bound of the text's end";
     }
 }
 

@@ -40,14 +40,14 @@ struct CharGrid {
 //
 // Where the line's text ends without its trailing blanks is bounded as the runs are drawn, exactly
 // for a run of 16 characters or more, from the characters it copies: reading a whole line back for
-// it would wait on the stores just made into it.
+// it would wait on the stores just made into it. From that bound on the line holds only blanks, so
+// the next run that starts past it fills the cells between with blanks from there.
 struct TextLine {
     char* text = nullptr; // the cell of column `first`; room for kGridColumns - first cells and 16 more
     int32_t line = 0;     // the text line it stands for
     int first = 1;        // the first column it keeps
-    int end = 0;          // one past the last cell covered, counted from `first`; 0: none yet
     int ink = 0;          // from `first`, a cell no earlier than one past the last that is not a blank,
-                          // with only blanks from there on
+                          // with only blanks or cells no run covered from there on; 0: none yet
 };
 
 // The line's length without its trailing blanks, counted from `first`.

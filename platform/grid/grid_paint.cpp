@@ -128,14 +128,14 @@ inline int CopyLongRun(char* to, const char* from, int count) {
 
 // A run placed on the line: it starts on a kept column and ends within the line.
 [[gnu::always_inline]] inline void PlaceOnLine(TextLine* line, int column, const char* text, int count) {
-    // Blanks over the cells between what is covered and the run, 16 at a time: what they write past
-    // the run's start is covered by the run or lies past the line's end, in the room it keeps.
+    // Blanks over the cells between the text and the run, 16 at a time: what they write past the
+    // run's start is covered by the run, or held blanks already, or lies past the line's end, in the
+    // room it keeps.
     static constexpr char kBlanks[16] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
                                          ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-    for (int k = line->end; k < column; k += 16)
+    for (int k = line->ink; k < column; k += 16)
         std::memcpy(line->text + k, kBlanks, 16);
     const int runEnd = column + count;
-    if (runEnd > line->end) line->end = runEnd;
     // A short run only raises the bound to its end: the blanks it may end with are few, and the
     // line's last cells are trimmed of them once, when it is done. Where the text ends is past a
     // long run, or at the run's own last character, or before the run when the run is all blanks.

@@ -74,40 +74,52 @@ constexpr bool kSixteenAtOnce = false;
 // A run of at least 16 characters copied onto a line in blocks of 16, never a byte outside the run
 // at either end. Gives one past the run's last character that is not a blank, worked out from the
 // blocks as they are copied.
-//
-// A run of up to 80 characters, as every row and header of the views, is five blocks, each moved
-// back to end at the run's end where it would pass it: the same moves for every length, where a
-// loop would end after a number of blocks that changes from text to text and that the processor
-// mostly fails to foresee. Blocks that overlap write the same bytes again. Where the run's text
-// ends is looked for from its last block back, the first block with a character that is not a
-// blank giving it: for a given view's texts, which block that is hardly changes from row to row.
+#if defined(__SSE2__)
+inline __m128i CopyBlock(char* to, const char* from) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), block);
+    return block;
+}
+
+// The characters of the block that are not blanks, one bit each.
+inline uint32_t NotBlank(__m128i block) {
+    return ~uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(' ')))) & 0xFFFF;
+}
+
+// N blocks from the run's start and one more that ends at its end, which overlaps the one before it
+// and writes the same bytes again. The end of the text is looked for from the last block back, the
+// first block with a character that is not a blank giving it: for a given view's texts, which block
+// that is hardly changes from row to row.
+template <int N> inline int CopyBlocks(char* to, const char* from, int count) {
+    const int last = count - 16;
+    __m128i blocks[N + 1];
+    for (int k = 0; k < N; ++k)
+        blocks[k] = CopyBlock(to + 16 * k, from + 16 * k);
+    blocks[N] = CopyBlock(to + last, from + last);
+    if (const uint32_t ink = NotBlank(blocks[N]); ink != 0) return last + 32 - __builtin_clz(ink);
+    for (int k = N - 1; k >= 0; --k)
+        if (const uint32_t ink = NotBlank(blocks[k]); ink != 0) return 16 * k + 32 - __builtin_clz(ink);
+    return 0;
+}
+#endif
+
+// A run of up to 80 characters, as every row and header of the views, takes the moves fixed for its
+// number of blocks, with no loop that ends after a number of blocks that changes from text to text.
 inline int CopyLongRun(char* to, const char* from, int count) {
 #if defined(__SSE2__)
-    const __m128i blanks = _mm_set1_epi8(' ');
-    const auto copy = [to, from](int at) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), block);
-        return block;
-    };
-    const auto notBlank = [blanks](__m128i block) {
-        return ~uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(block, blanks))) & 0xFFFF;
-    };
-    const int last = count - 16;
-    if (count <= 80) [[likely]] {
-        int at[5];
-        __m128i blocks[5];
-        for (int k = 0; k < 5; ++k) {
-            at[k] = 16 * k < last ? 16 * k : last;
-            blocks[k] = copy(at[k]);
-        }
-        for (int k = 4; k >= 0; --k)
-            if (const uint32_t ink = notBlank(blocks[k]); ink != 0) return at[k] + 32 - __builtin_clz(ink);
-        return 0;
+    switch ((count - 1) / 16) {
+    case 0: return CopyBlocks<0>(to, from, count);
+    case 1: return CopyBlocks<1>(to, from, count);
+    case 2: return CopyBlocks<2>(to, from, count);
+    case 3: return CopyBlocks<3>(to, from, count);
+    case 4: return CopyBlocks<4>(to, from, count);
+    default: break;
     }
     int ink = 0;
     for (int at = 0; at < count; at += 16) {
-        const int start = at < last ? at : last;
-        if (const uint32_t bits = notBlank(copy(start)); bits != 0) ink = start + 32 - __builtin_clz(bits);
+        const int start = at < count - 16 ? at : count - 16;
+        if (const uint32_t bits = NotBlank(CopyBlock(to + start, from + start)); bits != 0)
+            ink = start + 32 - __builtin_clz(bits);
     }
     return ink;
 #else

@@ -1,8 +1,11 @@
 // The window's pages on the command line: a page, every row from an offset, the File Info text and
 // Search Next, drawn by the window's own painters: a page on the character grid, every row on a line
 // device context that writes straight into the output.
+#include <array>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <utility>
 
 #include "app/app_state.h"
 #include "app/navigation.h"
@@ -102,14 +105,17 @@ struct RowBlock {
 
 RowBlock block;
 
-// The progress is kept in locals as well, which the cut discards: the volatile copies are only
-// stored to, so that no row waits on reading back what the row before it stored.
-void DrawBlock(RowBlock* rows) {
-    const ViewEntry& view = *rows->view;
+// The rows of the block in view I. The progress is kept in locals as well, which the cut discards:
+// the volatile copies are only stored to, so that no row waits on reading back what the row before
+// it stored; the image's size is read once, as only a cut, which begins the step again, changes it.
+// Each view has its own copy of the loop, in which its row painter is called directly.
+template <size_t I> void DrawRowsOf(RowBlock* rows) {
+    constexpr const ViewEntry& view = kViews[I];
     TextLine& line = *rows->line;
     line.line = kFirstRowLine;
     size_t written = rows->written;
-    for (uint64_t a = rows->next; a < rows->end && a < LogicalSize(); a += view.stride) {
+    const uint64_t size = LogicalSize();
+    for (uint64_t a = rows->next; a < rows->end && a < size; a += view.stride) {
         line.text = rows->out + written;
         line.ink = 0;
         view.paintRow(rows->dc, kFirstRowLine, uint32_t(a));
@@ -117,6 +123,17 @@ void DrawBlock(RowBlock* rows) {
         rows->written = written;
         rows->next = a + view.stride;
     }
+}
+
+template <size_t... I>
+constexpr std::array<void (*)(RowBlock*), sizeof...(I)> RowDrawers(std::index_sequence<I...>) {
+    return {&DrawRowsOf<I>...};
+}
+
+constexpr auto kRowDrawers = RowDrawers(std::make_index_sequence<std::size(kViews)>{});
+
+void DrawBlock(RowBlock* rows) {
+    kRowDrawers[size_t(rows->view - kViews)](rows);
 }
 
 } // namespace

@@ -245,7 +245,7 @@ int FormatInstruction(const PatternRow& row, uint32_t a, uint32_t f, char* text)
         *text = '\0';
         return 0;
     }
-    return kRowFills[size_t(plan - kRowPlans.of)](a + AppState.loadAddress, f, text);
+    return kRowFills[size_t(plan - kRowPlans.of)](*plan, a + AppState.loadAddress, f, text);
 }
 
 int FormatPatternText(const PatternRow& row, uint32_t a, uint32_t f, char* buffer) {

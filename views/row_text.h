@@ -272,22 +272,77 @@ inline int FillPrefix(uint32_t b, uint32_t f, char* out) {
     return kPrefixWidth;
 }
 
-template <int R> struct RowPlan { static constexpr const TextPlan& plan = kRowPlans.of[R]; };
+// The form of a plan: how long each piece's literal is and which conversion follows it, without
+// the literal's characters and the operand's rule, which a fill of that form reads from the plan.
+// The table's 132 texts have 18 forms, so that one fill serves the rows of a form: a dump's words are
+// as good as random, and the fewer the fills, the more often the processor foresees which comes
+// next and finds it in its cache.
+struct TextShape {
+    uint8_t pieceCount = 0;
+    uint8_t lengths[kMaxPieces] = {};
+    Fill fills[kMaxPieces] = {};
+    bool oneDigit[kMaxPieces] = {}; // a decimal conversion of values below 10
+};
 
-// Row R's text after the prefix, with the operands it shows worked out from the row's address b
-// (offset plus load address) and word f.
-template <int R> int FillRow(uint32_t b, uint32_t f, char* out) {
-    return FillPlan<RowPlan<R>>([b, f](const TextPiece& piece) { return ValueByRule(piece.rule, b, f); },
-                                out);
+constexpr TextShape ShapeOf(const TextPlan& plan) {
+    TextShape shape;
+    shape.pieceCount = plan.pieceCount;
+    for (int i = 0; i < plan.pieceCount; ++i) {
+        shape.lengths[i] = plan.pieces[i].length;
+        shape.fills[i] = plan.pieces[i].fill;
+        shape.oneDigit[i] = plan.pieces[i].fill == Fill::Decimal && plan.pieces[i].largest < 10;
+    }
+    return shape;
 }
 
-using RowFill = int (*)(uint32_t b, uint32_t f, char* out);
+template <TextShape S, int I>
+[[gnu::always_inline]] inline char* FillShapedPiece(const TextPlan& plan, uint32_t b, uint32_t f, char* out) {
+    const TextPiece& piece = plan.pieces[I];
+    if constexpr (S.lengths[I] > 0) std::memcpy(out, plan.literals + piece.first, S.lengths[I]);
+    out += S.lengths[I];
+    if constexpr (S.fills[I] != Fill::None) {
+        const uint32_t v = ValueByRule(piece.rule, b, f);
+        if constexpr (S.oneDigit[I]) {
+            *out++ = char('0' + v);
+        } else if constexpr (S.fills[I] == Fill::Decimal) {
+            const bool two = v >= 10;
+            std::memcpy(out, kTwoDigits + 2 * v + !two, 2);
+            out += 1 + two;
+        } else if constexpr (S.fills[I] == Fill::Hex4) {
+            // The four digits first, then four zeros that what follows overwrites, or the room
+            // after the text takes.
+            EightHexDigits(v << 16, true, out);
+            out += 4;
+        } else {
+            EightHexDigits(v, true, out);
+            out += 8;
+        }
+    }
+    return out;
+}
+
+template <TextShape S, size_t... I>
+[[gnu::always_inline]] inline int FillShaped(const TextPlan& plan, uint32_t b, uint32_t f, char* out,
+                                             std::index_sequence<I...>) {
+    char* end = out;
+    ((end = FillShapedPiece<S, int(I)>(plan, b, f, end)), ...);
+    *end = '\0';
+    return int(end - out);
+}
+
+// A row's text after the prefix, by its plan of form S, with the operands it shows worked out from
+// the row's address b (offset plus load address) and word f.
+template <TextShape S> int FillShaped(const TextPlan& plan, uint32_t b, uint32_t f, char* out) {
+    return FillShaped<S>(plan, b, f, out, std::make_index_sequence<S.pieceCount>{});
+}
+
+using RowFill = int (*)(const TextPlan& plan, uint32_t b, uint32_t f, char* out);
 
 template <size_t... R> constexpr std::array<RowFill, kPatternRowCount> RowFills(std::index_sequence<R...>) {
-    return {&FillRow<int(R)>...};
+    return {&FillShaped<ShapeOf(kRowPlans.of[R])>...};
 }
 
-// The fill of each row of the table, in the table's order.
+// The fill of each row of the table, in the table's order: the one of its plan's form.
 inline constexpr std::array<RowFill, kPatternRowCount> kRowFills =
     RowFills(std::make_index_sequence<kPatternRowCount>{});
 

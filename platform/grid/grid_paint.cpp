@@ -107,13 +107,14 @@ template <int N> inline int CopyBlocks(char* to, const char* from, int count) {
 // number of blocks, with no loop that ends after a number of blocks that changes from text to text.
 inline int CopyLongRun(char* to, const char* from, int count) {
 #if defined(__SSE2__)
-    switch ((count - 1) / 16) {
-    case 0: return CopyBlocks<0>(to, from, count);
-    case 1: return CopyBlocks<1>(to, from, count);
-    case 2: return CopyBlocks<2>(to, from, count);
-    case 3: return CopyBlocks<3>(to, from, count);
-    case 4: return CopyBlocks<4>(to, from, count);
-    default: break;
+    // Compared longest first: a jump through a table would be one more branch whose target changes
+    // from text to text.
+    if (count <= 80) [[likely]] {
+        if (count > 64) return CopyBlocks<4>(to, from, count);
+        if (count > 48) return CopyBlocks<3>(to, from, count);
+        if (count > 32) return CopyBlocks<2>(to, from, count);
+        if (count > 16) return CopyBlocks<1>(to, from, count);
+        return CopyBlocks<0>(to, from, count);
     }
     int ink = 0;
     for (int at = 0; at < count; at += 16) {

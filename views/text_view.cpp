@@ -15,6 +15,7 @@ static_assert(sizeof kTextHeader - 1 == 47);
 namespace {
 
 constexpr int32_t kFirstCellColumn = 10;
+constexpr uint32_t kCellsAtOnce = 64; // the Text view's stride
 
 } // namespace
 
@@ -32,20 +33,28 @@ void PaintTextRow(DeviceContext* dc, int32_t line, uint32_t a) {
     if (!TextOutA(dc, AppState.charWidth, y, text, 8)) QuitOnFailure("TextOutA");
     // Each cell is placed by its own column, so a zero or control byte cannot shift the ones after
     // it; a byte past the image is a blank, so a repaint without erasing keeps no stale cell.
-    // What the loop reads of AppState is read once: to the compiler, every draw may change it.
+    // The row's characters are read first, 64 at a time, and each cell is then drawn from its place
+    // among them: the draws, which to the compiler may change anything, come in a loop of their own.
     const uint8_t* const base = AppState.imageBase;
     const uint32_t rule = ReadRule();
     const int32_t charWidth = AppState.charWidth;
-    const int32_t end = kFirstCellColumn + static_cast<int32_t>(AppState.rowStride);
-    uint32_t k = 0;
-    for (int32_t j = kFirstCellColumn; j < end; j += 2) {
-        const uint16_t first = k < present ? base[(a + k) ^ rule] : ' ';
-        const uint16_t second = k + 1 < present ? base[(a + k + 1) ^ rule] : ' ';
-        // One store of both characters, which the draw's read of them takes straight from it.
-        const uint16_t pair = std::endian::native == std::endian::little ? uint16_t(first | second << 8)
-                                                                         : uint16_t(first << 8 | second);
-        memcpy(text, &pair, 2);
-        if (!TextOutA(dc, j * charWidth, y, text, 2)) QuitOnFailure("TextOutA");
-        k += 2;
+    const uint32_t stride = AppState.rowStride;
+    char cells[kCellsAtOnce];
+    for (uint32_t first = 0; first < stride; first += kCellsAtOnce) {
+        // Cells of two characters: an odd stride's last cell takes the byte after the row as well.
+        const uint32_t count = stride - first < kCellsAtOnce ? (stride - first + 1) & ~1u : kCellsAtOnce;
+        const uint32_t from = a + first;
+        const uint32_t left = present > first ? present - first : 0;
+        if (left >= count) {
+            for (uint32_t k = 0; k < count; ++k)
+                cells[k] = char(base[(from + k) ^ rule]);
+        } else {
+            for (uint32_t k = 0; k < count; ++k)
+                cells[k] = k < left ? char(base[(from + k) ^ rule]) : ' ';
+        }
+        for (uint32_t k = 0; k < count; k += 2) {
+            const int32_t x = (kFirstCellColumn + int32_t(first + k)) * charWidth;
+            if (!TextOutA(dc, x, y, cells + k, 2)) QuitOnFailure("TextOutA");
+        }
     }
 }

@@ -1,6 +1,7 @@
 // The instruction decoder: a compile-time lookup per pattern group, the operand values and the texts.
 #include "views/decoder.h"
 
+#include <array>
 #include <cstring>
 
 #include "app/app_state.h"
@@ -183,6 +184,27 @@ consteval bool RowsShareAWord(const PatternRow& a, const PatternRow& b) {
     return false;
 }
 
+// Each opcode's candidate groups with their lookups in place, so that a word's lookups start from
+// its opcode with one read less on the way: the decoder's chain of reads is the longest wait of a
+// row.
+struct OpcodeGroups {
+    uint32_t count;
+    GroupIndex groups[kMaxCandidates];
+};
+
+consteval std::array<OpcodeGroups, kOpcodes> BuildOpcodeGroups() {
+    std::array<OpcodeGroups, kOpcodes> table{};
+    for (int opcode = 0; opcode < kOpcodes; ++opcode) {
+        const Candidates& candidates = kIndex.byOpcode[opcode];
+        table[size_t(opcode)].count = candidates.count;
+        for (int i = 0; i < candidates.count; ++i)
+            table[size_t(opcode)].groups[i] = kIndex.groups[candidates.groups[i]];
+    }
+    return table;
+}
+
+constexpr std::array<OpcodeGroups, kOpcodes> kOpcodeGroups = BuildOpcodeGroups();
+
 // A row with a branch or jump target is the only text its word draws besides the unknown one, so
 // the target printed is never covered, and PrintedTarget may take the first it finds.
 consteval bool TargetRowsDrawAlone() {
@@ -206,12 +228,12 @@ uint32_t OperandValue(Operand operand, uint32_t a, uint32_t f) {
 int MatchPatternRows(uint32_t f, const PatternRow* matches[kPatternGroupCount]) {
     const uint32_t opcode = f >> 26;
     const uint32_t z = opcode & 3;
-    const Candidates& candidates = kIndex.byOpcode[opcode];
+    const OpcodeGroups& candidates = kOpcodeGroups[opcode];
     int count = 0;
     // Without a branch on the outcome: whether a group matches is as good as random, and a
     // mispredicted branch costs more than the lookup.
-    for (int i = 0; i < candidates.count; ++i) {
-        const GroupIndex& group = kIndex.groups[candidates.groups[i]];
+    for (uint32_t i = 0; i < candidates.count; ++i) {
+        const GroupIndex& group = candidates.groups[i];
         const uint32_t key = f & group.mask;
         const uint8_t r = kIndex.slots[group.firstSlot + Slot(key, group.multiplier, group.shift)];
         const bool hit = (kIndex.values[r] == key) & ((kIndex.admittedZ[r] >> z) & 1);

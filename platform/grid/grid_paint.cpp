@@ -132,15 +132,18 @@ inline int CopyLongRun(char* to, const char* from, int count) {
 #endif
 }
 
+// The draws on a line give TextOutA's result, true, so that the calls out of line end it.
+
 // Out of line, so that the short runs' path keeps none of the registers this one needs.
-[[gnu::noinline]] void DrawLongRun(TextLine* line, int column, const char* text, int count) {
+[[gnu::noinline]] bool DrawLongRun(TextLine* line, int column, const char* text, int count) {
     const int ink = CopyLongRun(line->text + column, text, count);
     const int runEnd = column + count;
     if (line->ink <= runEnd) line->ink = ink != 0 ? column + ink : (line->ink < column ? line->ink : column);
+    return true;
 }
 
 // A run placed on the line: it starts on a kept column and ends within the line.
-[[gnu::always_inline]] inline void PlaceOnLine(TextLine* line, int column, const char* text, int count) {
+[[gnu::always_inline]] inline bool PlaceOnLine(TextLine* line, int column, const char* text, int count) {
     // Blanks over the cells between the text and the run, 16 at a time: what they write past the
     // run's start is covered by the run, or held blanks already, or lies past the line's end, in the
     // room it keeps.
@@ -155,14 +158,14 @@ inline int CopyLongRun(char* to, const char* from, int count) {
     if (count < 16) {
         CopyShort(line->text + column, text, size_t(count));
         if (runEnd > line->ink) line->ink = runEnd;
-        return;
+        return true;
     }
-    DrawLongRun(line, column, text, count);
+    return DrawLongRun(line, column, text, count);
 }
 
 // A run on another line, left of the kept columns, past the line's end or empty.
-[[gnu::noinline]] void DrawClippedOnLine(TextLine* line, int32_t x, int32_t y, const char* text, int count) {
-    if (y < 0 || x < 0 || y / kGridLineHeight != line->line) return;
+[[gnu::noinline]] bool DrawClippedOnLine(TextLine* line, int32_t x, int32_t y, const char* text, int count) {
+    if (y < 0 || x < 0 || y / kGridLineHeight != line->line) return true;
     int column = x / kGridCharWidth - line->first;
     if (column < 0) {
         text -= column;
@@ -171,22 +174,20 @@ inline int CopyLongRun(char* to, const char* from, int count) {
     }
     const int room = kGridColumns - line->first - column;
     if (count > room) count = room;
-    if (count <= 0) return;
-    PlaceOnLine(line, column, text, count);
+    if (count <= 0) return true;
+    return PlaceOnLine(line, column, text, count);
 }
 
 // The runs of a view's rows lie on the line whole: told from the others by three comparisons, in
 // which a negative position or count reads as a huge one.
-[[gnu::always_inline]] inline void DrawOnLine(TextLine* line, int32_t x, int32_t y, const char* text,
+[[gnu::always_inline]] inline bool DrawOnLine(TextLine* line, int32_t x, int32_t y, const char* text,
                                               int count) {
     const uint32_t column = uint32_t(x) / kGridCharWidth - uint32_t(line->first);
     const uint32_t room = uint32_t(kGridColumns - line->first);
     if (uint32_t(y) / kGridLineHeight == uint32_t(line->line) && column < room &&
-        uint32_t(count) - 1 < room - column) [[likely]] {
-        PlaceOnLine(line, int(column), text, count);
-        return;
-    }
-    DrawClippedOnLine(line, x, y, text, count);
+        uint32_t(count) - 1 < room - column) [[likely]]
+        return PlaceOnLine(line, int(column), text, count);
+    return DrawClippedOnLine(line, x, y, text, count);
 }
 
 void FillRun(GridCell* cells, const char* text, int count, ColorRef color) {
@@ -372,8 +373,7 @@ bool TextOutA(DeviceContext* dc, int32_t x, int32_t y, const char* text, int cou
     if (gridPlannedOperations == 0 && dc != nullptr && dc->line != nullptr && text != nullptr && count >= 0)
         [[likely]] {
         ++dc->textRuns;
-        DrawOnLine(dc->line, x, y, text, count);
-        return true;
+        return DrawOnLine(dc->line, x, y, text, count);
     }
     return TextOutElsewhere(dc, x, y, text, count);
 }

@@ -281,7 +281,9 @@ struct TextShape {
     uint8_t pieceCount = 0;
     uint8_t lengths[kMaxPieces] = {};
     Fill fills[kMaxPieces] = {};
-    bool oneDigit[kMaxPieces] = {}; // a decimal conversion of values below 10
+    bool oneDigit[kMaxPieces] = {};   // a decimal conversion of values below 10
+    bool ofAddress[kMaxPieces] = {};  // an operand whose rule takes in the row's address
+    bool arithmetic[kMaxPieces] = {}; // an operand whose rule keeps the sign
 };
 
 constexpr TextShape ShapeOf(const TextPlan& plan) {
@@ -291,6 +293,8 @@ constexpr TextShape ShapeOf(const TextPlan& plan) {
         shape.lengths[i] = plan.pieces[i].length;
         shape.fills[i] = plan.pieces[i].fill;
         shape.oneDigit[i] = plan.pieces[i].fill == Fill::Decimal && plan.pieces[i].largest < 10;
+        shape.ofAddress[i] = plan.pieces[i].rule.addressMask != 0;
+        shape.arithmetic[i] = plan.pieces[i].rule.arithmetic;
     }
     return shape;
 }
@@ -301,7 +305,12 @@ template <TextShape S, int I>
     if constexpr (S.lengths[I] > 0) std::memcpy(out, plan.literals + piece.first, S.lengths[I]);
     out += S.lengths[I];
     if constexpr (S.fills[I] != Fill::None) {
-        const uint32_t v = ValueByRule(piece.rule, b, f);
+        // The rule's shifts are read from the plan; whether it keeps the sign and takes in the
+        // address are the form's.
+        const OperandRule& rule = piece.rule;
+        const uint32_t up = f << rule.left;
+        uint32_t v = S.arithmetic[I] ? uint32_t(int32_t(up) >> rule.right) : up >> rule.right;
+        if constexpr (S.ofAddress[I]) v += (b + rule.add) & rule.addressMask;
         if constexpr (S.oneDigit[I]) {
             *out++ = char('0' + v);
         } else if constexpr (S.fills[I] == Fill::Decimal) {

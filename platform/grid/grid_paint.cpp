@@ -46,6 +46,17 @@ inline void FillBlock(GridCell* cells, const char* text, __m128i drawnFlag, __m1
     }
 }
 
+// The characters of the block that are not blanks, one bit each.
+inline uint32_t NotBlank(__m128i block) {
+    return ~uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(' ')))) & 0xFFFF;
+}
+
+// One past the last character that is not a blank of the block at `first`, whose characters that
+// are not blanks are the bits of notBlank, not 0.
+inline int BlockEnd(int first, uint32_t notBlank) {
+    return first + 32 - __builtin_clz(notBlank);
+}
+
 // The characters of 16 cells: each cell's lowest byte, narrowed by packing, the values being below
 // 256 so that no saturation alters one. Gives the cells that are not blank, one bit each.
 inline uint32_t ReadBlock(const GridCell* cells, char* text) {
@@ -59,12 +70,12 @@ inline uint32_t ReadBlock(const GridCell* cells, char* text) {
     const __m128i eights[2] = {_mm_packs_epi32(quads[0], quads[1]), _mm_packs_epi32(quads[2], quads[3])};
     const __m128i characters = _mm_packus_epi16(eights[0], eights[1]);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(text), characters);
-    return ~uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(characters, _mm_set1_epi8(' ')))) & 0xFFFF;
+    return NotBlank(characters);
 }
 
 // One past the last of the block's cells at `first` that is not blank, or `end` if that is further.
 inline int ExtentWith(int end, int first, uint32_t notBlank) {
-    const int blockEnd = notBlank != 0 ? first + 32 - std::countl_zero(notBlank) : 0;
+    const int blockEnd = notBlank != 0 ? BlockEnd(first, notBlank) : 0;
     return blockEnd > end ? blockEnd : end;
 }
 #else
@@ -81,11 +92,6 @@ inline __m128i CopyBlock(char* to, const char* from) {
     return block;
 }
 
-// The characters of the block that are not blanks, one bit each.
-inline uint32_t NotBlank(__m128i block) {
-    return ~uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(' ')))) & 0xFFFF;
-}
-
 // N blocks from the run's start and one more that ends at its end, which overlaps the one before it
 // and writes the same bytes again. The end of the text is looked for from the last block back, the
 // first block with a character that is not a blank giving it: for a given view's texts, which block
@@ -96,9 +102,9 @@ template <int N> inline int CopyBlocks(char* to, const char* from, int count) {
     for (int k = 0; k < N; ++k)
         blocks[k] = CopyBlock(to + 16 * k, from + 16 * k);
     blocks[N] = CopyBlock(to + last, from + last);
-    if (const uint32_t ink = NotBlank(blocks[N]); ink != 0) return last + 32 - __builtin_clz(ink);
+    if (const uint32_t ink = NotBlank(blocks[N]); ink != 0) return BlockEnd(last, ink);
     for (int k = N - 1; k >= 0; --k)
-        if (const uint32_t ink = NotBlank(blocks[k]); ink != 0) return 16 * k + 32 - __builtin_clz(ink);
+        if (const uint32_t ink = NotBlank(blocks[k]); ink != 0) return BlockEnd(16 * k, ink);
     return 0;
 }
 #endif
@@ -119,8 +125,7 @@ inline int CopyLongRun(char* to, const char* from, int count) {
     int ink = 0;
     for (int at = 0; at < count; at += 16) {
         const int start = at < count - 16 ? at : count - 16;
-        if (const uint32_t bits = NotBlank(CopyBlock(to + start, from + start)); bits != 0)
-            ink = start + 32 - __builtin_clz(bits);
+        ink = ExtentWith(ink, start, NotBlank(CopyBlock(to + start, from + start)));
     }
     return ink;
 #else

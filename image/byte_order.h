@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "app/app_state.h"
 
 // The read rule of the image in AppState: the logical byte L is stored at file offset
@@ -45,6 +49,26 @@ inline bool HasLogicalByte(uint32_t L) {
 // The byte at logical offset L. Requires HasLogicalByte(L).
 inline uint8_t LogicalByte(uint32_t L) {
     return AppState.imageBase[L ^ ReadRule()];
+}
+
+// The logical bytes from .. from + count - 1 of the stored bytes at base under rule, into out.
+// Requires them to be held (from + count <= LogicalSize()). Where from begins a stored group of the
+// rule (a half-word for rule 1, a word for 2 and 3), each 16 logical bytes are 16 stored ones
+// rearranged within their groups: moved as a block, and the stored bytes read are the logical ones.
+inline void CopyLogicalBytes(const uint8_t* base, uint32_t rule, uint32_t from, uint32_t count, char* out) {
+    uint32_t k = 0;
+#if defined(__SSE2__)
+    if ((from & (rule | rule >> 1)) == 0) {
+        for (; count - k >= 16; k += 16) {
+            __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + from + k));
+            if (rule & 1) x = _mm_or_si128(_mm_slli_epi16(x, 8), _mm_srli_epi16(x, 8));
+            if (rule & 2) x = _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xB1), 0xB1);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), x);
+        }
+    }
+#endif
+    for (; k < count; ++k)
+        out[k] = char(base[(from + k) ^ rule]);
 }
 
 // The four stored bytes at file offset at as one number, the first the least significant, whatever

@@ -2,7 +2,9 @@
 // logical size, and the recognition of a file's order by its first word.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/app_state.h"
 #include "image/byte_order.h"
@@ -124,6 +126,35 @@ TEST(ByteOrder, EveryRuleReadsEveryLogicalByteAndNothingPastTheLogicalSize) {
                 const uint32_t expected = uint32_t(logical[a]) << 24 | uint32_t(logical[a + 1]) << 16 |
                                           uint32_t(logical[a + 2]) << 8 | logical[a + 3];
                 EXPECT_EQ(InstructionWord(a), expected) << "a " << a;
+            }
+        }
+    }
+}
+
+// The block copy of logical bytes, for every rule (the unused rule 2 as well), every start and
+// length within an image that ends where its memory does: a block read past the logical bytes, or a
+// byte out of place in a block, fails it.
+TEST(ByteOrder, CopyLogicalBytesCopiesEachRangeAsTheRuleReadsItByteByByte) {
+    ResetAppState();
+    constexpr uint32_t kSize = 72;
+    std::vector<uint8_t> stored(kSize);
+    for (uint32_t i = 0; i < kSize; ++i)
+        stored[i] = uint8_t(0x35 * i + 7);
+    GuardedImage image(stored);
+    ASSERT_TRUE(image.ok());
+    image.Install();
+    const uint8_t* const base = AppState.imageBase;
+    for (const uint32_t rule : {0u, 1u, 2u, 3u}) {
+        const uint32_t logicalSize = kSize & ~rule;
+        for (uint32_t from = 0; from <= logicalSize; ++from) {
+            for (uint32_t count = 0; from + count <= logicalSize; ++count) {
+                char out[kSize + 1];
+                memset(out, '#', sizeof out);
+                CopyLogicalBytes(base, rule, from, count, out);
+                for (uint32_t k = 0; k < count; ++k)
+                    ASSERT_EQ(uint8_t(out[k]), base[(from + k) ^ rule])
+                        << "rule " << rule << " from " << from << " count " << count << " k " << k;
+                ASSERT_EQ(out[count], '#') << "rule " << rule << " from " << from << " count " << count;
             }
         }
     }

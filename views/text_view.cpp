@@ -46,8 +46,7 @@ void PaintTextRow(DeviceContext* dc, int32_t line, uint32_t a) {
         const uint32_t from = a + first;
         const uint32_t left = present > first ? present - first : 0;
         if (left >= count) {
-            for (uint32_t k = 0; k < count; ++k)
-                cells[k] = char(base[(from + k) ^ rule]);
+            CopyLogicalBytes(base, rule, from, count, cells);
         } else {
             for (uint32_t k = 0; k < count; ++k)
                 cells[k] = k < left ? char(base[(from + k) ^ rule]) : ' ';

@@ -10,6 +10,7 @@
 #include "app/app_state.h"
 #include "app/navigation.h"
 #include "cli/dump.h"
+#include "cli/dump_rows.h"
 #include "cli/dump_run.h"
 #include "cli/output.h"
 #include "image/file_info.h"
@@ -22,10 +23,6 @@
 #include "views/views.h"
 
 namespace {
-
-// The page's header is text line 1, its rows lines 2 to 25.
-constexpr int kHeaderLine = 1;
-constexpr int kFirstRowLine = 2;
 
 CharGrid grid;
 
@@ -62,23 +59,6 @@ bool LoadAddressOf(const DumpOptions& options, const char* path, uint32_t* base)
 
 // ---- The whole image --------------------------------------------------------------------------
 
-// A line of a whole-image dump is drawn straight into the output: the page columns from 1 on, one
-// byte a cell, then a line feed, with room left for the copies of 16 bytes that run past its end.
-constexpr size_t kLineRoom = kGridColumns + 16;
-constexpr uint32_t kBlockRows = 512;
-static_assert(kBlockRows * kLineRoom <= kOutputRoom);
-
-// The line's cells without the blanks after the last drawn character, the view's byte columns
-// filtered unless raw, and a line feed. Gives the bytes it takes.
-size_t FinishLine(const TextLine& line, int32_t byteColumn, int32_t byteColumns, bool raw) {
-    char* const text = line.text;
-    const size_t length = size_t(TextLineLength(line));
-    const int32_t from = byteColumn - line.first;
-    if (!raw && byteColumns > 0 && size_t(from) < length) FilterInPlace(text + from, size_t(byteColumns));
-    text[length] = '\n';
-    return length + 1;
-}
-
 // The page's header line, the whole of it filtered unless raw, as every text the dump prints.
 void PutHeaderLine(DeviceContext* dc, TextLine* line, const ViewEntry& view, bool raw) {
     line->text = OutputRoom(kLineRoom);
@@ -86,54 +66,6 @@ void PutHeaderLine(DeviceContext* dc, TextLine* line, const ViewEntry& view, boo
     line->ink = 0;
     PaintHeader(dc, view.header);
     Commit(FinishLine(*line, 1, raw ? 0 : line->ink, raw));
-}
-
-// The rows of one guarded step. A read of a page that the file no longer backs cuts the step, which
-// then runs again from the row it was cut in, the rows before it kept as they were drawn: the same
-// rows as a step per row would print. The progress is volatile, so that what the cut leaves of it
-// is what the rows before it stored.
-struct RowBlock {
-    const ViewEntry* view = nullptr;
-    DeviceContext* dc = nullptr;
-    TextLine* line = nullptr;
-    char* out = nullptr;
-    uint64_t end = 0; // one past the last row's offset
-    bool raw = false;
-    volatile uint64_t next = 0; // the first row not drawn yet
-    volatile size_t written = 0;
-};
-
-RowBlock block;
-
-// The rows of the block in view I. The progress is kept in locals as well, which the cut discards:
-// the volatile copies are only stored to, so that no row waits on reading back what the row before
-// it stored; the image's size is read once, as only a cut, which begins the step again, changes it.
-// Each view has its own copy of the loop, in which its row painter is called directly.
-template <size_t I> void DrawRowsOf(RowBlock* rows) {
-    constexpr const ViewEntry& view = kViews[I];
-    TextLine& line = *rows->line;
-    line.line = kFirstRowLine;
-    size_t written = rows->written;
-    const uint64_t size = LogicalSize();
-    for (uint64_t a = rows->next; a < rows->end && a < size; a += view.stride) {
-        line.text = rows->out + written;
-        line.ink = 0;
-        view.paintRow(rows->dc, kFirstRowLine, uint32_t(a));
-        written += FinishLine(line, view.byteColumn, view.byteColumns, rows->raw);
-        rows->written = written;
-        rows->next = a + view.stride;
-    }
-}
-
-template <size_t... I>
-constexpr std::array<void (*)(RowBlock*), sizeof...(I)> RowDrawers(std::index_sequence<I...>) {
-    return {&DrawRowsOf<I>...};
-}
-
-constexpr auto kRowDrawers = RowDrawers(std::make_index_sequence<std::size(kViews)>{});
-
-void DrawBlock(RowBlock* rows) {
-    kRowDrawers[size_t(rows->view - kViews)](rows);
 }
 
 } // namespace
@@ -186,27 +118,11 @@ int DumpAll(const DumpOptions& options) {
     DeviceContext dc = MakeLineDC(&line);
     PutHeaderLine(&dc, &line, view, options.raw);
     if (!DrawnWithoutFailure()) return Finish(2);
-    block = RowBlock{};
-    block.view = &view;
-    block.dc = &dc;
-    block.line = &line;
-    block.raw = options.raw;
-    ImagePass pass;
     // Rows start on even offsets, as every page does.
     uint64_t a = OffsetOf(options) & ~1u;
-    while (a < LogicalSize() && !OutputFailed()) {
-        const uint32_t rows = StepsOnOnePage(uint32_t(a), view.stride, kBlockRows);
-        block.out = OutputRoom(size_t(rows) * kLineRoom);
-        if (OutputFailed()) break;
-        block.end = a + uint64_t(rows) * view.stride;
-        block.next = a;
-        block.written = 0;
-        RunImageStep(&pass, uint32_t(a), uint32_t(block.end - a), [] { DrawBlock(&block); });
-        Commit(block.written);
-        // The file was cut short under this block: the dump ends where the file now does.
-        if (block.next < block.end) break;
-        a = block.end;
-    }
+    if (const int painters = RowPainters(); painters > 0)
+        a = PutRowsInParallel(view, options.raw, a, painters);
+    PutRows(view, options.raw, a);
     if (!DrawnWithoutFailure()) return Finish(2);
     return Finish(0);
 }

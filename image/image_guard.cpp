@@ -24,7 +24,6 @@ struct GuardFrame {
 thread_local GuardFrame* currentFrame = nullptr;
 
 struct sigaction previousAction;
-bool handlerInstalled = false;
 uintptr_t pageBytes = 4096;
 
 // Each fault lowers imageSize below the faulting page, so faults end by themselves; the bound is
@@ -46,9 +45,8 @@ void OnBusError(int signal, siginfo_t* info, void*) {
     if (info->si_code <= 0) raise(signal);
 }
 
-void InstallHandlerOnce() {
-    if (handlerInstalled) return;
-    handlerInstalled = true;
+// Once per process, whichever thread comes first: a whole-image dump reads the image on several.
+void InstallHandler() {
     const long page = sysconf(_SC_PAGESIZE);
     if (page > 0) pageBytes = static_cast<uintptr_t>(page);
     struct sigaction action = {};
@@ -59,6 +57,11 @@ void InstallHandlerOnce() {
     action.sa_flags = SA_SIGINFO | SA_NODEFER;
     sigemptyset(&action.sa_mask);
     sigaction(SIGBUS, &action, &previousAction);
+}
+
+void InstallHandlerOnce() {
+    static const bool installed = (InstallHandler(), true);
+    (void)installed;
 }
 
 uintptr_t PageStart(uintptr_t x) {
@@ -80,13 +83,17 @@ uintptr_t PageStart(uintptr_t x) {
     return true;
 }
 
-// The file's size now, as a bound on imageSize; a size that cannot be read leaves nothing to show.
-void LowerImageSizeToFile() {
-    if (AppState.imageBase == nullptr || AppState.imageFile == kNoFile) return;
+// The file's size now, bounded by imageSize; a size that cannot be read leaves nothing to show.
+uint32_t SizeTheFileHolds() {
+    if (AppState.imageBase == nullptr || AppState.imageFile == kNoFile) return AppState.imageSize;
     struct stat status;
     uint64_t size = 0;
     if (fstat(AppState.imageFile, &status) == 0 && status.st_size > 0) size = uint64_t(status.st_size);
-    if (size < AppState.imageSize) AppState.imageSize = uint32_t(size);
+    return size < AppState.imageSize ? uint32_t(size) : AppState.imageSize;
+}
+
+void LowerImageSizeToFile() {
+    AppState.imageSize = SizeTheFileHolds();
 }
 
 void LowerImageSizeAfterFault(uintptr_t address) {
@@ -99,15 +106,20 @@ void LowerImageSizeAfterFault(uintptr_t address) {
     if (offset < AppState.imageSize) AppState.imageSize = uint32_t(offset);
 }
 
+// The pages mapped for the image now.
+void SetMappedPages(GuardFrame* frame) {
+    const uintptr_t base = reinterpret_cast<uintptr_t>(AppState.imageBase);
+    const size_t mapped =
+        AppState.imageMapping != nullptr ? AppState.imageMapping->length : AppState.imageSize;
+    frame->begin = base;
+    frame->end = base == 0 ? 0 : PageStart(base + mapped + pageBytes - 1);
+}
+
 bool RunGuarded(void (*operation)(void*), void* context) {
     InstallHandlerOnce();
     GuardFrame frame;
     for (int faults = 0;; ++faults) {
-        const uintptr_t base = reinterpret_cast<uintptr_t>(AppState.imageBase);
-        const size_t mapped =
-            AppState.imageMapping != nullptr ? AppState.imageMapping->length : AppState.imageSize;
-        frame.begin = base;
-        frame.end = base == 0 ? 0 : PageStart(base + mapped + pageBytes - 1);
+        SetMappedPages(&frame);
         if (RunOnce(&frame, operation, context)) return true;
         if (AppState.imageSize == 0) return false;
         LowerImageSizeAfterFault(frame.faultAddress);
@@ -133,6 +145,17 @@ bool RunImageStep(ImagePass* pass, uint32_t offset, uint32_t count, void (*opera
         }
     }
     return RunGuarded(operation, context);
+}
+
+bool RunImageReadOnce(void (*operation)(void*), void* context) {
+    InstallHandlerOnce();
+    GuardFrame frame;
+    SetMappedPages(&frame);
+    return RunOnce(&frame, operation, context);
+}
+
+uint32_t ImageSizeHeldNow() {
+    return SizeTheFileHolds();
 }
 
 uint32_t StepsOnOnePage(uint32_t offset, uint32_t stride, uint32_t most) {

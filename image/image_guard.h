@@ -49,11 +49,27 @@ bool RunImageStep(ImagePass* pass, uint32_t offset, uint32_t count, void (*opera
 // page.
 uint32_t StepsOnOnePage(uint32_t offset, uint32_t stride, uint32_t most);
 
+// The operation run once with the image's reads guarded, for a thread that reads the image beside
+// others: when a read hits a page the file no longer backs, the operation is cut off there and false
+// is given, and nothing is changed, imageSize neither, so that the threads only ever read AppState.
+// The caller then reads the rest again on one thread, as RunImageOperation and RunImageStep do.
+bool RunImageReadOnce(void (*operation)(void*), void* context);
+
+// The size the file now holds of the image: imageSize, or less when the file was cut short since it
+// was last read (0 when its size cannot be read). Changes nothing.
+uint32_t ImageSizeHeldNow();
+
 // The same for any callable, e.g. RunImageOperation([dc] { ClampTopOffset(); PaintMemoryView(dc); }).
 template <typename Operation> bool RunImageOperation(Operation&& operation) {
     using Callable = std::remove_reference_t<Operation>;
     return RunImageOperation([](void* context) { (*static_cast<Callable*>(context))(); },
                              const_cast<void*>(static_cast<const void*>(std::addressof(operation))));
+}
+
+template <typename Operation> bool RunImageReadOnce(Operation&& operation) {
+    using Callable = std::remove_reference_t<Operation>;
+    return RunImageReadOnce([](void* context) { (*static_cast<Callable*>(context))(); },
+                            const_cast<void*>(static_cast<const void*>(std::addressof(operation))));
 }
 
 template <typename Operation>

@@ -1,0 +1,231 @@
+// The rows of a whole-image dump: drawn block by block into the output, or painted on several
+// threads into blocks of their own and put out in order.
+#include "cli/dump_rows.h"
+
+#include <sched.h>
+
+#include <array>
+#include <atomic>
+#include <iterator>
+#include <memory>
+#include <semaphore>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "app/app_state.h"
+#include "cli/output.h"
+#include "image/byte_order.h"
+#include "image/image_guard.h"
+
+namespace {
+
+constexpr uint32_t kBlockRows = 512;
+static_assert(kBlockRows * kLineRoom <= kOutputRoom);
+
+// The rows of one guarded step. A read of a page that the file no longer backs cuts the step, which
+// then runs again from the row it was cut in, the rows before it kept as they were drawn: the same
+// rows as a step per row would print. The progress is volatile, so that what the cut leaves of it
+// is what the rows before it stored.
+struct RowBlock {
+    const ViewEntry* view = nullptr;
+    DeviceContext* dc = nullptr;
+    TextLine* line = nullptr;
+    char* out = nullptr;
+    uint64_t end = 0; // one past the last row's offset
+    bool raw = false;
+    volatile uint64_t next = 0; // the first row not drawn yet
+    volatile size_t written = 0;
+};
+
+// The rows of the block in view I. The progress is kept in locals as well, which the cut discards:
+// the volatile copies are only stored to, so that no row waits on reading back what the row before
+// it stored; the image's size is read once, as only a cut, which begins the step again, changes it.
+// Each view has its own copy of the loop, in which its row painter is called directly.
+template <size_t I> void DrawRowsOf(RowBlock* rows) {
+    constexpr const ViewEntry& view = kViews[I];
+    TextLine& line = *rows->line;
+    line.line = kFirstRowLine;
+    size_t written = rows->written;
+    const uint64_t size = LogicalSize();
+    for (uint64_t a = rows->next; a < rows->end && a < size; a += view.stride) {
+        line.text = rows->out + written;
+        line.ink = 0;
+        view.paintRow(rows->dc, kFirstRowLine, uint32_t(a));
+        written += FinishLine(line, view.byteColumn, view.byteColumns, rows->raw);
+        rows->written = written;
+        rows->next = a + view.stride;
+    }
+}
+
+template <size_t... I>
+constexpr std::array<void (*)(RowBlock*), sizeof...(I)> RowDrawers(std::index_sequence<I...>) {
+    return {&DrawRowsOf<I>...};
+}
+
+constexpr auto kRowDrawers = RowDrawers(std::make_index_sequence<std::size(kViews)>{});
+
+void DrawBlock(RowBlock* rows) {
+    kRowDrawers[size_t(rows->view - kViews)](rows);
+}
+
+} // namespace
+
+size_t FinishLine(const TextLine& line, int32_t byteColumn, int32_t byteColumns, bool raw) {
+    char* const text = line.text;
+    const size_t length = size_t(TextLineLength(line));
+    const int32_t from = byteColumn - line.first;
+    if (!raw && byteColumns > 0 && size_t(from) < length) FilterInPlace(text + from, size_t(byteColumns));
+    text[length] = '\n';
+    return length + 1;
+}
+
+void PutRows(const ViewEntry& view, bool raw, uint64_t from) {
+    TextLine line;
+    DeviceContext dc = MakeLineDC(&line);
+    static RowBlock block;
+    block = RowBlock{};
+    block.view = &view;
+    block.dc = &dc;
+    block.line = &line;
+    block.raw = raw;
+    ImagePass pass;
+    uint64_t a = from;
+    while (a < LogicalSize() && !OutputFailed()) {
+        const uint32_t rows = StepsOnOnePage(uint32_t(a), view.stride, kBlockRows);
+        block.out = OutputRoom(size_t(rows) * kLineRoom);
+        if (OutputFailed()) break;
+        block.end = a + uint64_t(rows) * view.stride;
+        block.next = a;
+        block.written = 0;
+        RunImageStep(&pass, uint32_t(a), uint32_t(block.end - a), [] { DrawBlock(&block); });
+        Commit(block.written);
+        // The file was cut short under this block: the dump ends where the file now does.
+        if (block.next < block.end) break;
+        a = block.end;
+    }
+}
+
+// ---- Rows painted on several threads ------------------------------------------------------------
+//
+// Block j of the rows (kSlabRows rows from from + j blocks on) is painted by painter j mod P into
+// slab j mod 2P, so that each painter paints into two slabs of its own in turn, while this thread
+// puts the slabs out in order. A slab goes back to its painter once put out.
+//
+// The painters only read: the image, under a guard that gives a block up at a read that faults,
+// and AppState, which nothing changes meanwhile. This thread checks each block before putting it
+// out: painted to its end, and every byte it read still held by the file now, after it was read (a
+// file cut inside a page reads as zeros there, without a fault). The first block that fails either
+// check, and all after it, are left to PutRows, which reads the file's size again and ends where
+// the file now ends, exactly as without the painters.
+namespace {
+
+// A block of about 1 MiB of text: each block costs this thread and its painter a wait and a wake,
+// which smaller blocks would make as costly as painting them.
+constexpr uint32_t kSlabRows = 7168;
+constexpr int kMostPainters = 4;
+// Fewer blocks than this are put out by PutRows alone, as they are put out faster than painted.
+constexpr uint64_t kFewestParallelBlocks = 4;
+
+struct Slab {
+    std::unique_ptr<char[]> bytes{new char[kSlabRows * kLineRoom]};
+    std::counting_semaphore<> free{1};  // its painter may paint the next block into it
+    std::counting_semaphore<> ready{0}; // its block is painted, or given up
+    size_t written = 0;
+    bool whole = false; // every row of the block painted
+};
+
+struct ParallelRows {
+    const ViewEntry* view = nullptr;
+    bool raw = false;
+    uint64_t from = 0;
+    uint64_t end = 0;        // the image's logical size when the painters began
+    uint64_t blockBytes = 0; // kSlabRows rows
+    uint64_t blocks = 0;
+    int painters = 0;
+    std::unique_ptr<Slab[]> slabs;
+    std::atomic<bool> stop{false};
+
+    uint64_t BlockStart(uint64_t j) const { return from + j * blockBytes; }
+    uint64_t BlockEnd(uint64_t j) const {
+        return BlockStart(j) + blockBytes < end ? BlockStart(j) + blockBytes : end;
+    }
+    Slab& SlabOf(uint64_t j) const { return slabs[j % uint64_t(2 * painters)]; }
+};
+
+void PaintBlocks(ParallelRows* run, int painter) {
+    TextLine line;
+    DeviceContext dc = MakeLineDC(&line);
+    RowBlock rows;
+    rows.view = run->view;
+    rows.dc = &dc;
+    rows.line = &line;
+    rows.raw = run->raw;
+    for (uint64_t j = uint64_t(painter); j < run->blocks; j += uint64_t(run->painters)) {
+        Slab& slab = run->SlabOf(j);
+        slab.free.acquire();
+        if (run->stop.load()) return;
+        rows.out = slab.bytes.get();
+        rows.end = run->BlockEnd(j);
+        rows.next = run->BlockStart(j);
+        rows.written = 0;
+        slab.whole = RunImageReadOnce([&rows] { DrawBlock(&rows); }) && rows.next >= rows.end;
+        slab.written = rows.written;
+        slab.ready.release();
+    }
+}
+
+// Puts the painted blocks out in order; gives the start of the first block not put out.
+uint64_t PutPaintedBlocks(ParallelRows* run) {
+    const uint32_t rule = ReadRule();
+    for (uint64_t j = 0; j < run->blocks; ++j) {
+        Slab& slab = run->SlabOf(j);
+        slab.ready.acquire();
+        if (!slab.whole || (ImageSizeHeldNow() & ~rule) < run->BlockEnd(j)) return run->BlockStart(j);
+        PutBytes(slab.bytes.get(), slab.written);
+        slab.free.release();
+        if (OutputFailed()) return run->BlockEnd(j);
+    }
+    return run->end;
+}
+
+} // namespace
+
+uint64_t PutRowsInParallel(const ViewEntry& view, bool raw, uint64_t from, int painters) {
+    ParallelRows run;
+    run.view = &view;
+    run.raw = raw;
+    run.from = from;
+    run.end = LogicalSize();
+    run.blockBytes = uint64_t(kSlabRows) * view.stride;
+    run.painters = painters < kMostPainters ? painters : kMostPainters;
+    if (run.painters < 1 || from >= run.end) return from;
+    run.blocks = (run.end - from + run.blockBytes - 1) / run.blockBytes;
+    if (run.blocks < kFewestParallelBlocks) return from;
+    run.slabs = std::make_unique<Slab[]>(size_t(2 * run.painters));
+    std::vector<std::thread> threads;
+    uint64_t next = from;
+    try {
+        for (int p = 0; p < run.painters; ++p)
+            threads.emplace_back(PaintBlocks, &run, p);
+        next = PutPaintedBlocks(&run);
+    } catch (const std::system_error&) {
+        // A painter that could not be started leaves its blocks to PutRows, from the first.
+        next = from;
+    }
+    // Every painter waits for a slab or is painting; a slab given back once more lets each see stop.
+    run.stop.store(true);
+    for (int s = 0; s < 2 * run.painters; ++s)
+        run.slabs[s].free.release();
+    for (std::thread& thread : threads)
+        thread.join();
+    return next;
+}
+
+int RowPainters() {
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return 0;
+    const int processors = CPU_COUNT(&allowed);
+    return processors <= 1 ? 0 : processors - 1 < kMostPainters ? processors - 1 : kMostPainters;
+}

@@ -1,0 +1,36 @@
+// Every row of the image from an offset on, as the window's row painters draw it, on a line device
+// context that writes straight into the output: on this thread, or painted on several at once.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/grid/char_grid.h"
+#include "views/views.h"
+
+// The page's header is text line 1, its rows lines 2 to 25; a whole-image dump draws every row as
+// the first row of a page.
+constexpr int kHeaderLine = 1;
+constexpr int kFirstRowLine = 2;
+
+// A line of a whole-image dump is drawn straight into the output: the page columns from 1 on, one
+// byte a cell, then a line feed, with room left for the copies of 16 bytes that run past its end.
+constexpr size_t kLineRoom = kGridColumns + 16;
+
+// The line's cells without the blanks after the last drawn character, the view's byte columns
+// filtered unless raw, and a line feed. Gives the bytes it takes.
+size_t FinishLine(const TextLine& line, int32_t byteColumn, int32_t byteColumns, bool raw);
+
+// The rows from the even offset `from` to the end of the image, each as FinishLine leaves it, until
+// standard output fails. A file cut short meanwhile ends them where it now ends.
+void PutRows(const ViewEntry& view, bool raw, uint64_t from);
+
+// The same rows, painted in blocks by `painters` threads while this one puts them out in order, for
+// an image of a few blocks or more. Gives the offset of the first row it did not put out: the end of
+// the image, a row of the first block that the file no longer wholly held when its turn came, or the
+// row standard output failed at. PutRows takes the rest from there.
+uint64_t PutRowsInParallel(const ViewEntry& view, bool raw, uint64_t from, int painters);
+
+// The painters PutRowsInParallel is given for a whole-image dump: one fewer than the processors the
+// dump may run on, at most 4; 0 on one processor, where the rows are put out by PutRows alone.
+int RowPainters();

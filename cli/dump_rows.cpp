@@ -121,9 +121,7 @@ void PutRows(const ViewEntry& view, bool raw, uint64_t from) {
 // the file now ends, exactly as without the painters.
 namespace {
 
-// A block of about 1 MiB of text: each block costs this thread and its painter a wait and a wake,
-// which smaller blocks would make as costly as painting them.
-constexpr uint32_t kSlabRows = 7168;
+constexpr uint32_t kSlabRows = kPaintedBlockRows;
 constexpr int kMostPainters = 4;
 // Fewer blocks than this are put out by PutRows alone, as they are put out faster than painted.
 constexpr uint64_t kFewestParallelBlocks = 4;

@@ -25,6 +25,11 @@ size_t FinishLine(const TextLine& line, int32_t byteColumn, int32_t byteColumns,
 // standard output fails. A file cut short meanwhile ends them where it now ends.
 void PutRows(const ViewEntry& view, bool raw, uint64_t from);
 
+// The rows of a block PutRowsInParallel paints, about 1 MiB of text: each block costs the thread
+// that puts it out and its painter a wait and a wake, which smaller blocks would make as costly as
+// painting them.
+constexpr uint32_t kPaintedBlockRows = 7168;
+
 // The same rows, painted in blocks by `painters` threads while this one puts them out in order, for
 // an image of a few blocks or more. Gives the offset of the first row it did not put out: the end of
 // the image, a row of the first block that the file no longer wholly held when its turn came, or the

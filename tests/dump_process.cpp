@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -35,7 +36,24 @@ void Drain(int fd, std::string* into, bool* open) {
         *open = false;
 }
 
+// The first `count` of the processors in `allowed`.
+cpu_set_t FirstProcessors(const cpu_set_t& allowed, int count) {
+    cpu_set_t some;
+    CPU_ZERO(&some);
+    for (int cpu = 0; cpu < CPU_SETSIZE && count > 0; ++cpu)
+        if (CPU_ISSET(cpu, &allowed)) {
+            CPU_SET(cpu, &some);
+            --count;
+        }
+    return some;
+}
+
 } // namespace
+
+int AllowedProcessors() {
+    cpu_set_t allowed;
+    return sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 1;
+}
 
 DumpChild StartDump(const std::vector<std::string>& args, const DumpSetup& setup) {
     DumpChild child;
@@ -69,8 +87,18 @@ DumpChild StartDump(const std::vector<std::string>& args, const DumpSetup& setup
 
     // An ignored signal stays ignored across exec, as a shell's "trap '' PIPE" leaves it.
     void (*previous)(int) = setup.ignoreSigpipe ? signal(SIGPIPE, SIG_IGN) : nullptr;
+    // The child takes the processors of the thread that starts it.
+    cpu_set_t allowed;
+    const bool narrowed = setup.processors > 0 && sched_getaffinity(0, sizeof allowed, &allowed) == 0;
+    if (narrowed) {
+        const cpu_set_t some = FirstProcessors(allowed, setup.processors);
+        EXPECT_EQ(sched_setaffinity(0, sizeof some, &some), 0);
+    }
     pid_t pid = -1;
     const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    if (narrowed) {
+        EXPECT_EQ(sched_setaffinity(0, sizeof allowed, &allowed), 0);
+    }
     if (setup.ignoreSigpipe) signal(SIGPIPE, previous);
     posix_spawn_file_actions_destroy(&actions);
     if (piped) close(outPipe[1]);

@@ -22,7 +22,11 @@ struct DumpSetup {
     std::string stdoutPath; // a file opened for it, instead of a pipe the test reads
     int stdoutFd = -1;      // or a descriptor of the test's
     bool ignoreSigpipe = false;
+    int processors = 0; // when above 0: run on only that many of the processors the test may use
 };
+
+// The processors this process may run on.
+int AllowedProcessors();
 
 // A dump still running: its process and the pipes its output comes on.
 struct DumpChild {

@@ -1,0 +1,181 @@
+// The rows of a whole-image dump painted on several threads against the same rows put out on one,
+// over real image files in every stored order, and over a file cut short before the painters read it.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "cli/dump_rows.h"
+#include "cli/output.h"
+#include "image/byte_order.h"
+#include "image/image_file.h"
+#include "tests/dump_process.h"
+#include "tests/grid_program.h"
+#include "views/views.h"
+
+namespace {
+
+// What f prints through the dump's output, which goes to a file meanwhile.
+std::string PrintedBy(const std::function<void()>& f) {
+    char path[] = "/tmp/q64-rows-XXXXXX";
+    const int fd = mkstemp(path);
+    EXPECT_GE(fd, 0);
+    if (fd < 0) return "";
+    fflush(stdout);
+    const int saved = dup(1);
+    dup2(fd, 1);
+    f();
+    EXPECT_EQ(FlushOutput(), 0);
+    dup2(saved, 1);
+    close(saved);
+    close(fd);
+    std::string printed = ReadFileBytes(path);
+    unlink(path);
+    return printed;
+}
+
+class DumpRowsTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        ResetGridProgram();
+        ASSERT_FALSE(OutputFailed());
+    }
+    void TearDown() override {
+        if (AppState.imageBase != nullptr) ReleaseImage();
+        ResetGridProgram();
+    }
+
+    // The file loaded as the dump loads it, in the given order.
+    void Load(const std::string& path, ByteOrder order) {
+        if (AppState.imageBase != nullptr) ReleaseImage();
+        ResetGridProgram();
+        char reason[128] = {};
+        ASSERT_TRUE(LoadImageFile(path.c_str(), nullptr, reason, sizeof reason)) << reason;
+        AppState.charWidth = kGridCharWidth;
+        AppState.lineHeight = kGridLineHeight;
+        AppState.byteOrder = order;
+    }
+
+    ScratchDir dir_;
+};
+
+std::string RandomBytes(size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char& c : bytes)
+        c = char(random());
+    return bytes;
+}
+
+// Every view, order and a few painter counts (9 is taken as the most, 4), from the image's start and
+// from an offset that is no multiple of 4 (rows then begin inside a stored word), filtered and raw: the same
+// bytes as one thread prints, all put out by the painters. The image is a few blocks of every view long and
+// ends inside a row.
+TEST_F(DumpRowsTest, ThePaintersPutOutTheRowsOneThreadPrints) {
+    const std::string path = dir_.File("random.bin");
+    WriteFileBytes(path, RandomBytes((2u << 20) + 6, 5));
+    for (const ByteOrder order : {ByteOrder::V64, ByteOrder::Z64, ByteOrder::N64}) {
+        Load(path, order);
+        for (const ViewEntry& view : kViews) {
+            for (const uint64_t from : {uint64_t(0), uint64_t(0x2346)}) {
+                for (const bool raw : {false, view.byteColumns > 0}) {
+                    SCOPED_TRACE(testing::Message() << ByteOrderName(order) << ", " << view.header
+                                                    << ", from " << from << (raw ? ", raw" : ""));
+                    const std::string expected = PrintedBy([&] { PutRows(view, raw, from); });
+                    ASSERT_GT(expected.size(), 100000u);
+                    for (const int painters : {1, 3, 9}) {
+                        uint64_t next = 0;
+                        const std::string printed =
+                            PrintedBy([&] { next = PutRowsInParallel(view, raw, from, painters); });
+                        EXPECT_EQ(next, LogicalSize()) << painters << " painters";
+                        ASSERT_TRUE(printed == expected)
+                            << painters << " painters: the outputs part at byte "
+                            << std::mismatch(expected.begin(), expected.end(), printed.begin(), printed.end())
+                                       .first -
+                                   expected.begin();
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A file cut short after it was loaded and before the painters read it: blocks past the cut fault,
+// the block the cut falls in reads zeros past it, and faults as well unless it ends in the page the
+// cut falls in. The painters' rows end before the cut, and the rows from there on one thread end
+// where the file now does: the dump of the file as it now is.
+TEST_F(DumpRowsTest, AFileCutShortBeforeThePaintersReadItEndsWhereItNowEnds) {
+    const std::string path = dir_.File("cut.v64");
+    const std::string reference = dir_.File("reference.v64");
+    const std::string bytes = RandomBytes(4u << 20, 9);
+    for (const ViewEntry& view : kViews) {
+        const uint32_t block = kPaintedBlockRows * view.stride;
+        for (const uint32_t cut : {(2u << 20) + 0x123, (1u << 20) + 4096, 3 * block - 0x7E}) {
+            SCOPED_TRACE(testing::Message() << view.header << ", cut at " << cut);
+            WriteFileBytes(reference, bytes.substr(0, cut));
+            Load(reference, ByteOrder::V64);
+            const std::string expected = PrintedBy([&] { PutRows(view, false, 0); });
+
+            WriteFileBytes(path, bytes);
+            Load(path, ByteOrder::V64);
+            ASSERT_EQ(truncate(path.c_str(), off_t(cut)), 0);
+            uint64_t next = 0;
+            const std::string printed = PrintedBy([&] {
+                next = PutRowsInParallel(view, false, 0, 3);
+                PutRows(view, false, next);
+            });
+            EXPECT_LE(next, cut);
+            EXPECT_TRUE(printed == expected)
+                << "the outputs part at byte "
+                << std::mismatch(expected.begin(), expected.end(), printed.begin(), printed.end()).first -
+                       expected.begin();
+        }
+    }
+}
+
+// The program as a whole: on one processor it paints every row itself, on more with painters
+// beside it; both print the same bytes.
+TEST(DumpRowsProcess, TheDumpPrintsTheSameOnOneProcessorAsOnAll) {
+    if (AllowedProcessors() < 2) GTEST_SKIP() << "one processor: the dump has no painters here";
+    ScratchDir dir;
+    const std::string path = dir.File("random.v64");
+    WriteFileBytes(path, RandomBytes((3u << 20) + 2, 21));
+    const struct {
+        const char* view;
+        long stride;
+    } cases[] = {{"--view=memory", 16}, {"--view=program", 4}, {"--view=text", 64}};
+    for (const auto& [view, stride] : cases) {
+        SCOPED_TRACE(view);
+        DumpSetup alone;
+        alone.processors = 1;
+        const DumpRun one = FinishDump(StartDump({"--all", view, path}, alone));
+        const DumpRun all = FinishDump(StartDump({"--all", view, path}));
+        ASSERT_EQ(one.exitCode, 0) << one.err;
+        ASSERT_EQ(all.exitCode, 0) << all.err;
+        // The header, and a row for every stride of the image, the last one holding its last 2 bytes.
+        EXPECT_EQ(std::count(one.out.begin(), one.out.end(), '\n'), 1 + (3l << 20) / stride + 1);
+        EXPECT_TRUE(one.out == all.out);
+    }
+}
+
+// Too few blocks for the painters: nothing is put out, and PutRows takes all.
+TEST_F(DumpRowsTest, AShortImageIsLeftToOneThread) {
+    const std::string path = dir_.File("short.v64");
+    WriteFileBytes(path, RandomBytes(4096, 3));
+    Load(path, ByteOrder::V64);
+    for (const ViewEntry& view : kViews) {
+        uint64_t next = 1;
+        EXPECT_EQ(PrintedBy([&] { next = PutRowsInParallel(view, false, 0, 4); }), "");
+        EXPECT_EQ(next, 0u);
+    }
+}
+
+} // namespace

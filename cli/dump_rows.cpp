@@ -6,10 +6,11 @@
 
 #include <array>
 #include <atomic>
+#include <exception>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <semaphore>
-#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -201,15 +202,20 @@ uint64_t PutRowsInParallel(const ViewEntry& view, bool raw, uint64_t from, int p
     if (run.painters < 1 || from >= run.end) return from;
     run.blocks = (run.end - from + run.blockBytes - 1) / run.blockBytes;
     if (run.blocks < kFewestParallelBlocks) return from;
-    run.slabs = std::make_unique<Slab[]>(size_t(2 * run.painters));
+    // Without the room or the threads for the painters, PutRows puts out every row, from the first.
+    try {
+        run.slabs = std::make_unique<Slab[]>(size_t(2 * run.painters));
+    } catch (const std::bad_alloc&) {
+        return from;
+    }
     std::vector<std::thread> threads;
     uint64_t next = from;
     try {
+        threads.reserve(size_t(run.painters));
         for (int p = 0; p < run.painters; ++p)
             threads.emplace_back(PaintBlocks, &run, p);
         next = PutPaintedBlocks(&run);
-    } catch (const std::system_error&) {
-        // A painter that could not be started leaves its blocks to PutRows, from the first.
+    } catch (const std::exception&) {
         next = from;
     }
     // Every painter waits for a slab or is painting; a slab given back once more lets each see stop.

@@ -177,7 +177,9 @@ size_t ResidentBytes(const std::string& path) {
 // (as a shell's trap '' PIPE leaves it). The dump must stop at the first failed write, neither
 // writing again nor reading the image on to its end: the write calls it made and the part of the
 // image it brought into memory show that, whatever the machine's speed (on to the end would be
-// thousands of writes and all 256 MiB).
+// thousands of writes and all 256 MiB). A whole-image dump is run on one processor, where it paints
+// its rows itself, and on all, with painters beside it: the write calls are counted on one only, as
+// the sanitizers' runtime makes write calls of its own for each thread started.
 TEST_F(DumpCli, AFailedWriteOfStandardOutputEndsTheDump) {
     constexpr off_t kImageSize = off_t(256) << 20;
     struct Output {
@@ -192,31 +194,37 @@ TEST_F(DumpCli, AFailedWriteOfStandardOutputEndsTheDump) {
     const std::string big = dir.File("big.v64");
     for (const Output& output : outputs) {
         for (const std::vector<std::string>& mode : modes) {
-            SCOPED_TRACE(std::string(output.what) + " " + mode.back());
-            MakeSparse(big, kImageSize);
-            std::vector<std::string> args = mode;
-            args.push_back(big);
-            DumpSetup setup;
-            setup.ignoreSigpipe = output.closedPipe;
-            int reader[2] = {-1, -1};
-            if (output.closedPipe) {
-                ASSERT_EQ(pipe2(reader, O_CLOEXEC), 0);
-                close(reader[0]);
-                setup.stdoutFd = reader[1];
-            } else {
-                setup.stdoutPath = "/dev/full";
+            for (const int processors : {1, 0}) {
+                SCOPED_TRACE(std::string(output.what) + " " + mode.back() +
+                             (processors == 1 ? ", one processor" : ""));
+                MakeSparse(big, kImageSize);
+                std::vector<std::string> args = mode;
+                args.push_back(big);
+                DumpSetup setup;
+                setup.ignoreSigpipe = output.closedPipe;
+                setup.processors = processors;
+                int reader[2] = {-1, -1};
+                if (output.closedPipe) {
+                    ASSERT_EQ(pipe2(reader, O_CLOEXEC), 0);
+                    close(reader[0]);
+                    setup.stdoutFd = reader[1];
+                } else {
+                    setup.stdoutPath = "/dev/full";
+                }
+                const DumpChild child = StartDump(args, setup);
+                if (output.closedPipe) close(reader[1]);
+                const DumpRun run = FinishDump(child);
+                EXPECT_EQ(run.exitCode, 2);
+                EXPECT_EQ(run.err, kPrefix + "standard output: " + output.reason + "\n");
+                if (run.writeCalls >= 0) {
+                    if (processors == 1) {
+                        EXPECT_LE(run.writeCalls, 4) << "writes after the first failed one";
+                    }
+                } else {
+                    std::printf("[   NOTE   ] the system counts no write calls: that check is left out\n");
+                }
+                EXPECT_LT(ResidentBytes(big), size_t(kImageSize) / 8) << "the image was read on";
             }
-            const DumpChild child = StartDump(args, setup);
-            if (output.closedPipe) close(reader[1]);
-            const DumpRun run = FinishDump(child);
-            EXPECT_EQ(run.exitCode, 2);
-            EXPECT_EQ(run.err, kPrefix + "standard output: " + output.reason + "\n");
-            if (run.writeCalls >= 0) {
-                EXPECT_LE(run.writeCalls, 4) << "writes after the first failed one";
-            } else {
-                std::printf("[   NOTE   ] the system counts no write calls: that check is left out\n");
-            }
-            EXPECT_LT(ResidentBytes(big), size_t(kImageSize) / 8) << "the image was read on";
         }
     }
 }

@@ -12,7 +12,9 @@
 # program on Capstone's C library, MIPS64 big-endian, one row per word); the Memory and Text views
 # with xxd of the image in the cartridge's own order (the swapped bytes), 16 and 64 bytes a row.
 # Each figure is the best of RUNS wall-clock times, objdump's of one run (it takes tens of seconds);
-# the dump and BEFORE, and the dump and cat into the pipe, are run in turn.
+# the dump and BEFORE, and the dump and cat into the pipe, are run in turn. The dump paints its rows
+# on up to four threads beside the one that prints them; it and BEFORE are timed on one processor as
+# well (taskset), where it paints them all itself.
 set -euo pipefail
 
 build=${1:-build}
@@ -30,6 +32,9 @@ if [[ -n $before && ! -x $before/quorlan64-dump ]]; then
     echo "dump_compare: $before/quorlan64-dump is missing" >&2
     exit 2
 fi
+
+# The first processor this script may run on, for the figures on one processor.
+one_cpu=$(taskset -pc $$ | sed 's/.*: *//; s/[-,].*//')
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -100,12 +105,23 @@ for view in program memory text; do
     if [[ -n $before ]]; then
         row "before: quorlan64-dump --all --view=$view > /dev/null" "$then_s" "$rows"
         ratio "the rows per second of before" "$then_s" "$ours"
+        read -r ours1 then1 < <(best_pair "$runs" "taskset -c $one_cpu $ours_line" \
+            "taskset -c $one_cpu '$before/quorlan64-dump' --all --view=$view '$work/image.v64' >/dev/null")
+        row "on one processor: quorlan64-dump --all --view=$view > /dev/null" "$ours1" "$rows"
+        row "on one processor: before" "$then1" "$rows"
+        ratio "the rows per second of before, on one processor" "$then1" "$ours1"
     fi
     read -r piped cat_s < <(best_pair "$runs" "'$dump' --all --view=$view '$work/image.v64' | cat >/dev/null" \
         "cat '$out' | cat >/dev/null")
     row "quorlan64-dump --all --view=$view | cat > /dev/null" "$piped" "$rows"
     row "cat of the same output | cat > /dev/null" "$cat_s" "$rows"
     ratio "the time of cat into the pipe" "$piped" "$cat_s"
+    read -r piped1 cat1 < <(best_pair "$runs" \
+        "taskset -c $one_cpu '$dump' --all --view=$view '$work/image.v64' | cat >/dev/null" \
+        "cat '$out' | cat >/dev/null")
+    row "the dump on one processor | cat > /dev/null" "$piped1" "$rows"
+    row "cat of the same output | cat > /dev/null" "$cat1" "$rows"
+    ratio "the time of cat into the pipe, the dump on one processor" "$piped1" "$cat1"
     case $view in
     program)
         if command -v "$objdump" >/dev/null; then

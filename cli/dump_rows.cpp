@@ -182,7 +182,7 @@ uint64_t PutPaintedBlocks(ParallelRows* run) {
         Slab& slab = run->SlabOf(j);
         slab.ready.acquire();
         if (!slab.whole || (ImageSizeHeldNow() & ~rule) < run->BlockEnd(j)) return run->BlockStart(j);
-        PutBytes(slab.bytes.get(), slab.written);
+        PutBlock(slab.bytes.get(), slab.written);
         slab.free.release();
         if (OutputFailed()) return run->BlockEnd(j);
     }

@@ -61,6 +61,12 @@ void PutBytes(const char* bytes, size_t count) {
     }
 }
 
+void PutBlock(const char* bytes, size_t count) {
+    Drain();
+    if (count != 0 && writeError == 0 && fwrite(bytes, 1, count, stdout) != count)
+        writeError = errno != 0 ? errno : EIO;
+}
+
 void PutText(const char* text) {
     PutBytes(text, strlen(text));
 }

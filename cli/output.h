@@ -14,6 +14,9 @@ constexpr char Printed(uint8_t c, bool raw) {
 }
 
 void PutBytes(const char* bytes, size_t count);
+// The same for a block of a few hundred KiB or more: what is buffered is written out, then the block
+// as it is, with no copy into the buffer.
+void PutBlock(const char* bytes, size_t count);
 void PutText(const char* text);
 // text's lines, each preceded by prefix when it is not null (the file's name and a colon before
 // every line when several files are dumped). A last line without a line feed gets one.

@@ -110,7 +110,7 @@ void PutRows(const ViewEntry& view, bool raw, uint64_t from) {
 
 // ---- Rows painted on several threads ------------------------------------------------------------
 //
-// Block j of the rows (kSlabRows rows from from + j blocks on) is painted by painter j mod P into
+// Block j of the rows (kPaintedBlockRows rows from from + j blocks on) is painted by painter j mod P into
 // slab j mod 2P, so that each painter paints into two slabs of its own in turn, while this thread
 // puts the slabs out in order. A slab goes back to its painter once put out.
 //
@@ -122,13 +122,12 @@ void PutRows(const ViewEntry& view, bool raw, uint64_t from) {
 // the file now ends, exactly as without the painters.
 namespace {
 
-constexpr uint32_t kSlabRows = kPaintedBlockRows;
 constexpr int kMostPainters = 4;
 // Fewer blocks than this are put out by PutRows alone, as they are put out faster than painted.
 constexpr uint64_t kFewestParallelBlocks = 4;
 
 struct Slab {
-    std::unique_ptr<char[]> bytes{new char[kSlabRows * kLineRoom]};
+    std::unique_ptr<char[]> bytes{new char[kPaintedBlockRows * kLineRoom]};
     std::counting_semaphore<> free{1};  // its painter may paint the next block into it
     std::counting_semaphore<> ready{0}; // its block is painted, or given up
     size_t written = 0;
@@ -140,7 +139,7 @@ struct ParallelRows {
     bool raw = false;
     uint64_t from = 0;
     uint64_t end = 0;        // the image's logical size when the painters began
-    uint64_t blockBytes = 0; // kSlabRows rows
+    uint64_t blockBytes = 0; // kPaintedBlockRows rows
     uint64_t blocks = 0;
     int painters = 0;
     std::unique_ptr<Slab[]> slabs;
@@ -197,7 +196,7 @@ uint64_t PutRowsInParallel(const ViewEntry& view, bool raw, uint64_t from, int p
     run.raw = raw;
     run.from = from;
     run.end = LogicalSize();
-    run.blockBytes = uint64_t(kSlabRows) * view.stride;
+    run.blockBytes = uint64_t(kPaintedBlockRows) * view.stride;
     run.painters = painters < kMostPainters ? painters : kMostPainters;
     if (run.painters < 1 || from >= run.end) return from;
     run.blocks = (run.end - from + run.blockBytes - 1) / run.blockBytes;

@@ -32,14 +32,18 @@ void WidenAPipe() {
 
 // After the first failed write nothing more is written: what follows would be lost as well, or land
 // after a gap.
+void WriteOut(const char* bytes, size_t count) {
+    if (count != 0 && writeError == 0 && fwrite(bytes, 1, count, stdout) != count)
+        writeError = errno != 0 ? errno : EIO;
+}
+
 void Drain() {
     static bool widened = false;
     if (!widened) {
         WidenAPipe();
         widened = true;
     }
-    if (used != 0 && writeError == 0 && fwrite(buffer, 1, used, stdout) != used)
-        writeError = errno != 0 ? errno : EIO;
+    WriteOut(buffer, used);
     used = 0;
 }
 
@@ -63,8 +67,7 @@ void PutBytes(const char* bytes, size_t count) {
 
 void PutBlock(const char* bytes, size_t count) {
     Drain();
-    if (count != 0 && writeError == 0 && fwrite(bytes, 1, count, stdout) != count)
-        writeError = errno != 0 ? errno : EIO;
+    WriteOut(bytes, count);
 }
 
 void PutText(const char* text) {

@@ -83,17 +83,8 @@ uintptr_t PageStart(uintptr_t x) {
     return true;
 }
 
-// The file's size now, bounded by imageSize; a size that cannot be read leaves nothing to show.
-uint32_t SizeTheFileHolds() {
-    if (AppState.imageBase == nullptr || AppState.imageFile == kNoFile) return AppState.imageSize;
-    struct stat status;
-    uint64_t size = 0;
-    if (fstat(AppState.imageFile, &status) == 0 && status.st_size > 0) size = uint64_t(status.st_size);
-    return size < AppState.imageSize ? uint32_t(size) : AppState.imageSize;
-}
-
 void LowerImageSizeToFile() {
-    AppState.imageSize = SizeTheFileHolds();
+    AppState.imageSize = ImageSizeHeldNow();
 }
 
 void LowerImageSizeAfterFault(uintptr_t address) {
@@ -154,8 +145,13 @@ bool RunImageReadOnce(void (*operation)(void*), void* context) {
     return RunOnce(&frame, operation, context);
 }
 
+// A size that cannot be read leaves nothing to show.
 uint32_t ImageSizeHeldNow() {
-    return SizeTheFileHolds();
+    if (AppState.imageBase == nullptr || AppState.imageFile == kNoFile) return AppState.imageSize;
+    struct stat status;
+    uint64_t size = 0;
+    if (fstat(AppState.imageFile, &status) == 0 && status.st_size > 0) size = uint64_t(status.st_size);
+    return size < AppState.imageSize ? uint32_t(size) : AppState.imageSize;
 }
 
 uint32_t StepsOnOnePage(uint32_t offset, uint32_t stride, uint32_t most) {

@@ -121,7 +121,7 @@ int DumpAll(const DumpOptions& options) {
     // Rows start on even offsets, as every page does.
     uint64_t a = OffsetOf(options) & ~1u;
     if (const int painters = RowPainters(); painters > 0)
-        a = PutRowsInParallel(view, options.raw, a, painters);
+        a = PutRowsInParallel(view, options.raw, a, RowPainting{painters});
     PutRows(view, options.raw, a);
     if (!DrawnWithoutFailure()) return Finish(2);
     return Finish(0);

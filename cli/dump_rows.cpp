@@ -19,6 +19,7 @@
 #include "cli/output.h"
 #include "image/byte_order.h"
 #include "image/image_guard.h"
+#include "platform/common/file_stamp.h"
 
 namespace {
 
@@ -110,28 +111,29 @@ void PutRows(const ViewEntry& view, bool raw, uint64_t from) {
 
 // ---- Rows painted on several threads ------------------------------------------------------------
 //
-// Block j of the rows (kPaintedBlockRows rows from from + j blocks on) is painted by painter j mod P into
+// Block j of the rows (blockRows rows from from + j blocks on) is painted by painter j mod P into
 // slab j mod 2P, so that each painter paints into two slabs of its own in turn, while this thread
 // puts the slabs out in order. A slab goes back to its painter once put out.
 //
 // The painters only read: the image, under a guard that gives a block up at a read that faults,
-// and AppState, which nothing changes meanwhile. This thread checks each block before putting it
-// out: painted to its end, and every byte it read still held by the file now, after it was read (a
-// file cut inside a page reads as zeros there, without a fault). The first block that fails either
-// check, and all after it, are left to PutRows, which reads the file's size again and ends where
+// and AppState, which nothing changes meanwhile. A file cut inside a page reads as zeros past its
+// end there, without a fault, and another program may cut a file and write its tail back between a
+// block's first read and its last; so a painter keeps a block only when the file's stamp is the
+// same after its reads as before them. This thread checks each block again before putting it out:
+// painted to its end, and every byte it read still held by the file now. The first block that
+// fails, and all after it, are left to PutRows, which reads the file's size again and ends where
 // the file now ends, exactly as without the painters.
 namespace {
 
-constexpr int kMostPainters = 4;
-// Fewer blocks than this are put out by PutRows alone, as they are put out faster than painted.
-constexpr uint64_t kFewestParallelBlocks = 4;
+// A block read while the file changed is painted again this many times before it is given up.
+constexpr int kPaintTries = 3;
 
 struct Slab {
-    std::unique_ptr<char[]> bytes{new char[kPaintedBlockRows * kLineRoom]};
+    std::unique_ptr<char[]> bytes;
     std::counting_semaphore<> free{1};  // its painter may paint the next block into it
     std::counting_semaphore<> ready{0}; // its block is painted, or given up
     size_t written = 0;
-    bool whole = false; // every row of the block painted
+    bool whole = false; // every row of the block painted while the file held still
 };
 
 struct ParallelRows {
@@ -139,9 +141,11 @@ struct ParallelRows {
     bool raw = false;
     uint64_t from = 0;
     uint64_t end = 0;        // the image's logical size when the painters began
-    uint64_t blockBytes = 0; // kPaintedBlockRows rows
+    uint64_t blockBytes = 0; // blockRows rows
     uint64_t blocks = 0;
-    int painters = 0;
+    uint32_t rule = 0;
+    FileHandle file = kNoFile;
+    RowPainting painting;
     std::unique_ptr<Slab[]> slabs;
     std::atomic<bool> stop{false};
 
@@ -149,8 +153,39 @@ struct ParallelRows {
     uint64_t BlockEnd(uint64_t j) const {
         return BlockStart(j) + blockBytes < end ? BlockStart(j) + blockBytes : end;
     }
-    Slab& SlabOf(uint64_t j) const { return slabs[j % uint64_t(2 * painters)]; }
+    Slab& SlabOf(uint64_t j) const { return slabs[j % uint64_t(2 * painting.painters)]; }
+    void At(uint64_t j, BlockStage stage) const {
+        if (painting.at != nullptr) painting.at(painting.context, j, stage);
+    }
 };
+
+// The file's stamp before a block's reads: settled, so that a change during them shows, and holding
+// every byte of the block. Bytes in memory have no file to change under them.
+bool StillBefore(const ParallelRows& run, uint64_t j, FileStamp* before) {
+    if (run.file == kNoFile) return true;
+    *before = SettledStampOf(run.file);
+    return ChangesWouldShow(*before) && (before->size & ~uint64_t(run.rule)) >= run.BlockEnd(j);
+}
+
+bool StillAfter(const ParallelRows& run, const FileStamp& before) {
+    return run.file == kNoFile || SameStamp(before, StampOf(run.file));
+}
+
+// Paints block j into rows->out; true when every row was painted while the file held still.
+bool PaintBlock(const ParallelRows& run, RowBlock* rows, uint64_t j) {
+    for (int attempt = 0; attempt < kPaintTries; ++attempt) {
+        FileStamp before;
+        if (!StillBefore(run, j, &before)) return false;
+        rows->end = run.BlockEnd(j);
+        rows->next = run.BlockStart(j);
+        rows->written = 0;
+        run.At(j, BlockStage::BeforeReads);
+        if (!RunImageReadOnce([rows] { DrawBlock(rows); }) || rows->next < rows->end) return false;
+        run.At(j, BlockStage::AfterReads);
+        if (StillAfter(run, before)) return true;
+    }
+    return false;
+}
 
 void PaintBlocks(ParallelRows* run, int painter) {
     TextLine line;
@@ -160,15 +195,12 @@ void PaintBlocks(ParallelRows* run, int painter) {
     rows.dc = &dc;
     rows.line = &line;
     rows.raw = run->raw;
-    for (uint64_t j = uint64_t(painter); j < run->blocks; j += uint64_t(run->painters)) {
+    for (uint64_t j = uint64_t(painter); j < run->blocks; j += uint64_t(run->painting.painters)) {
         Slab& slab = run->SlabOf(j);
         slab.free.acquire();
         if (run->stop.load()) return;
         rows.out = slab.bytes.get();
-        rows.end = run->BlockEnd(j);
-        rows.next = run->BlockStart(j);
-        rows.written = 0;
-        slab.whole = RunImageReadOnce([&rows] { DrawBlock(&rows); }) && rows.next >= rows.end;
+        slab.whole = PaintBlock(*run, &rows, j);
         slab.written = rows.written;
         slab.ready.release();
     }
@@ -176,11 +208,10 @@ void PaintBlocks(ParallelRows* run, int painter) {
 
 // Puts the painted blocks out in order; gives the start of the first block not put out.
 uint64_t PutPaintedBlocks(ParallelRows* run) {
-    const uint32_t rule = ReadRule();
     for (uint64_t j = 0; j < run->blocks; ++j) {
         Slab& slab = run->SlabOf(j);
         slab.ready.acquire();
-        if (!slab.whole || (ImageSizeHeldNow() & ~rule) < run->BlockEnd(j)) return run->BlockStart(j);
+        if (!slab.whole || (ImageSizeHeldNow() & ~run->rule) < run->BlockEnd(j)) return run->BlockStart(j);
         PutBlock(slab.bytes.get(), slab.written);
         slab.free.release();
         if (OutputFailed()) return run->BlockEnd(j);
@@ -188,30 +219,41 @@ uint64_t PutPaintedBlocks(ParallelRows* run) {
     return run->end;
 }
 
+// Two slabs a painter, each with room for a block's lines; false without the memory.
+bool MakeSlabs(ParallelRows* run) {
+    try {
+        run->slabs = std::make_unique<Slab[]>(size_t(2 * run->painting.painters));
+        for (int s = 0; s < 2 * run->painting.painters; ++s)
+            run->slabs[s].bytes.reset(new char[size_t(run->painting.blockRows) * kLineRoom]);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
-uint64_t PutRowsInParallel(const ViewEntry& view, bool raw, uint64_t from, int painters) {
+uint64_t PutRowsInParallel(const ViewEntry& view, bool raw, uint64_t from, const RowPainting& painting) {
     ParallelRows run;
     run.view = &view;
     run.raw = raw;
     run.from = from;
     run.end = LogicalSize();
-    run.blockBytes = uint64_t(kPaintedBlockRows) * view.stride;
-    run.painters = painters < kMostPainters ? painters : kMostPainters;
-    if (run.painters < 1 || from >= run.end) return from;
+    run.rule = ReadRule();
+    run.file = AppState.imageFile;
+    run.painting = painting;
+    if (run.painting.painters > kMostPainters) run.painting.painters = kMostPainters;
+    if (run.painting.painters < 1 || run.painting.blockRows < 1 || from >= run.end) return from;
+    run.blockBytes = uint64_t(run.painting.blockRows) * view.stride;
     run.blocks = (run.end - from + run.blockBytes - 1) / run.blockBytes;
-    if (run.blocks < kFewestParallelBlocks) return from;
+    if (run.blocks < run.painting.fewestBlocks) return from;
     // Without the room or the threads for the painters, PutRows puts out every row, from the first.
-    try {
-        run.slabs = std::make_unique<Slab[]>(size_t(2 * run.painters));
-    } catch (const std::bad_alloc&) {
-        return from;
-    }
+    if (!MakeSlabs(&run)) return from;
     std::vector<std::thread> threads;
     uint64_t next = from;
     try {
-        threads.reserve(size_t(run.painters));
-        for (int p = 0; p < run.painters; ++p)
+        threads.reserve(size_t(run.painting.painters));
+        for (int p = 0; p < run.painting.painters; ++p)
             threads.emplace_back(PaintBlocks, &run, p);
         next = PutPaintedBlocks(&run);
     } catch (const std::exception&) {
@@ -219,7 +261,7 @@ uint64_t PutRowsInParallel(const ViewEntry& view, bool raw, uint64_t from, int p
     }
     // Every painter waits for a slab or is painting; a slab given back once more lets each see stop.
     run.stop.store(true);
-    for (int s = 0; s < 2 * run.painters; ++s)
+    for (int s = 0; s < 2 * run.painting.painters; ++s)
         run.slabs[s].free.release();
     for (std::thread& thread : threads)
         thread.join();

@@ -29,13 +29,35 @@ void PutRows(const ViewEntry& view, bool raw, uint64_t from);
 // that puts it out and its painter a wait and a wake, which smaller blocks would make as costly as
 // painting them.
 constexpr uint32_t kPaintedBlockRows = 7168;
+// Fewer blocks than this are put out by PutRows alone, as they are put out faster than painted.
+constexpr uint64_t kFewestPaintedBlocks = 4;
+constexpr int kMostPainters = 4;
 
-// The same rows, painted in blocks by `painters` threads while this one puts them out in order, for
-// an image of a few blocks or more. Gives the offset of the first row it did not put out: the end of
-// the image, a row of the first block that the file no longer wholly held when its turn came, or the
-// row standard output failed at. PutRows takes the rest from there.
-uint64_t PutRowsInParallel(const ViewEntry& view, bool raw, uint64_t from, int painters);
+// Where a painter stands in a block: about to read the image for it, or done reading and not yet
+// sure that the file held still meanwhile.
+enum class BlockStage { BeforeReads, AfterReads };
+
+// How PutRowsInParallel shares the rows out. A whole-image dump gives RowPainters() painters and
+// keeps the rest as they are; `at`, when set, is called by the painter at each stage of each block
+// it paints, on the painter's thread, so that a block can be held there.
+struct RowPainting {
+    int painters = 0; // at most kMostPainters are started
+    uint32_t blockRows = kPaintedBlockRows;
+    uint64_t fewestBlocks = kFewestPaintedBlocks;
+    void (*at)(void* context, uint64_t block, BlockStage stage) = nullptr;
+    void* context = nullptr;
+};
+
+// The same rows, painted in blocks by painter threads while this one puts them out in order, for an
+// image of a few blocks or more. A block is put out only when the file held still while it was
+// read: the same size, change time and modification time before the block's reads as after them,
+// with the clock past the tick of the file's last change, so that a change would have shown. A
+// block read while the file changed is painted again, and after a few tries left to PutRows. Gives
+// the offset of the first row it did not put out: the end of the image, a row of the first block
+// left to PutRows or that the file no longer wholly held when its turn came, or the row standard
+// output failed at. PutRows takes the rest from there.
+uint64_t PutRowsInParallel(const ViewEntry& view, bool raw, uint64_t from, const RowPainting& painting);
 
 // The painters PutRowsInParallel is given for a whole-image dump: one fewer than the processors the
-// dump may run on, at most 4; 0 on one processor, where the rows are put out by PutRows alone.
+// dump may run on, at most kMostPainters; 0 on one processor, where the rows are put out by PutRows alone.
 int RowPainters();

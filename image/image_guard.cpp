@@ -3,6 +3,7 @@
 
 #include <csetjmp>
 #include <csignal>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +23,9 @@ struct GuardFrame {
 
 // Per thread: a fault jumps back only into the thread whose read it was.
 thread_local GuardFrame* currentFrame = nullptr;
+// A fault while its signal is blocked ends the process whatever the handler, and the mask comes
+// from whoever started the process; so each thread opens it before its first guarded read.
+thread_local bool faultSignalsOpen = false;
 
 struct sigaction previousAction;
 uintptr_t pageBytes = 4096;
@@ -64,6 +68,15 @@ void InstallHandlerOnce() {
     (void)installed;
 }
 
+void OpenFaultSignals() {
+    sigset_t faults;
+    sigemptyset(&faults);
+    sigaddset(&faults, SIGBUS);
+    sigaddset(&faults, SIGSEGV);
+    pthread_sigmask(SIG_UNBLOCK, &faults, nullptr);
+    faultSignalsOpen = true;
+}
+
 uintptr_t PageStart(uintptr_t x) {
     return x & ~(pageBytes - 1);
 }
@@ -71,6 +84,7 @@ uintptr_t PageStart(uintptr_t x) {
 // Runs the operation once; false when a fault cut it off. Kept out of line so that no variable of
 // the caller lives across the sigsetjmp.
 [[gnu::noinline]] bool RunOnce(GuardFrame* frame, void (*operation)(void*), void* context) {
+    if (!faultSignalsOpen) OpenFaultSignals();
     frame->outer = currentFrame;
     currentFrame = frame;
     // 0: the mask need not be saved, the handler runs with the mask of the read that faulted.

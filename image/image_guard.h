@@ -27,7 +27,9 @@
 // false means the operation faulted even then (it read outside the image) and was abandoned.
 //
 // A SIGBUS that is not a read of the current image inside a guarded operation is a real fault: the
-// action that was there before (the default ends the process) takes it. Operations may nest.
+// action that was there before (the default ends the process) takes it. Operations may nest. Each
+// thread unblocks SIGBUS and SIGSEGV before its first guarded run, since a fault while its signal
+// is blocked ends the process whatever the handler, and a parent may start the process so.
 bool RunImageOperation(void (*operation)(void*), void* context);
 
 // A pass through the image in steps whose output leaves as it goes (a whole-image dump, a row a

@@ -2,6 +2,8 @@
 // over real image files in every stored order, and over a file cut short before the painters read it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -93,8 +95,8 @@ TEST_F(DumpRowsTest, ThePaintersPutOutTheRowsOneThreadPrints) {
                     ASSERT_GT(expected.size(), 100000u);
                     for (const int painters : {1, 3, 9}) {
                         uint64_t next = 0;
-                        const std::string printed =
-                            PrintedBy([&] { next = PutRowsInParallel(view, raw, from, painters); });
+                        const std::string printed = PrintedBy(
+                            [&] { next = PutRowsInParallel(view, raw, from, RowPainting{painters}); });
                         EXPECT_EQ(next, LogicalSize()) << painters << " painters";
                         ASSERT_TRUE(printed == expected)
                             << painters << " painters: the outputs part at byte "
@@ -129,7 +131,7 @@ TEST_F(DumpRowsTest, AFileCutShortBeforeThePaintersReadItEndsWhereItNowEnds) {
             ASSERT_EQ(truncate(path.c_str(), off_t(cut)), 0);
             uint64_t next = 0;
             const std::string printed = PrintedBy([&] {
-                next = PutRowsInParallel(view, false, 0, 3);
+                next = PutRowsInParallel(view, false, 0, RowPainting{3});
                 PutRows(view, false, next);
             });
             EXPECT_LE(next, cut);
@@ -138,6 +140,130 @@ TEST_F(DumpRowsTest, AFileCutShortBeforeThePaintersReadItEndsWhereItNowEnds) {
                 << std::mismatch(expected.begin(), expected.end(), printed.begin(), printed.end()).first -
                        expected.begin();
         }
+    }
+}
+
+// What a writer does to the file while a painter holds one block: between the block's first read
+// and its last the file is cut inside the block's page and its tail written back, so that the block
+// reads zeros the file never held and its size is whole again when the block is checked.
+struct CutAndWriteBack {
+    int fd = -1;
+    std::string tail; // the file's bytes from cut on
+    off_t cut = 0;
+    uint64_t block = 0;
+    int times = 0; // how many of the block's paintings it spoils
+    int done = 0;
+};
+
+void CutWhileRead(void* context, uint64_t block, BlockStage stage) {
+    CutAndWriteBack& writer = *static_cast<CutAndWriteBack*>(context);
+    if (block != writer.block || writer.done >= writer.times) return;
+    if (stage == BlockStage::BeforeReads) {
+        EXPECT_EQ(ftruncate(writer.fd, writer.cut), 0);
+        return;
+    }
+    EXPECT_EQ(pwrite(writer.fd, writer.tail.data(), writer.tail.size(), writer.cut),
+              ssize_t(writer.tail.size()));
+    ++writer.done;
+}
+
+// Blocks of 1 KiB of the image in every view, so that a file of 64 KiB is 64 of them.
+RowPainting SmallBlocks(const ViewEntry& view, int painters) {
+    RowPainting painting;
+    painting.painters = painters;
+    painting.blockRows = 1024 / view.stride;
+    return painting;
+}
+
+// The block is painted again once the file holds still and put out with the bytes the file holds;
+// a block the writer spoils at every try is left to PutRows, which prints the same. Never a zero row
+// the file did not hold.
+TEST_F(DumpRowsTest, ABlockReadWhileTheFileWasCutAndWrittenBackIsPaintedAgain) {
+    const std::string path = dir_.File("rewritten.v64");
+    const std::string bytes = RandomBytes(64u << 10, 13);
+    WriteFileBytes(path, bytes);
+    const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const struct {
+        uint64_t block;
+        uint32_t cutInBlock; // the cut, from the block's start: inside the block and its page
+        int times;
+    } cases[] = {{20, 300, 1}, {20, 300, 1000}, {37, 2, 1}, {63, 1000, 2}, {1, 17, 1000}};
+    for (const ViewEntry& view : kViews) {
+        Load(path, ByteOrder::V64);
+        const std::string expected = PrintedBy([&] { PutRows(view, false, 0); });
+        for (const auto& c : cases) {
+            for (const int painters : {1, 3}) {
+                SCOPED_TRACE(testing::Message() << view.header << ", block " << c.block << ", spoilt "
+                                                << c.times << " times, " << painters << " painters");
+                CutAndWriteBack writer;
+                writer.fd = fd;
+                writer.cut = off_t(c.block * 1024 + c.cutInBlock);
+                writer.tail = bytes.substr(size_t(writer.cut));
+                writer.block = c.block;
+                writer.times = c.times;
+                RowPainting painting = SmallBlocks(view, painters);
+                painting.at = CutWhileRead;
+                painting.context = &writer;
+                Load(path, ByteOrder::V64);
+                uint64_t next = 0;
+                const std::string printed = PrintedBy([&] {
+                    next = PutRowsInParallel(view, false, 0, painting);
+                    PutRows(view, false, next);
+                });
+                EXPECT_GE(writer.done, 1);
+                ASSERT_EQ(ReadFileBytes(path), bytes);
+                if (painters == 1) {
+                    EXPECT_EQ(next, c.times < 3 ? LogicalSize() : c.block * 1024);
+                }
+                EXPECT_TRUE(printed == expected)
+                    << "the outputs part at byte "
+                    << std::mismatch(expected.begin(), expected.end(), printed.begin(), printed.end()).first -
+                           expected.begin();
+            }
+        }
+    }
+    close(fd);
+}
+
+void CutBeforeBlockTwenty(void* context, uint64_t block, BlockStage stage) {
+    if (block == 20 && stage == BlockStage::BeforeReads) {
+        EXPECT_EQ(truncate(static_cast<const char*>(context), 20 << 10), 0);
+    }
+}
+
+// Painters started from a thread with SIGBUS blocked, as a parent may leave it for the process: the
+// file cut at the start of a block just before its reads, the reads fault, which would end the
+// process instead of reaching the guard unless every thread that reads the image opens the signal
+// first. The blocks before the cut are whole whenever they are put out: the rows of the cut file.
+TEST_F(DumpRowsTest, PaintersStartedWithFaultSignalsBlockedSurviveAFileCutShort) {
+    const std::string path = dir_.File("cut.v64");
+    const std::string reference = dir_.File("reference.v64");
+    const std::string bytes = RandomBytes(64u << 10, 17);
+    WriteFileBytes(reference, bytes.substr(0, 20 << 10));
+    for (const ViewEntry& view : kViews) {
+        SCOPED_TRACE(view.header);
+        Load(reference, ByteOrder::V64);
+        const std::string expected = PrintedBy([&] { PutRows(view, false, 0); });
+        WriteFileBytes(path, bytes);
+        Load(path, ByteOrder::V64);
+        EXPECT_EXIT(
+            {
+                sigset_t faults;
+                sigemptyset(&faults);
+                sigaddset(&faults, SIGBUS);
+                sigaddset(&faults, SIGSEGV);
+                pthread_sigmask(SIG_BLOCK, &faults, nullptr);
+                RowPainting painting = SmallBlocks(view, 3);
+                painting.at = CutBeforeBlockTwenty;
+                painting.context = const_cast<char*>(path.c_str());
+                const std::string printed = PrintedBy([&] {
+                    const uint64_t next = PutRowsInParallel(view, false, 0, painting);
+                    PutRows(view, false, next);
+                });
+                _exit(printed == expected ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "");
     }
 }
 
@@ -173,7 +299,7 @@ TEST_F(DumpRowsTest, AShortImageIsLeftToOneThread) {
     Load(path, ByteOrder::V64);
     for (const ViewEntry& view : kViews) {
         uint64_t next = 1;
-        EXPECT_EQ(PrintedBy([&] { next = PutRowsInParallel(view, false, 0, 4); }), "");
+        EXPECT_EQ(PrintedBy([&] { next = PutRowsInParallel(view, false, 0, RowPainting{4}); }), "");
         EXPECT_EQ(next, 0u);
     }
 }

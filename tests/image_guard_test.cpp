@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
@@ -19,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/app_state.h"
@@ -423,6 +425,35 @@ TEST_F(ImageGuardTest, AnOperationThatKeepsFaultingIsAbandonedOverAnEmptyImage) 
     EXPECT_EQ(AppState.imageSize, 0u);
     // The guard is still in place for the next operation.
     EXPECT_TRUE(RunImageOperation([] {}));
+}
+
+// A thread may start with SIGBUS and SIGSEGV blocked, as a parent may leave them for the process;
+// a fault while its signal is blocked ends the process whatever the handler. The guard opens the
+// signals in each thread before its first read, so the cut is recovered there too.
+TEST_F(ImageGuardTest, AThreadStartedWithFaultSignalsBlockedRecoversAFault) {
+    const std::string path = LoadFile("blocked.v64", ToFileOrder(PatternedLogicalBytes(4 * kFilePage)));
+    EXPECT_EXIT(
+        {
+            sigset_t faults;
+            sigemptyset(&faults);
+            sigaddset(&faults, SIGBUS);
+            sigaddset(&faults, SIGSEGV);
+            pthread_sigmask(SIG_BLOCK, &faults, nullptr);
+            bool recovered = false;
+            std::thread([&] {
+                int runs = 0;
+                recovered = RunImageOperation([&] {
+                                if (runs++ == 0) TruncateFile(path, kFilePage);
+                                volatile uint8_t sink = 0;
+                                for (uint32_t L = 0; L < LogicalSize(); L += 512)
+                                    sink = LogicalByte(L);
+                                (void)sink;
+                            }) &&
+                            runs == 2 && AppState.imageSize == kFilePage;
+            }).join();
+            _exit(recovered ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ImageGuardTest, StepsOfAPassReadTheSizeAgainWhenTheyReachAnotherPage) {

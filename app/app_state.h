@@ -3,18 +3,10 @@
 
 #include <cstdint>
 
+#include "image/image.h"
+#include "platform/call_failure.h"
 #include "platform/handles.h"
-
-// View modes are the ids of the commands that select them.
-constexpr uint32_t kViewMemory = 201;
-constexpr uint32_t kViewProgram = 202;
-constexpr uint32_t kViewText = 203;
-
-constexpr uint32_t kStrideMemory = 16;
-constexpr uint32_t kStrideProgram = 4;
-constexpr uint32_t kStrideText = 64;
-
-constexpr int32_t kPageRows = 24;
+#include "views/page.h"
 
 // The places Back can return to; the page shown takes one more slot.
 constexpr int32_t kBackPlaces = 64;
@@ -22,12 +14,6 @@ constexpr int32_t kPlaceSlots = kBackPlaces + 1;
 
 constexpr uint32_t kSearchHexa = 1;
 constexpr uint32_t kSearchAscii = 0;
-
-// How a file stores the cartridge's bytes. The value of each is its read rule: the logical byte L
-// (cartridge order) is stored at file offset L ^ value. V64, the Doctor V64 copier's order, keeps
-// every half-word with its bytes exchanged; Z64 is the cartridge's own big-endian order as stored;
-// N64 keeps every 32-bit word with its four bytes reversed.
-enum class ByteOrder : uint32_t { Z64 = 0, V64 = 1, N64 = 3, Unknown = 0xFFFFFFFFu };
 
 struct AppStateRecord {
     InstanceHandle instance = nullptr;
@@ -78,10 +64,3 @@ void ResetAppState();
 // Forgets the places Back and Forward go to and any wheel turn not yet moved: a newly loaded image
 // has none of them.
 void ForgetPagePlaces();
-
-// After a platform call fails: posts the quit request and returns, so the caller goes on with the
-// failed call's result. The first failed call is remembered so that the process can end with a
-// non-zero code and name it, instead of reporting success.
-void QuitOnFailure(const char* failedCall);
-const char* FirstFailedCall(); // null while nothing has failed
-void ForgetFailures();

@@ -2,6 +2,7 @@
 #include "app/commands.h"
 
 #include "app/app_state.h"
+#include "app/app_values.h"
 #include "app/copy_page.h"
 #include "app/follow.h"
 #include "image/file_info.h"

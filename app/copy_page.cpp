@@ -2,6 +2,7 @@
 #include "app/copy_page.h"
 
 #include "app/app_state.h"
+#include "app/app_values.h"
 #include "app/navigation.h"
 #include "image/image_guard.h"
 #include "platform/common/glyphs.h"

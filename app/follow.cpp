@@ -2,6 +2,7 @@
 #include "app/follow.h"
 
 #include "app/app_state.h"
+#include "app/app_values.h"
 #include "app/navigation.h"
 #include "app/page_places.h"
 #include "image/byte_order.h"
@@ -51,7 +52,8 @@ bool TargetOfPageRow(int32_t row, int32_t* offset) {
     const uint32_t a =
         static_cast<uint32_t>(AppState.topOffset) + static_cast<uint32_t>(row) * kStrideProgram;
     uint32_t target = 0;
-    if (!HasInstructionWord(a) || !PrintedTarget(a, InstructionWord(a), &target)) return false;
+    if (!HasInstructionWord(a) || !PrintedTarget(a + AppState.loadAddress, InstructionWord(a), &target))
+        return false;
     const uint32_t at = target - AppState.loadAddress;
     if (!HasLogicalByte(at)) return false;
     *offset = static_cast<int32_t>(at);

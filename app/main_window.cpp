@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "app/app_state.h"
+#include "app/app_values.h"
 #include "app/command_line.h"
 #include "app/commands.h"
 #include "app/follow.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/app_values.h"
 #include "image/byte_order.h"
 
 inline std::vector<uint8_t> RandomImageBytes(size_t size, uint32_t seed) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/app_values.h"
 #include "bench/bench_image.h"
 #include "image/byte_order.h"
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_values.h"
 #include "image/byte_order.h"
 #include "image/convert.h"
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/app_values.h"
 #include "platform/grid/char_grid.h"
 #include "platform/platform.h"
 #include "views/decoder.h"
@@ -78,7 +79,7 @@ void PaintRows(benchmark::State& state, const std::vector<uint32_t>& words) {
     uint32_t a = 0;
     int32_t line = 2;
     for (auto _ : state) {
-        PaintProgramRow(&dc, line, a);
+        PaintProgramRow(&dc, AppImage(), AppPage(), line, a);
         a = (a + 4) % uint32_t(file.size());
         line = line == 25 ? 2 : line + 1;
     }
@@ -141,7 +142,7 @@ void PrintedRows(benchmark::State& state, const std::vector<uint32_t>& words) {
     uint32_t a = 0;
     int length = 0;
     for (auto _ : state) {
-        PaintProgramRow(&dc, 2, a);
+        PaintProgramRow(&dc, AppImage(), AppPage(), 2, a);
         length += CopyGridCharacters(grid.cells[2] + 1, kRowWidth, line);
         benchmark::DoNotOptimize(line);
         a = (a + 4) % uint32_t(file.size());

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/app_values.h"
 #include "bench/bench_image.h"
 #include "image/byte_order.h"
 #include "image/cartridge_header.h"
@@ -37,7 +38,7 @@ void BM_CartridgeCrcs(benchmark::State& state, ByteOrder order, BootCode code) {
     for (auto _ : state) {
         uint32_t crc1 = 0;
         uint32_t crc2 = 0;
-        ComputeCartridgeCrcs(code, &crc1, &crc2);
+        ComputeCartridgeCrcs(AppImage(), code, &crc1, &crc2);
         benchmark::DoNotOptimize(crc1);
         benchmark::DoNotOptimize(crc2);
     }
@@ -49,7 +50,7 @@ void BM_ReadCartridgeHeader(benchmark::State& state) {
     Install(ByteOrder::V64);
     CartridgeHeader header;
     for (auto _ : state) {
-        ReadCartridgeHeader(&header);
+        ReadCartridgeHeader(AppImage(), &header);
         benchmark::DoNotOptimize(header.crc2Computed);
     }
 }
@@ -57,7 +58,7 @@ void BM_ReadCartridgeHeader(benchmark::State& state) {
 void BM_BootCodeCrc32(benchmark::State& state) {
     Install(ByteOrder::V64);
     for (auto _ : state)
-        benchmark::DoNotOptimize(BootCodeCrc32());
+        benchmark::DoNotOptimize(BootCodeCrc32(AppImage()));
     state.SetBytesProcessed(state.iterations() * int64_t(kBootCodeEnd - kBootCodeStart));
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/app_values.h"
 #include "platform/grid/char_grid.h"
 #include "views/views.h"
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/app_values.h"
 #include "image/byte_order.h"
 #include "search/search.h"
 
@@ -52,7 +53,7 @@ std::vector<uint8_t> AbsentPattern(size_t m) {
         for (uint8_t& b : pattern)
             b = uint8_t(random());
         uint32_t match = 0;
-        if (FindPattern(0, pattern.data(), m, &match)) continue;
+        if (FindPattern(AppImage(), 0, pattern.data(), m, &match)) continue;
         if (memmem(image.data(), LogicalSize(), pattern.data(), m) != nullptr) continue;
         return pattern;
     }
@@ -93,7 +94,7 @@ void BM_FindPattern(benchmark::State& state) {
     bool found = false;
     for (auto _ : state) {
         uint32_t match = 0;
-        found = FindPattern(0, c.pattern.data(), c.pattern.size(), &match);
+        found = FindPattern(AppImage(), 0, c.pattern.data(), c.pattern.size(), &match);
         benchmark::DoNotOptimize(match);
     }
     if (found) state.SkipWithError("the pattern is in the image");
@@ -158,7 +159,8 @@ void BM_FindPatternEveryMatch(benchmark::State& state) {
         count = 0;
         uint32_t at = 0;
         for (;;) {
-            const size_t n = FindPatterns(at, reinterpret_cast<const uint8_t*>(pattern), m, batch, 4096);
+            const size_t n =
+                FindPatterns(AppImage(), at, reinterpret_cast<const uint8_t*>(pattern), m, batch, 4096);
             count += n;
             if (n < 4096) break;
             at = batch[n - 1] + 1;

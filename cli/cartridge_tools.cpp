@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/app_state.h"
+#include "app/app_values.h"
 #include "cli/dump.h"
 #include "cli/dump_run.h"
 #include "cli/header_json.h"
@@ -40,11 +41,12 @@ struct MatchBatch {
     bool full = false;
 };
 
-void FindBatch(MatchBatch* batch) {
+void FindBatch(const Image& image, MatchBatch* batch) {
     batch->count = 0;
     batch->full = false;
     // Overlapping matches count: the next may start one byte after this one.
-    batch->count = int(FindPatterns(batch->from, batch->pattern, batch->m, batch->offsets, kMatchBatch));
+    batch->count =
+        int(FindPatterns(image, batch->from, batch->pattern, batch->m, batch->offsets, kMatchBatch));
     batch->full = batch->count == kMatchBatch;
 }
 
@@ -55,7 +57,7 @@ int DumpHeaderOf(const DumpOptions& options, const char* path, const char* prefi
     static CartridgeHeader header;
     RunImageOperation([] {
         header = CartridgeHeader{};
-        ReadCartridgeHeader(&header);
+        ReadCartridgeHeader(AppImage(), &header);
     });
     static char text[kHeaderTextCapacity];
     int length = options.json ? FormatCartridgeHeaderJson(header, text, sizeof text)
@@ -84,7 +86,7 @@ int DumpMatchesOf(const DumpOptions& options, const char* path, const char* pref
     batch.from = 0;
     uint64_t total = 0;
     for (;;) {
-        RunImageOperation([] { FindBatch(&batch); });
+        RunImageOperation([] { FindBatch(AppImage(), &batch); });
         total += uint64_t(batch.count);
         if (!options.count)
             for (int i = 0; i < batch.count; ++i)

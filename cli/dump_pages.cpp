@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/app_state.h"
+#include "app/app_values.h"
 #include "app/navigation.h"
 #include "cli/dump.h"
 #include "cli/dump_rows.h"
@@ -64,7 +65,7 @@ void PutHeaderLine(DeviceContext* dc, TextLine* line, const ViewEntry& view, boo
     line->text = OutputRoom(kLineRoom);
     line->line = kHeaderLine;
     line->ink = 0;
-    PaintHeader(dc, view.header);
+    PaintHeader(dc, AppPage(), view.header);
     Commit(FinishLine(*line, 1, raw ? 0 : line->ink, raw));
 }
 
@@ -73,10 +74,7 @@ void PutHeaderLine(DeviceContext* dc, TextLine* line, const ViewEntry& view, boo
 int DumpInfoOf(const DumpOptions& options, const char* path, const char* prefix) {
     if (!LoadDumpFile(options, path)) return 2;
     char text[512];
-    int length = 0;
-    RunImageOperation([&text, &length, &options] {
-        length = FormatFileInfo(text, sizeof text, Shown, options.raw ? nullptr : Shown);
-    });
+    int length = FormatFileInfo(text, sizeof text, Shown, options.raw ? nullptr : Shown);
     if (length < 0) length = 0;
     if (size_t(length) >= sizeof text) length = int(sizeof text) - 1;
     if (prefix != nullptr) {
@@ -120,9 +118,11 @@ int DumpAll(const DumpOptions& options) {
     if (!DrawnWithoutFailure()) return Finish(2);
     // Rows start on even offsets, as every page does.
     uint64_t a = OffsetOf(options) & ~1u;
+    Image image = AppImage();
+    const Page page = AppPage();
     if (const int painters = RowPainters(); painters > 0)
-        a = PutRowsInParallel(view, options.raw, a, RowPainting{painters});
-    PutRows(view, options.raw, a);
+        a = PutRowsInParallel(view, image, page, options.raw, a, RowPainting{painters});
+    PutRows(view, &image, page, options.raw, a);
     if (!DrawnWithoutFailure()) return Finish(2);
     return Finish(0);
 }

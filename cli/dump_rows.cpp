@@ -15,7 +15,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/app_state.h"
 #include "cli/output.h"
 #include "image/byte_order.h"
 #include "image/image_guard.h"
@@ -32,6 +31,8 @@ static_assert(kBlockRows * kLineRoom <= kOutputRoom);
 // is what the rows before it stored.
 struct RowBlock {
     const ViewEntry* view = nullptr;
+    const Image* image = nullptr;
+    const Page* page = nullptr;
     DeviceContext* dc = nullptr;
     TextLine* line = nullptr;
     char* out = nullptr;
@@ -50,11 +51,13 @@ template <size_t I> void DrawRowsOf(RowBlock* rows) {
     TextLine& line = *rows->line;
     line.line = kFirstRowLine;
     size_t written = rows->written;
-    const uint64_t size = LogicalSize();
+    const Image& image = *rows->image;
+    const Page& page = *rows->page;
+    const uint64_t size = LogicalSize(image);
     for (uint64_t a = rows->next; a < rows->end && a < size; a += view.stride) {
         line.text = rows->out + written;
         line.ink = 0;
-        view.paintRow(rows->dc, kFirstRowLine, uint32_t(a));
+        view.paintRow(rows->dc, image, page, kFirstRowLine, uint32_t(a));
         written += FinishLine(line, view.byteColumn, view.byteColumns, rows->raw);
         rows->written = written;
         rows->next = a + view.stride;
@@ -83,25 +86,27 @@ size_t FinishLine(const TextLine& line, int32_t byteColumn, int32_t byteColumns,
     return length + 1;
 }
 
-void PutRows(const ViewEntry& view, bool raw, uint64_t from) {
+void PutRows(const ViewEntry& view, Image* image, const Page& page, bool raw, uint64_t from) {
     TextLine line;
     DeviceContext dc = MakeLineDC(&line);
     static RowBlock block;
     block = RowBlock{};
     block.view = &view;
+    block.image = image;
+    block.page = &page;
     block.dc = &dc;
     block.line = &line;
     block.raw = raw;
     ImagePass pass;
     uint64_t a = from;
-    while (a < LogicalSize() && !OutputFailed()) {
+    while (a < LogicalSize(*image) && !OutputFailed()) {
         const uint32_t rows = StepsOnOnePage(uint32_t(a), view.stride, kBlockRows);
         block.out = OutputRoom(size_t(rows) * kLineRoom);
         if (OutputFailed()) break;
         block.end = a + uint64_t(rows) * view.stride;
         block.next = a;
         block.written = 0;
-        RunImageStep(&pass, uint32_t(a), uint32_t(block.end - a), [] { DrawBlock(&block); });
+        RunImageStep(image, &pass, uint32_t(a), uint32_t(block.end - a), [] { DrawBlock(&block); });
         Commit(block.written);
         // The file was cut short under this block: the dump ends where the file now does.
         if (block.next < block.end) break;
@@ -115,8 +120,8 @@ void PutRows(const ViewEntry& view, bool raw, uint64_t from) {
 // slab j mod 2P, so that each painter paints into two slabs of its own in turn, while this thread
 // puts the slabs out in order. A slab goes back to its painter once put out.
 //
-// The painters only read: the image, under a guard that gives a block up at a read that faults,
-// and AppState, which nothing changes meanwhile. A file cut inside a page reads as zeros past its
+// The painters only read: each its own copy of the image and the page, under a guard that gives a
+// block up at a read that faults. A file cut inside a page reads as zeros past its
 // end there, without a fault, and another program may cut a file and write its tail back between a
 // block's first read and its last; so a painter keeps a block only when the file's stamp is the
 // same after its reads as before them. This thread checks each block again before putting it out:
@@ -138,13 +143,14 @@ struct Slab {
 
 struct ParallelRows {
     const ViewEntry* view = nullptr;
+    Image image;
+    Page page;
     bool raw = false;
     uint64_t from = 0;
     uint64_t end = 0;        // the image's logical size when the painters began
     uint64_t blockBytes = 0; // blockRows rows
     uint64_t blocks = 0;
     uint32_t rule = 0;
-    FileHandle file = kNoFile;
     RowPainting painting;
     std::unique_ptr<Slab[]> slabs;
     std::atomic<bool> stop{false};
@@ -162,17 +168,17 @@ struct ParallelRows {
 // The file's stamp before a block's reads: settled, so that a change during them shows, and holding
 // every byte of the block. Bytes in memory have no file to change under them.
 bool StillBefore(const ParallelRows& run, uint64_t j, FileStamp* before) {
-    if (run.file == kNoFile) return true;
-    *before = SettledStampOf(run.file);
+    if (run.image.file == kNoFile) return true;
+    *before = SettledStampOf(run.image.file);
     return ChangesWouldShow(*before) && (before->size & ~uint64_t(run.rule)) >= run.BlockEnd(j);
 }
 
 bool StillAfter(const ParallelRows& run, const FileStamp& before) {
-    return run.file == kNoFile || SameStamp(before, StampOf(run.file));
+    return run.image.file == kNoFile || SameStamp(before, StampOf(run.image.file));
 }
 
 // Paints block j into rows->out; true when every row was painted while the file held still.
-bool PaintBlock(const ParallelRows& run, RowBlock* rows, uint64_t j) {
+bool PaintBlock(const ParallelRows& run, const Image& image, RowBlock* rows, uint64_t j) {
     for (int attempt = 0; attempt < kPaintTries; ++attempt) {
         FileStamp before;
         if (!StillBefore(run, j, &before)) return false;
@@ -180,7 +186,7 @@ bool PaintBlock(const ParallelRows& run, RowBlock* rows, uint64_t j) {
         rows->next = run.BlockStart(j);
         rows->written = 0;
         run.At(j, BlockStage::BeforeReads);
-        if (!RunImageReadOnce([rows] { DrawBlock(rows); }) || rows->next < rows->end) return false;
+        if (!RunImageReadOnce(image, [rows] { DrawBlock(rows); }) || rows->next < rows->end) return false;
         run.At(j, BlockStage::AfterReads);
         if (StillAfter(run, before)) return true;
     }
@@ -188,10 +194,14 @@ bool PaintBlock(const ParallelRows& run, RowBlock* rows, uint64_t j) {
 }
 
 void PaintBlocks(ParallelRows* run, int painter) {
+    const Image image = run->image;
+    const Page page = run->page;
     TextLine line;
     DeviceContext dc = MakeLineDC(&line);
     RowBlock rows;
     rows.view = run->view;
+    rows.image = &image;
+    rows.page = &page;
     rows.dc = &dc;
     rows.line = &line;
     rows.raw = run->raw;
@@ -200,7 +210,7 @@ void PaintBlocks(ParallelRows* run, int painter) {
         slab.free.acquire();
         if (run->stop.load()) return;
         rows.out = slab.bytes.get();
-        slab.whole = PaintBlock(*run, &rows, j);
+        slab.whole = PaintBlock(*run, image, &rows, j);
         slab.written = rows.written;
         slab.ready.release();
     }
@@ -211,7 +221,8 @@ uint64_t PutPaintedBlocks(ParallelRows* run) {
     for (uint64_t j = 0; j < run->blocks; ++j) {
         Slab& slab = run->SlabOf(j);
         slab.ready.acquire();
-        if (!slab.whole || (ImageSizeHeldNow() & ~run->rule) < run->BlockEnd(j)) return run->BlockStart(j);
+        if (!slab.whole || (ImageSizeHeldNow(run->image) & ~run->rule) < run->BlockEnd(j))
+            return run->BlockStart(j);
         PutBlock(slab.bytes.get(), slab.written);
         slab.free.release();
         if (OutputFailed()) return run->BlockEnd(j);
@@ -233,14 +244,16 @@ bool MakeSlabs(ParallelRows* run) {
 
 } // namespace
 
-uint64_t PutRowsInParallel(const ViewEntry& view, bool raw, uint64_t from, const RowPainting& painting) {
+uint64_t PutRowsInParallel(const ViewEntry& view, const Image& image, const Page& page, bool raw,
+                           uint64_t from, const RowPainting& painting) {
     ParallelRows run;
     run.view = &view;
+    run.image = image;
+    run.page = page;
     run.raw = raw;
     run.from = from;
-    run.end = LogicalSize();
-    run.rule = ReadRule();
-    run.file = AppState.imageFile;
+    run.end = LogicalSize(image);
+    run.rule = ReadRule(image);
     run.painting = painting;
     if (run.painting.painters > kMostPainters) run.painting.painters = kMostPainters;
     if (run.painting.painters < 1 || run.painting.blockRows < 1 || from >= run.end) return from;

@@ -21,9 +21,10 @@ constexpr size_t kLineRoom = kGridColumns + 16;
 // filtered unless raw, and a line feed. Gives the bytes it takes.
 size_t FinishLine(const TextLine& line, int32_t byteColumn, int32_t byteColumns, bool raw);
 
-// The rows from the even offset `from` to the end of the image, each as FinishLine leaves it, until
-// standard output fails. A file cut short meanwhile ends them where it now ends.
-void PutRows(const ViewEntry& view, bool raw, uint64_t from);
+// The rows of the image and page from the even offset `from` to the image's end, each as FinishLine
+// leaves it, until standard output fails. A file cut short meanwhile ends them where it now ends:
+// the guard lowers image->size.
+void PutRows(const ViewEntry& view, Image* image, const Page& page, bool raw, uint64_t from);
 
 // The rows of a block PutRowsInParallel paints, about 1 MiB of text: each block costs the thread
 // that puts it out and its painter a wait and a wake, which smaller blocks would make as costly as
@@ -49,14 +50,15 @@ struct RowPainting {
 };
 
 // The same rows, painted in blocks by painter threads while this one puts them out in order, for an
-// image of a few blocks or more. A block is put out only when the file held still while it was
-// read: the same size, change time and modification time before the block's reads as after them,
-// with the clock past the tick of the file's last change, so that a change would have shown. A
-// block read while the file changed is painted again, and after a few tries left to PutRows. Gives
-// the offset of the first row it did not put out: the end of the image, a row of the first block
-// left to PutRows or that the file no longer wholly held when its turn came, or the row standard
-// output failed at. PutRows takes the rest from there.
-uint64_t PutRowsInParallel(const ViewEntry& view, bool raw, uint64_t from, const RowPainting& painting);
+// image of a few blocks or more; each painter reads its own copy of the image and the page. A block is put
+// out only when the file held still while it was read: the same size, change time and modification time
+// before the block's reads as after them, with the clock past the tick of the file's last change, so that a
+// change would have shown. A block read while the file changed is painted again, and after a few tries left
+// to PutRows. Gives the offset of the first row it did not put out: the end of the image, a row of the first
+// block left to PutRows or that the file no longer wholly held when its turn came, or the row standard output
+// failed at. PutRows takes the rest from there.
+uint64_t PutRowsInParallel(const ViewEntry& view, const Image& image, const Page& page, bool raw,
+                           uint64_t from, const RowPainting& painting);
 
 // The painters PutRowsInParallel is given for a whole-image dump: one fewer than the processors the
 // dump may run on, at most kMostPainters; 0 on one processor, where the rows are put out by PutRows alone.

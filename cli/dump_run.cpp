@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/app_state.h"
+#include "app/app_values.h"
 #include "cli/dump.h"
 #include "cli/output.h"
 #include "image/byte_order.h"

@@ -11,6 +11,7 @@
 #include <sanitizer/asan_interface.h>
 
 #include "app/app_state.h"
+#include "app/app_values.h"
 #include "image/byte_order.h"
 #include "platform/grid/char_grid.h"
 #include "views/decoder.h"
@@ -167,7 +168,7 @@ void CheckPaintedRow(uint32_t a, uint32_t f, uint32_t present, int32_t line, con
     }
 
     DeviceContext dc = MakeGridDC(&grid);
-    PaintProgramRow(&dc, line, a);
+    PaintProgramRow(&dc, AppImage(), AppPage(), line, a);
     Check(FirstFailedCall() == nullptr && dc.textRuns == runs && dc.textColor == kGridDefaultTextColor);
     CheckGrid(line, expected);
     ResetAppState();

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/app_values.h"
 #include "cli/dump.h"
 #include "cli/options.h"
 #include "cli/output.h"

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/app_state.h"
+#include "app/app_values.h"
 #include "fuzz/reference_search.h"
 #include "search/search.h"
 

@@ -30,11 +30,11 @@ ByteOrder DetectByteOrder(const uint8_t* stored, size_t count) {
     return ByteOrder::Unknown;
 }
 
-StoredFirstWord ReadStoredFirstWord() {
+StoredFirstWord ReadStoredFirstWord(Image* image) {
     StoredFirstWord first;
-    RunImageOperation([&first] {
-        first.count = AppState.imageSize < 4 ? AppState.imageSize : 4;
-        std::memcpy(first.bytes, AppState.imageBase, first.count);
+    RunImageOperation(image, [&first, image] {
+        first.count = image->size < 4 ? image->size : 4;
+        std::memcpy(first.bytes, image->bytes, first.count);
     });
     first.order = DetectByteOrder(first.bytes, first.count);
     return first;

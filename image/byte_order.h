@@ -10,12 +10,11 @@
 #include <emmintrin.h>
 #endif
 
-#include "app/app_state.h"
+#include "image/image.h"
 
-// The read rule of the image in AppState: the logical byte L is stored at file offset
-// L ^ ReadRule().
-inline uint32_t ReadRule() {
-    return static_cast<uint32_t>(AppState.byteOrder);
+// The read rule of an image: the logical byte L is stored at file offset L ^ ReadRule(image).
+inline uint32_t ReadRule(const Image& image) {
+    return static_cast<uint32_t>(image.order);
 }
 
 // "v64", "z64", "n64" or "unknown".
@@ -26,29 +25,29 @@ const char* ByteOrderName(ByteOrder order);
 // and N64. Unknown for anything else and for fewer than four bytes.
 ByteOrder DetectByteOrder(const uint8_t* stored, size_t count);
 
-// The first stored bytes of the loaded image (up to four) and the order they name.
+// The first stored bytes of an image (up to four) and the order they name.
 struct StoredFirstWord {
     uint8_t bytes[4] = {};
     size_t count = 0;
     ByteOrder order = ByteOrder::Unknown;
 };
-// Reads them through the image guard. Requires a loaded image.
-StoredFirstWord ReadStoredFirstWord();
+// Reads them through the image guard, which may lower image->size. Requires an image.
+StoredFirstWord ReadStoredFirstWord(Image* image);
 
 // The number of logical bytes the image holds: a stored group of 2 (V64) or 4 (N64) bytes cut short
 // by the end of the file has no complete mapping to logical offsets, so its bytes are never shown,
 // compared or read.
-inline uint32_t LogicalSize() {
-    return AppState.imageSize & ~ReadRule();
+inline uint32_t LogicalSize(const Image& image) {
+    return image.size & ~ReadRule(image);
 }
 
-inline bool HasLogicalByte(uint32_t L) {
-    return L < LogicalSize();
+inline bool HasLogicalByte(const Image& image, uint32_t L) {
+    return L < LogicalSize(image);
 }
 
-// The byte at logical offset L. Requires HasLogicalByte(L).
-inline uint8_t LogicalByte(uint32_t L) {
-    return AppState.imageBase[L ^ ReadRule()];
+// The byte at logical offset L. Requires HasLogicalByte(image, L).
+inline uint8_t LogicalByte(const Image& image, uint32_t L) {
+    return image.bytes[L ^ ReadRule(image)];
 }
 
 // The logical bytes from .. from + count - 1 of the stored bytes at base under rule, into out.
@@ -96,20 +95,20 @@ template <uint32_t kRule> inline uint32_t InstructionWordIn(const uint8_t* base,
     }
 }
 
-inline uint32_t InstructionWordAnyOrder(uint32_t a) {
-    if (AppState.byteOrder == ByteOrder::Z64) return InstructionWordIn<0>(AppState.imageBase, a);
-    return InstructionWordIn<3>(AppState.imageBase, a);
+inline uint32_t InstructionWordAnyOrder(const Image& image, uint32_t a) {
+    if (image.order == ByteOrder::Z64) return InstructionWordIn<0>(image.bytes, a);
+    return InstructionWordIn<3>(image.bytes, a);
 }
 
 // The console's word at the even logical offset a: logical bytes a..a+3, the first most
-// significant. Requires a + 4 <= LogicalSize(). The copier's order, the one every page of the window
-// reads, is tested first.
-inline uint32_t InstructionWord(uint32_t a) {
-    if (AppState.byteOrder != ByteOrder::V64) [[unlikely]]
-        return InstructionWordAnyOrder(a);
-    return InstructionWordIn<1>(AppState.imageBase, a);
+// significant. Requires a + 4 <= LogicalSize(image). The copier's order, the one every page of the
+// window reads, is tested first.
+inline uint32_t InstructionWord(const Image& image, uint32_t a) {
+    if (image.order != ByteOrder::V64) [[unlikely]]
+        return InstructionWordAnyOrder(image, a);
+    return InstructionWordIn<1>(image.bytes, a);
 }
 
-inline bool HasInstructionWord(uint32_t a) {
-    return a <= LogicalSize() && LogicalSize() - a >= 4;
+inline bool HasInstructionWord(const Image& image, uint32_t a) {
+    return a <= LogicalSize(image) && LogicalSize(image) - a >= 4;
 }

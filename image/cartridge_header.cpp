@@ -160,9 +160,9 @@ template <uint32_t kRule, bool kUsesBootCodeWords> Accumulators SumWords(const u
     return t;
 }
 
-template <bool kUsesBootCodeWords> Accumulators SumWordsOfTheImage(uint32_t seed) {
-    const uint8_t* base = AppState.imageBase;
-    switch (AppState.byteOrder) {
+template <bool kUsesBootCodeWords> Accumulators SumWordsOfTheImage(const Image& image, uint32_t seed) {
+    const uint8_t* base = image.bytes;
+    switch (image.order) {
     case ByteOrder::Z64: return SumWords<0, kUsesBootCodeWords>(base, seed);
     case ByteOrder::N64: return SumWords<3, kUsesBootCodeWords>(base, seed);
     case ByteOrder::V64:
@@ -180,10 +180,10 @@ uint32_t Crc32(uint32_t crc, const uint8_t* bytes, size_t count) {
     return ~reg;
 }
 
-uint32_t BootCodeCrc32() {
+uint32_t BootCodeCrc32(const Image& image) {
     uint32_t reg = 0xFFFFFFFFu;
     for (uint32_t L = kBootCodeStart; L < kBootCodeEnd; ++L)
-        reg = CrcStep(reg, LogicalByte(L));
+        reg = CrcStep(reg, LogicalByte(image, L));
     return ~reg;
 }
 
@@ -204,11 +204,11 @@ const char* BootCodeName(BootCode code, bool palCountry) {
     return palCountry ? row.palName : row.ntscName;
 }
 
-void ComputeCartridgeCrcs(BootCode code, uint32_t* crc1, uint32_t* crc2) {
+void ComputeCartridgeCrcs(const Image& image, BootCode code, uint32_t* crc1, uint32_t* crc2) {
     const BootCodeRow& row = BootCodeRowOf(code);
     const uint32_t seed = BootCodeSeed(code);
-    const Accumulators t = row.rule == ChecksumRule::XorBootWords ? SumWordsOfTheImage<true>(seed)
-                                                                  : SumWordsOfTheImage<false>(seed);
+    const Accumulators t = row.rule == ChecksumRule::XorBootWords ? SumWordsOfTheImage<true>(image, seed)
+                                                                  : SumWordsOfTheImage<false>(image, seed);
     switch (row.rule) {
     case ChecksumRule::AddAfterXor:
         *crc1 = (t.t6 ^ t.t4) + t.t3;
@@ -226,26 +226,26 @@ void ComputeCartridgeCrcs(BootCode code, uint32_t* crc1, uint32_t* crc2) {
     *crc2 = t.t5 ^ t.t2 ^ t.t1;
 }
 
-void ReadCartridgeHeader(CartridgeHeader* header) {
+void ReadCartridgeHeader(const Image& image, CartridgeHeader* header) {
     CartridgeHeader& h = *header;
     h = CartridgeHeader{};
-    h.available = LogicalSize();
+    h.available = LogicalSize(image);
     uint32_t* const words[] = {&h.piConfig, &h.clockRate, &h.entryPoint, &h.release, &h.crc1, &h.crc2};
     for (uint32_t i = 0; i < 6; ++i) {
-        if (HeaderHas(h, 4 * i, 4)) *words[i] = InstructionWord(4 * i);
+        if (HeaderHas(h, 4 * i, 4)) *words[i] = InstructionWord(image, 4 * i);
     }
     for (uint32_t i = 0; i < kNameLength; ++i) {
-        if (HeaderHas(h, 0x20 + i, 1)) h.name[i] = LogicalByte(0x20 + i);
+        if (HeaderHas(h, 0x20 + i, 1)) h.name[i] = LogicalByte(image, 0x20 + i);
     }
-    if (HeaderHas(h, 0x3B, 1)) h.category = LogicalByte(0x3B);
-    if (HeaderHas(h, 0x3C, 1)) h.cartridgeId[0] = LogicalByte(0x3C);
-    if (HeaderHas(h, 0x3D, 1)) h.cartridgeId[1] = LogicalByte(0x3D);
-    if (HeaderHas(h, 0x3E, 1)) h.country = LogicalByte(0x3E);
-    if (HeaderHas(h, 0x3F, 1)) h.version = LogicalByte(0x3F);
+    if (HeaderHas(h, 0x3B, 1)) h.category = LogicalByte(image, 0x3B);
+    if (HeaderHas(h, 0x3C, 1)) h.cartridgeId[0] = LogicalByte(image, 0x3C);
+    if (HeaderHas(h, 0x3D, 1)) h.cartridgeId[1] = LogicalByte(image, 0x3D);
+    if (HeaderHas(h, 0x3E, 1)) h.country = LogicalByte(image, 0x3E);
+    if (HeaderHas(h, 0x3F, 1)) h.version = LogicalByte(image, 0x3F);
 
     h.hasBootCode = HeaderHas(h, 0, kBootCodeEnd);
     if (h.hasBootCode) {
-        h.bootCrc32 = BootCodeCrc32();
+        h.bootCrc32 = BootCodeCrc32(image);
         h.bootCode = IdentifyBootCode(h.bootCrc32);
     }
     if (BootCodeRowOf(h.bootCode).rule == ChecksumRule::NotChecked) {
@@ -253,7 +253,7 @@ void ReadCartridgeHeader(CartridgeHeader* header) {
     } else if (!HeaderHas(h, 0, kChecksumEnd)) {
         h.crcStatus = CrcStatus::NotComputable;
     } else {
-        ComputeCartridgeCrcs(h.bootCode, &h.crc1Computed, &h.crc2Computed);
+        ComputeCartridgeCrcs(image, h.bootCode, &h.crc1Computed, &h.crc2Computed);
         h.crcStatus =
             h.crc1Computed == h.crc1 && h.crc2Computed == h.crc2 ? CrcStatus::Ok : CrcStatus::Mismatch;
     }

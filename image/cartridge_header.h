@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "image/image.h"
+
 // The boot code families, told apart by the CRC-32 of the logical bytes 0x40 to 0xFFF. The PAL
 // cartridges carry the same codes as their NTSC twins under other names (6102 is 7101 there).
 enum class BootCode { Unknown, Cic6101, Cic6102, Cic7102, Cic6103, Cic6105, Cic6106, Cic8303 };
@@ -26,7 +28,7 @@ constexpr uint32_t kNameLength = 20;
 // Everything read from the header and computed from the image. A field is present only when all its
 // bytes lie below available; a missing one is never read.
 struct CartridgeHeader {
-    uint32_t available = 0; // LogicalSize() when read
+    uint32_t available = 0; // LogicalSize(image) when read
 
     uint32_t piConfig = 0;          // 0x00
     uint32_t clockRate = 0;         // 0x04
@@ -53,9 +55,9 @@ struct CartridgeHeader {
 // as zlib's crc32() is: Crc32(Crc32(0, a), b) is the CRC of a followed by b.
 uint32_t Crc32(uint32_t crc, const uint8_t* bytes, size_t count);
 
-// The CRC-32 of the logical bytes 0x40 to 0xFFF of the image in AppState. Requires LogicalSize() of
-// at least 0x1000.
-uint32_t BootCodeCrc32();
+// The CRC-32 of the logical bytes 0x40 to 0xFFF of the image. Requires LogicalSize(image) of at
+// least 0x1000.
+uint32_t BootCodeCrc32(const Image& image);
 
 BootCode IdentifyBootCode(uint32_t bootCrc32);
 
@@ -66,15 +68,15 @@ uint32_t BootCodeSeed(BootCode code);
 // "unknown" for an unknown one.
 const char* BootCodeName(BootCode code, bool palCountry);
 
-// The boot code's checksum of the 0x40000 big-endian words at logical 0x1000 to 0x100FFC of the image
-// in AppState, by the rules of code. Requires LogicalSize() of at least 0x101000 and a code other than
+// The boot code's checksum of the 0x40000 big-endian words at logical 0x1000 to 0x100FFC of the
+// image, by the rules of code. Requires LogicalSize(image) of at least 0x101000 and a code other than
 // Cic8303.
-void ComputeCartridgeCrcs(BootCode code, uint32_t* crc1, uint32_t* crc2);
+void ComputeCartridgeCrcs(const Image& image, BootCode code, uint32_t* crc1, uint32_t* crc2);
 
 // Reads every field and identifies the boot code and the checksums, through LogicalByte and
-// InstructionWord, never past LogicalSize(). Requires a loaded image; may be cut and run again by the
+// InstructionWord, never past LogicalSize(image). Requires an image; may be cut and run again by the
 // image guard.
-void ReadCartridgeHeader(CartridgeHeader* header);
+void ReadCartridgeHeader(const Image& image, CartridgeHeader* header);
 
 // Whether the header's bytes offset .. offset + count - 1 were in the image.
 inline bool HeaderHas(const CartridgeHeader& header, uint32_t offset, uint32_t count) {

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 
+#include "app/app_state.h"
 #include "platform/common/staged_file.h"
 #include "platform/platform.h"
 

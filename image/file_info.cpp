@@ -1,7 +1,8 @@
 // The File Info text: the file's name and four fields of the cartridge header.
 #include "image/file_info.h"
 
-#include "app/app_state.h"
+#include <cstring>
+
 #include "image/byte_order.h"
 #include "image/image_guard.h"
 #include "platform/platform.h"
@@ -27,39 +28,44 @@ char Filtered(InfoByteFilter filter, uint8_t c) {
     return filter != nullptr ? filter(c) : static_cast<char>(c);
 }
 
+// The longest name the text shows; a longer one is cut there.
+constexpr size_t kTitleCapacity = 256;
+
 // The file's name as the text shows it: no filter turns a byte into a zero, so it stays whole.
-void FilterTitle(InfoByteFilter filter, char* title, size_t capacity) {
+void FilterTitle(InfoByteFilter filter, const char* fileTitle, char* title, size_t capacity) {
     size_t n = 0;
-    for (const char* p = AppState.fileTitle; *p != '\0' && n + 1 < capacity; ++p)
+    for (const char* p = fileTitle; *p != '\0' && n + 1 < capacity; ++p)
         title[n++] = Filtered(filter, static_cast<uint8_t>(*p));
     title[n] = '\0';
 }
 
 // A byte past the end of a short image is left out, the field shows only what exists.
-void PutBytes(TextBuffer* out, InfoByteFilter filter, uint32_t offset, uint32_t count) {
+void PutBytes(TextBuffer* out, const Image& image, InfoByteFilter filter, uint32_t offset, uint32_t count) {
     for (uint32_t L = offset; L < offset + count; ++L)
-        if (HasLogicalByte(L)) out->Put(Filtered(filter, LogicalByte(L)));
+        if (HasLogicalByte(image, L)) out->Put(Filtered(filter, LogicalByte(image, L)));
 }
 
-int FormatShortHeader(char* buffer, size_t capacity, const char* title, InfoByteFilter filter) {
+int FormatShortHeader(const Image& image, char* buffer, size_t capacity, const char* title,
+                      InfoByteFilter filter) {
     FixedText text{buffer, capacity};
     TextBuffer* out = &text.out;
     out->Append("File Name: ");
     out->Append(title);
     out->Append("\n\nCartridge Name: ");
-    PutBytes(out, filter, kNameOffset, kNameLength);
+    PutBytes(out, image, filter, kNameOffset, kNameLength);
     out->Append("\n\nCountry Code: ");
-    PutBytes(out, filter, kCountryOffset, 1);
+    PutBytes(out, image, filter, kCountryOffset, 1);
     out->Append("\n\nCartridge ID: ");
-    PutBytes(out, filter, kIdOffset, 2);
+    PutBytes(out, image, filter, kIdOffset, 2);
     out->Append("\n\nManufacturer Code: ");
-    PutBytes(out, filter, kManufacturerOffset, 1);
+    PutBytes(out, image, filter, kManufacturerOffset, 1);
     return static_cast<int>(text.Terminated());
 }
 
-int FormatFullHeader(char* buffer, size_t capacity, const char* title, InfoByteFilter filter) {
-    const auto b = [filter](uint32_t L) {
-        return static_cast<int>(static_cast<uint8_t>(Filtered(filter, LogicalByte(L))));
+int FormatFullHeader(const Image& image, char* buffer, size_t capacity, const char* title,
+                     InfoByteFilter filter) {
+    const auto b = [&image, filter](uint32_t L) {
+        return static_cast<int>(static_cast<uint8_t>(Filtered(filter, LogicalByte(image, L))));
     };
     return wsprintfA(buffer, capacity,
                      "File Name: %s\n\nCartridge Name: %c%c%c%c%c%c%c%c%c%c%c%c%c%c%c%c%c%c%c%c\n\n"
@@ -70,6 +76,8 @@ int FormatFullHeader(char* buffer, size_t capacity, const char* title, InfoByteF
 }
 
 struct InfoText {
+    const Image* image;
+    const char* fileTitle;
     char* buffer;
     size_t capacity;
     Filters filters;
@@ -79,27 +87,22 @@ struct InfoText {
 // Formatted whole at each run, so a run cut off by a file that shrank leaves nothing behind.
 void FormatInfoText(void* context) {
     InfoText* text = static_cast<InfoText*>(context);
-    char title[sizeof AppState.fileTitle];
-    FilterTitle(text->filters.name, title, sizeof title);
-    text->length = HasLogicalByte(kHeaderEnd - 1)
-                       ? FormatFullHeader(text->buffer, text->capacity, title, text->filters.image)
-                       : FormatShortHeader(text->buffer, text->capacity, title, text->filters.image);
+    const Image& image = *text->image;
+    char title[kTitleCapacity];
+    FilterTitle(text->filters.name, text->fileTitle, title, sizeof title);
+    text->length = HasLogicalByte(image, kHeaderEnd - 1)
+                       ? FormatFullHeader(image, text->buffer, text->capacity, title, text->filters.image)
+                       : FormatShortHeader(image, text->buffer, text->capacity, title, text->filters.image);
 }
 
 } // namespace
 
-int FormatFileInfo(char* buffer, size_t capacity, InfoByteFilter nameFilter, InfoByteFilter imageFilter) {
-    InfoText text{buffer, capacity, {nameFilter, imageFilter}, 0};
-    if (!RunImageOperation(FormatInfoText, &text)) {
+int FormatFileInfo(Image* image, const char* fileTitle, char* buffer, size_t capacity,
+                   InfoByteFilter nameFilter, InfoByteFilter imageFilter) {
+    InfoText text{image, fileTitle, buffer, capacity, {nameFilter, imageFilter}, 0};
+    if (!RunImageOperation(image, FormatInfoText, &text)) {
         if (capacity > 0) buffer[0] = '\0';
         return 0;
     }
     return text.length;
-}
-
-void ShowFileInfo(Window* window) {
-    if (AppState.imageBase == nullptr) return;
-    char text[512];
-    const int length = FormatFileInfo(text, sizeof text);
-    MessageBoxA(window, text, length, "File Info", MB_OK | MB_ICONINFORMATION);
 }

@@ -4,16 +4,14 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/handles.h"
+#include "image/image.h"
 
 // What a byte put into the text becomes: the command line keeps control codes from its terminal.
 using InfoByteFilter = char (*)(uint8_t byte);
 
 // Formats the File Info text into buffer; gives its length. The name's bytes go through nameFilter
 // and the header's through imageFilter; a null filter, as the window has, puts them in as they are,
-// zero bytes included, so the length is the text's extent. Requires a loaded image.
-int FormatFileInfo(char* buffer, size_t capacity, InfoByteFilter nameFilter = nullptr,
-                   InfoByteFilter imageFilter = nullptr);
-
-// The File Info command: a message box with that text; nothing without an image.
-void ShowFileInfo(Window* window);
+// zero bytes included, so the length is the text's extent. fileTitle is the name the text shows.
+// Reads *image under the image guard, which may lower its size. Requires an image.
+int FormatFileInfo(Image* image, const char* fileTitle, char* buffer, size_t capacity,
+                   InfoByteFilter nameFilter = nullptr, InfoByteFilter imageFilter = nullptr);

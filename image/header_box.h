@@ -1,12 +1,10 @@
-// The Cartridge Header command: the whole header, the boot code and the checksums in a message box.
+// The Cartridge Header command's text: the whole header, the boot code and the checksums.
 #pragma once
 
 #include <cstddef>
 
-#include "platform/handles.h"
+#include "image/image.h"
 
-// The text the box shows: --header's lines, without the last line's feed. Requires a loaded image.
-int FormatHeaderBoxText(char* buffer, size_t capacity);
-
-// The box, in the fixed font so that the values line up as in a terminal; nothing without an image.
-void ShowCartridgeHeader(Window* window);
+// The text the box shows: --header's lines, without the last line's feed. Reads *image under the
+// image guard, which may lower its size. Requires an image.
+int FormatHeaderBoxText(Image* image, char* buffer, size_t capacity);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/app_state.h"
+#include "app/app_values.h"
 #include "image/byte_order.h"
 #include "platform/common/file_map.h"
 #include "platform/platform.h"

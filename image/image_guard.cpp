@@ -7,9 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/app_state.h"
-#include "platform/common/file_map.h"
-
 namespace {
 
 // One guarded run of an operation. A run inside another one gets its own frame, the newest first.
@@ -97,75 +94,75 @@ uintptr_t PageStart(uintptr_t x) {
     return true;
 }
 
-void LowerImageSizeToFile() {
-    AppState.imageSize = ImageSizeHeldNow();
+void LowerImageSizeToFile(Image* image) {
+    image->size = ImageSizeHeldNow(*image);
 }
 
-void LowerImageSizeAfterFault(uintptr_t address) {
-    LowerImageSizeToFile();
+void LowerImageSizeAfterFault(Image* image, uintptr_t address) {
+    LowerImageSizeToFile(image);
     // A page the file still covers may fail to read as well (the device failed); the image then ends
     // before it, so that every fault lowers the size and the retries come to an end.
-    const uintptr_t base = reinterpret_cast<uintptr_t>(AppState.imageBase);
+    const uintptr_t base = reinterpret_cast<uintptr_t>(image->bytes);
     if (address < base) return;
     const uintptr_t offset = PageStart(address - base);
-    if (offset < AppState.imageSize) AppState.imageSize = uint32_t(offset);
+    if (offset < image->size) image->size = uint32_t(offset);
 }
 
 // The pages mapped for the image now.
-void SetMappedPages(GuardFrame* frame) {
-    const uintptr_t base = reinterpret_cast<uintptr_t>(AppState.imageBase);
-    const size_t mapped =
-        AppState.imageMapping != nullptr ? AppState.imageMapping->length : AppState.imageSize;
+void SetMappedPages(GuardFrame* frame, const Image& image) {
+    const uintptr_t base = reinterpret_cast<uintptr_t>(image.bytes);
+    const size_t mapped = image.mapped != 0 ? image.mapped : image.size;
     frame->begin = base;
     frame->end = base == 0 ? 0 : PageStart(base + mapped + pageBytes - 1);
 }
 
-bool RunGuarded(void (*operation)(void*), void* context) {
+bool RunGuarded(Image* image, void (*operation)(void*), void* context) {
     InstallHandlerOnce();
     GuardFrame frame;
     for (int faults = 0;; ++faults) {
-        SetMappedPages(&frame);
+        SetMappedPages(&frame, *image);
         if (RunOnce(&frame, operation, context)) return true;
-        if (AppState.imageSize == 0) return false;
-        LowerImageSizeAfterFault(frame.faultAddress);
-        if (faults + 1 >= kMaxFaults) AppState.imageSize = 0;
+        if (image->size == 0) return false;
+        LowerImageSizeAfterFault(image, frame.faultAddress);
+        if (faults + 1 >= kMaxFaults) image->size = 0;
     }
 }
 
 } // namespace
 
-bool RunImageOperation(void (*operation)(void*), void* context) {
-    LowerImageSizeToFile();
-    return RunGuarded(operation, context);
+bool RunImageOperation(Image* image, void (*operation)(void*), void* context) {
+    LowerImageSizeToFile(image);
+    return RunGuarded(image, operation, context);
 }
 
-bool RunImageStep(ImagePass* pass, uint32_t offset, uint32_t count, void (*operation)(void*), void* context) {
+bool RunImageStep(Image* image, ImagePass* pass, uint32_t offset, uint32_t count, void (*operation)(void*),
+                  void* context) {
     if (count > 0) {
         InstallHandlerOnce();
         const uint64_t last = uint64_t(offset) + count - 1;
         const uint32_t page = uint32_t(last / pageBytes);
         if (page != pass->checkedPage) {
-            LowerImageSizeToFile();
+            LowerImageSizeToFile(image);
             pass->checkedPage = page;
         }
     }
-    return RunGuarded(operation, context);
+    return RunGuarded(image, operation, context);
 }
 
-bool RunImageReadOnce(void (*operation)(void*), void* context) {
+bool RunImageReadOnce(const Image& image, void (*operation)(void*), void* context) {
     InstallHandlerOnce();
     GuardFrame frame;
-    SetMappedPages(&frame);
+    SetMappedPages(&frame, image);
     return RunOnce(&frame, operation, context);
 }
 
 // A size that cannot be read leaves nothing to show.
-uint32_t ImageSizeHeldNow() {
-    if (AppState.imageBase == nullptr || AppState.imageFile == kNoFile) return AppState.imageSize;
+uint32_t ImageSizeHeldNow(const Image& image) {
+    if (image.bytes == nullptr || image.file == kNoFile) return image.size;
     struct stat status;
     uint64_t size = 0;
-    if (fstat(AppState.imageFile, &status) == 0 && status.st_size > 0) size = uint64_t(status.st_size);
-    return size < AppState.imageSize ? uint32_t(size) : AppState.imageSize;
+    if (fstat(image.file, &status) == 0 && status.st_size > 0) size = uint64_t(status.st_size);
+    return size < image.size ? uint32_t(size) : image.size;
 }
 
 uint32_t StepsOnOnePage(uint32_t offset, uint32_t stride, uint32_t most) {

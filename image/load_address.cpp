@@ -41,12 +41,12 @@ LoadAddressText ReadLoadAddress(const char* text, bool emptyIsNone) {
     return result;
 }
 
-bool EntryLoadAddress(uint32_t* address) {
+bool EntryLoadAddress(Image* image, uint32_t* address) {
     bool present = false;
     uint32_t entry = 0;
-    RunImageOperation([&present, &entry] {
-        present = HasInstructionWord(kEntryPointOffset);
-        if (present) entry = InstructionWord(kEntryPointOffset);
+    RunImageOperation(image, [&present, &entry, image] {
+        present = HasInstructionWord(*image, kEntryPointOffset);
+        if (present) entry = InstructionWord(*image, kEntryPointOffset);
     });
     if (present) *address = entry - kProgramOffset;
     return present;

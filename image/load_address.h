@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "image/image.h"
+
 // What a load address text names: a number, or the header's entry point less 0x1000.
 enum class LoadAddressKind { Invalid, Address, Entry, None };
 
@@ -18,5 +20,6 @@ LoadAddressText ReadLoadAddress(const char* text, bool emptyIsNone);
 
 // The address the boot code copies the program to, less the 0x1000 bytes of header and boot code
 // before it: the load address at which the image's offsets are the program's own addresses. False
-// when the image is too short to hold an entry point. Requires a loaded image.
-bool EntryLoadAddress(uint32_t* address);
+// when the image is too short to hold an entry point. Reads *image under the image guard, which may
+// lower its size. Requires an image.
+bool EntryLoadAddress(Image* image, uint32_t* address);

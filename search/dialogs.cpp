@@ -2,6 +2,7 @@
 #include "search/dialogs.h"
 
 #include "app/app_state.h"
+#include "app/app_values.h"
 #include "image/load_address.h"
 #include "platform/platform.h"
 #include "resources/resource_ids.h"

@@ -1,5 +1,5 @@
 // The forward search: the HEXA parse, the pattern scan over the image in the console's byte order,
-// and Search / Search Next.
+// matches from an offset on.
 #include "search/search.h"
 
 #include <cstring>
@@ -8,9 +8,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "app/app_state.h"
 #include "image/byte_order.h"
-#include "image/image_guard.h"
 
 namespace {
 
@@ -363,16 +361,16 @@ size_t ParseHexPattern(const char* text, size_t n, uint8_t* pattern) {
     return m;
 }
 
-bool FindPattern(uint32_t start, const uint8_t* pattern, size_t m, uint32_t* match) {
+bool FindPattern(const Image& image, uint32_t start, const uint8_t* pattern, size_t m, uint32_t* match) {
     if (m == 0) {
         *match = start;
         return true;
     }
-    const uint8_t* base = AppState.imageBase;
-    const size_t size = LogicalSize();
+    const uint8_t* base = image.bytes;
+    const size_t size = LogicalSize(image);
     if (base == nullptr || m > kPatternCapacity || m > size || start > size - m) return false;
-    if (AppState.byteOrder != ByteOrder::V64)
-        return ScanOtherOrder(base, size, ReadRule(), pattern, m, start, match);
+    if (image.order != ByteOrder::V64)
+        return ScanOtherOrder(base, size, ReadRule(image), pattern, m, start, match);
     if (m == 1) return FindByte(base, start, size, pattern[0], match);
     Scan scan;
     PrepareScan(base, size, pattern, m, &scan);
@@ -380,15 +378,16 @@ bool FindPattern(uint32_t start, const uint8_t* pattern, size_t m, uint32_t* mat
     return ScanSkipping(scan, start, match);
 }
 
-size_t FindPatterns(uint32_t start, const uint8_t* pattern, size_t m, uint32_t* matches, size_t capacity) {
+size_t FindPatterns(const Image& image, uint32_t start, const uint8_t* pattern, size_t m, uint32_t* matches,
+                    size_t capacity) {
     size_t count = 0;
 #if defined(__SSE2__)
     // A short pattern over the copier's order: one scan that goes on past each match, instead of a
     // scan set up again from the byte after it.
-    const uint8_t* base = AppState.imageBase;
-    const size_t size = LogicalSize();
-    if (AppState.byteOrder == ByteOrder::V64 && m >= 2 && m <= kInlineLength && base != nullptr &&
-        m <= size && start <= size - m) {
+    const uint8_t* base = image.bytes;
+    const size_t size = LogicalSize(image);
+    if (image.order == ByteOrder::V64 && m >= 2 && m <= kInlineLength && base != nullptr && m <= size &&
+        start <= size - m) {
         Scan scan;
         PrepareScan(base, size, pattern, m, &scan);
         MatchList list{matches, capacity, 0};
@@ -399,28 +398,9 @@ size_t FindPatterns(uint32_t start, const uint8_t* pattern, size_t m, uint32_t* 
 #endif
     uint32_t at = start;
     uint32_t match = 0;
-    while (count < capacity && FindPattern(at, pattern, m, &match)) {
+    while (count < capacity && FindPattern(image, at, pattern, m, &match)) {
         matches[count++] = match;
         at = match + 1;
     }
     return count;
-}
-
-bool SearchForward() {
-    const size_t n = strnlen(AppState.searchText, sizeof AppState.searchText - 1);
-    if (n == 0) return false;
-    const uint32_t start = uint32_t(AppState.topOffset) + 2;
-    uint8_t pattern[kPatternCapacity];
-    size_t m = n;
-    if (AppState.searchMode == kSearchHexa) {
-        m = ParseHexPattern(AppState.searchText, n, pattern);
-    } else {
-        std::memcpy(pattern, AppState.searchText, n);
-    }
-    uint32_t match = 0;
-    bool found = false;
-    RunImageOperation([&] { found = FindPattern(start, pattern, m, &match); });
-    if (!found) return false;
-    AppState.topOffset = int32_t(match);
-    return true;
 }

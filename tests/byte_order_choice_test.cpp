@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/app_values.h"
 #include "image/file_info.h"
 #include "image/image_file.h"
 #include "resources/resource_ids.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/app_values.h"
 #include "image/byte_order.h"
 #include "tests/byte_orders.h"
 #include "tests/guarded_image.h"

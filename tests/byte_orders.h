@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/app_values.h"
 #include "image/byte_order.h"
 
 constexpr ByteOrder kAllByteOrders[] = {ByteOrder::V64, ByteOrder::Z64, ByteOrder::N64};

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/app_values.h"
 #include "cli/header_json.h"
 #include "image/byte_order.h"
 #include "image/cartridge_header.h"
@@ -175,7 +176,7 @@ CartridgeHeader ReadBuilt(const std::vector<uint8_t>& logical, ByteOrder order) 
     image.Install();
     AppState.byteOrder = order;
     CartridgeHeader header;
-    ReadCartridgeHeader(&header);
+    ReadCartridgeHeader(AppImage(), &header);
     return header;
 }
 

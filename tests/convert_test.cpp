@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_values.h"
 #include "image/byte_order.h"
 #include "image/convert.h"
 #include "tests/byte_orders.h"

@@ -425,16 +425,15 @@ TEST(FormatPatternText, EveryRowIsItsFormatFilledByTheCLibrary) {
             if (row.condition == kZ1or2) f = (f & ~0x0C000000u) | (1u + i % 2) << 26;
             if (row.condition == kZNot3 && (f >> 26 & 3) == 3) f &= ~0x04000000u;
             const uint32_t a = i < 4 ? offsets[i] : next() & ~3u;
-            AppState.loadAddress = loadAddresses[i % 3];
+            const uint32_t loadAddress = loadAddresses[i % 3];
             char buffer[kTextCapacity];
             char expected[kTextCapacity];
-            const int length = FormatPatternText(row, a, f, buffer);
-            const int plainLength = PlainRowText(row, a + AppState.loadAddress, f, expected, sizeof expected);
+            const int length = FormatPatternText(row, a + loadAddress, f, buffer);
+            const int plainLength = PlainRowText(row, a + loadAddress, f, expected, sizeof expected);
             ASSERT_EQ(std::string(buffer, size_t(length)), std::string(expected, size_t(plainLength)))
-                << std::hex << "a=" << a << " f=" << f << " load address " << AppState.loadAddress;
+                << std::hex << "a=" << a << " f=" << f << " load address " << loadAddress;
         }
     }
-    AppState.loadAddress = 0;
 }
 
 // The longest text: a two-register branch with two-digit registers.
@@ -469,11 +468,11 @@ TEST(PrintedTarget, IsTheTargetTheRowTextEndsWith) {
     } places[] = {{0x1000, 0}, {0x0FFFFFFC, 0}, {0, 0x7FFFF400}, {0xFFFFFFF8, 0x80000000}};
     int withTarget = 0;
     for (const auto& place : places) {
-        AppState.loadAddress = place.loadAddress;
+        const uint32_t address = place.a + place.loadAddress;
         for (uint32_t f : words) {
             SCOPED_TRACE(testing::Message() << std::hex << "a=0x" << place.a << " f=0x" << f);
             char row[kRowWidth + 1];
-            DecodeRow(place.a, f, row);
+            DecodeRow(address, f, row);
             std::string text(row);
             text.erase(text.find_last_not_of(' ') + 1);
             // The branches (every B mnemonic but BREAK), J and JAL end with their target.
@@ -483,7 +482,7 @@ TEST(PrintedTarget, IsTheTargetTheRowTextEndsWith) {
                 (mnemonic[0] == 'B' && mnemonic != "BREAK") || mnemonic == "J" || mnemonic == "JAL";
             const size_t tail = text.size() - 10;
             uint32_t target = 0;
-            ASSERT_EQ(PrintedTarget(place.a, f, &target), printsTarget) << text;
+            ASSERT_EQ(PrintedTarget(address, f, &target), printsTarget) << text;
             if (!printsTarget) continue;
             ++withTarget;
             char printed[16];
@@ -491,7 +490,6 @@ TEST(PrintedTarget, IsTheTargetTheRowTextEndsWith) {
             EXPECT_EQ(text.substr(tail), printed);
         }
     }
-    AppState.loadAddress = 0;
     EXPECT_GT(withTarget, 1000) << "the words reach the rows with targets";
 }
 

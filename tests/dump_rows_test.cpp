@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/app_values.h"
 #include "cli/dump_rows.h"
 #include "cli/output.h"
 #include "image/byte_order.h"
@@ -42,6 +43,16 @@ std::string PrintedBy(const std::function<void()>& f) {
     std::string printed = ReadFileBytes(path);
     unlink(path);
     return printed;
+}
+
+// The rows of the image and page the dump would read from AppState now.
+void AppRows(const ViewEntry& view, bool raw, uint64_t from) {
+    Image image = AppImage();
+    PutRows(view, &image, AppPage(), raw, from);
+}
+
+uint64_t PaintedAppRows(const ViewEntry& view, bool raw, uint64_t from, const RowPainting& painting) {
+    return PutRowsInParallel(view, AppImage(), AppPage(), raw, from, painting);
 }
 
 class DumpRowsTest : public testing::Test {
@@ -91,12 +102,12 @@ TEST_F(DumpRowsTest, ThePaintersPutOutTheRowsOneThreadPrints) {
                 for (const bool raw : {false, view.byteColumns > 0}) {
                     SCOPED_TRACE(testing::Message() << ByteOrderName(order) << ", " << view.header
                                                     << ", from " << from << (raw ? ", raw" : ""));
-                    const std::string expected = PrintedBy([&] { PutRows(view, raw, from); });
+                    const std::string expected = PrintedBy([&] { AppRows(view, raw, from); });
                     ASSERT_GT(expected.size(), 100000u);
                     for (const int painters : {1, 3, 9}) {
                         uint64_t next = 0;
-                        const std::string printed = PrintedBy(
-                            [&] { next = PutRowsInParallel(view, raw, from, RowPainting{painters}); });
+                        const std::string printed =
+                            PrintedBy([&] { next = PaintedAppRows(view, raw, from, RowPainting{painters}); });
                         EXPECT_EQ(next, LogicalSize()) << painters << " painters";
                         ASSERT_TRUE(printed == expected)
                             << painters << " painters: the outputs part at byte "
@@ -124,15 +135,15 @@ TEST_F(DumpRowsTest, AFileCutShortBeforeThePaintersReadItEndsWhereItNowEnds) {
             SCOPED_TRACE(testing::Message() << view.header << ", cut at " << cut);
             WriteFileBytes(reference, bytes.substr(0, cut));
             Load(reference, ByteOrder::V64);
-            const std::string expected = PrintedBy([&] { PutRows(view, false, 0); });
+            const std::string expected = PrintedBy([&] { AppRows(view, false, 0); });
 
             WriteFileBytes(path, bytes);
             Load(path, ByteOrder::V64);
             ASSERT_EQ(truncate(path.c_str(), off_t(cut)), 0);
             uint64_t next = 0;
             const std::string printed = PrintedBy([&] {
-                next = PutRowsInParallel(view, false, 0, RowPainting{3});
-                PutRows(view, false, next);
+                next = PaintedAppRows(view, false, 0, RowPainting{3});
+                AppRows(view, false, next);
             });
             EXPECT_LE(next, cut);
             EXPECT_TRUE(printed == expected)
@@ -191,7 +202,7 @@ TEST_F(DumpRowsTest, ABlockReadWhileTheFileWasCutAndWrittenBackIsPaintedAgain) {
     } cases[] = {{20, 300, 1}, {20, 300, 1000}, {37, 2, 1}, {63, 1000, 2}, {1, 17, 1000}};
     for (const ViewEntry& view : kViews) {
         Load(path, ByteOrder::V64);
-        const std::string expected = PrintedBy([&] { PutRows(view, false, 0); });
+        const std::string expected = PrintedBy([&] { AppRows(view, false, 0); });
         for (const auto& c : cases) {
             for (const int painters : {1, 3}) {
                 SCOPED_TRACE(testing::Message() << view.header << ", block " << c.block << ", spoilt "
@@ -208,8 +219,8 @@ TEST_F(DumpRowsTest, ABlockReadWhileTheFileWasCutAndWrittenBackIsPaintedAgain) {
                 Load(path, ByteOrder::V64);
                 uint64_t next = 0;
                 const std::string printed = PrintedBy([&] {
-                    next = PutRowsInParallel(view, false, 0, painting);
-                    PutRows(view, false, next);
+                    next = PaintedAppRows(view, false, 0, painting);
+                    AppRows(view, false, next);
                 });
                 EXPECT_GE(writer.done, 1);
                 ASSERT_EQ(ReadFileBytes(path), bytes);
@@ -244,7 +255,7 @@ TEST_F(DumpRowsTest, PaintersStartedWithFaultSignalsBlockedSurviveAFileCutShort)
     for (const ViewEntry& view : kViews) {
         SCOPED_TRACE(view.header);
         Load(reference, ByteOrder::V64);
-        const std::string expected = PrintedBy([&] { PutRows(view, false, 0); });
+        const std::string expected = PrintedBy([&] { AppRows(view, false, 0); });
         WriteFileBytes(path, bytes);
         Load(path, ByteOrder::V64);
         EXPECT_EXIT(
@@ -258,8 +269,8 @@ TEST_F(DumpRowsTest, PaintersStartedWithFaultSignalsBlockedSurviveAFileCutShort)
                 painting.at = CutBeforeBlockTwenty;
                 painting.context = const_cast<char*>(path.c_str());
                 const std::string printed = PrintedBy([&] {
-                    const uint64_t next = PutRowsInParallel(view, false, 0, painting);
-                    PutRows(view, false, next);
+                    const uint64_t next = PaintedAppRows(view, false, 0, painting);
+                    AppRows(view, false, next);
                 });
                 _exit(printed == expected ? 0 : 1);
             },
@@ -299,7 +310,7 @@ TEST_F(DumpRowsTest, AShortImageIsLeftToOneThread) {
     Load(path, ByteOrder::V64);
     for (const ViewEntry& view : kViews) {
         uint64_t next = 1;
-        EXPECT_EQ(PrintedBy([&] { next = PutRowsInParallel(view, false, 0, RowPainting{4}); }), "");
+        EXPECT_EQ(PrintedBy([&] { next = PaintedAppRows(view, false, 0, RowPainting{4}); }), "");
         EXPECT_EQ(next, 0u);
     }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/app_values.h"
 #include "image/file_info.h"
 #include "platform/platform.h"
 #include "tests/grid_program.h"

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/app_values.h"
 #include "image/byte_order.h"
 #include "image/file_info.h"
 #include "image/image_file.h"
@@ -386,7 +387,7 @@ TEST_F(ImageFileTest, ImageIsTheFilesOwnPagesReadOnlyAndShared) {
     AppState.rowStride = kStrideMemory;
     CharGrid grid;
     DeviceContext dc = MakeGridDC(&grid);
-    PaintMemoryRow(&dc, 2, 0x1010);
+    PaintMemoryRow(&dc, AppImage(), AppPage(), 2, 0x1010);
     EXPECT_EQ(GridLineText(grid, 2).substr(0, 15), "00001010 58 59 ");
     EXPECT_EQ(GridLineText(grid, 2).substr(57, 2), "XY");
 }

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/app_values.h"
 #include "app/navigation.h"
 #include "image/byte_order.h"
 #include "image/file_info.h"
@@ -245,7 +246,8 @@ TEST_F(ImageGuardTest, AFileThatGrowsShowsNoNewByteUntilItIsLoadedAgain) {
         EXPECT_EQ(AppState.imageSize, 5000u);
         uint32_t match = 0;
         bool found = true;
-        EXPECT_TRUE(RunImageOperation([&] { found = FindPattern(0, needle, sizeof needle, &match); }));
+        EXPECT_TRUE(
+            RunImageOperation([&] { found = FindPattern(AppImage(), 0, needle, sizeof needle, &match); }));
         EXPECT_FALSE(found) << "found at " << match;
 
         // Cut short and grown back: the image keeps the shortest size it was seen with.
@@ -345,7 +347,7 @@ TEST_F(ImageGuardTest, ASearchOverAFileCutShortFindsOnlyWhatTheFileStillHolds) {
         uint32_t match = 0;
         EXPECT_TRUE(RunImageOperation([&] {
             if (runs++ == 0 && c.duringSearch) TruncateFile(path, c.newSize);
-            found = FindPattern(c.start, c.pattern.data(), c.pattern.size(), &match);
+            found = FindPattern(AppImage(), c.start, c.pattern.data(), c.pattern.size(), &match);
         }));
         EXPECT_EQ(runs, c.runs);
         // A search that ends before the pages that vanished never learns of it.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/app_values.h"
 #include "image/byte_order.h"
 #include "platform/grid/char_grid.h"
 #include "tests/grid_program.h"
@@ -84,8 +85,8 @@ TEST(ViewTable, OnlyTheByteColumnsHoldBytesOutsidePrintableAscii) {
             CharGrid grid;
             grid.Erase();
             DeviceContext dc = MakeGridDC(&grid);
-            PaintHeader(&dc, view.header);
-            view.paintRow(&dc, 2, a);
+            PaintHeader(&dc, AppPage(), view.header);
+            view.paintRow(&dc, AppImage(), AppPage(), 2, a);
             for (int column = 0; column < kGridColumns; ++column) {
                 ASSERT_TRUE(Printable(grid.cells[1][column].ch)) << "header, column " << column;
                 const uint8_t c = grid.cells[2][column].ch;

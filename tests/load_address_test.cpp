@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/app_values.h"
 #include "image/load_address.h"
 #include "resources/resource_ids.h"
 #include "tests/grid_app_fixture.h"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "app/app_values.h"
 #include "app/main_window.h"
 #include "platform/resource_types.h"
 #include "tests/grid_app_fixture.h"

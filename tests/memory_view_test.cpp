@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/app_values.h"
 #include "platform/grid/char_grid.h"
 #include "tests/grid_program.h"
 #include "tests/guarded_image.h"
@@ -190,10 +191,10 @@ TEST_F(MemoryViewTest, PositionsFollowTheMeasuredCell) {
 TEST_F(MemoryViewTest, SingleRowPainterDrawsOneRunAtItsLine) {
     UseFileBytes(ToFileOrder(Letters(64)));
     dc_ = MakeGridDC(&grid_);
-    PaintMemoryRow(&dc_, 7, 0x30);
+    PaintMemoryRow(&dc_, AppImage(), AppPage(), 7, 0x30);
     EXPECT_EQ(dc_.textRuns, 1);
     EXPECT_EQ(Line(7), "00000030 57 58 59 5A-41 42 43 44-45 46 47 48-49 4A 4B 4C WXYZABCDEFGHIJKL");
-    PaintMemoryRow(&dc_, 8, 0x40);
+    PaintMemoryRow(&dc_, AppImage(), AppPage(), 8, 0x40);
     EXPECT_EQ(Line(8), "");
     EXPECT_TRUE(Cell(8, kRowLength).drawn);
 }

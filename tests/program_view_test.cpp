@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/app_values.h"
 #include "platform/grid/char_grid.h"
 #include "tests/guarded_image.h"
 #include "views/views.h"
@@ -208,7 +209,7 @@ TEST_F(ProgramViewTest, RowsPastTheEndBlankWhatWasThere) {
 TEST_F(ProgramViewTest, SingleRowIsDrawnAtItsLine) {
     UseWords({0, 0, 0, 0x03E00008});
     dc_ = MakeGridDC(&grid_);
-    PaintProgramRow(&dc_, 7, 12);
+    PaintProgramRow(&dc_, AppImage(), AppPage(), 7, 12);
     EXPECT_EQ(Line(7), Row(12, 0x03E00008, "JR      R31"));
     EXPECT_EQ(dc_.textRuns, 2);
     for (int line = 0; line < kGridLines; ++line) {
@@ -224,7 +225,7 @@ TEST_F(ProgramViewTest, FailedDrawIsReported) {
     for (uint32_t a : {0u, 4u, 0x1000u}) {
         SCOPED_TRACE(a);
         ForgetFailures();
-        PaintProgramRow(&broken, 2, a);
+        PaintProgramRow(&broken, AppImage(), AppPage(), 2, a);
         ASSERT_NE(FirstFailedCall(), nullptr);
         EXPECT_STREQ(FirstFailedCall(), "TextOutA");
     }

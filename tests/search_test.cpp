@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/app_values.h"
 #include "image/byte_order.h"
 #include "search/plain_scan.h"
 #include "search/search.h"
@@ -215,12 +216,12 @@ TEST(FindPattern, EmptyPatternMatchesAtTheStartWithoutAnImage) {
     const uint32_t starts[] = {0, 7, 0xFFFFFFFF};
     for (uint32_t start : starts) {
         uint32_t match = 1;
-        EXPECT_TRUE(FindPattern(start, nullptr, 0, &match));
+        EXPECT_TRUE(FindPattern(AppImage(), start, nullptr, 0, &match));
         EXPECT_EQ(match, start);
     }
     const uint8_t byte = 0;
     uint32_t match = 0;
-    EXPECT_FALSE(FindPattern(0, &byte, 1, &match));
+    EXPECT_FALSE(FindPattern(AppImage(), 0, &byte, 1, &match));
 }
 
 TEST(FindPattern, RefusesAPatternLongerThanItsBuffer) {
@@ -230,8 +231,8 @@ TEST(FindPattern, RefusesAPatternLongerThanItsBuffer) {
     ASSERT_TRUE(image.ok());
     image.Install();
     uint32_t match = 0;
-    EXPECT_TRUE(FindPattern(0, logical.data(), kPatternCapacity, &match));
-    EXPECT_FALSE(FindPattern(0, logical.data(), kPatternCapacity + 1, &match));
+    EXPECT_TRUE(FindPattern(AppImage(), 0, logical.data(), kPatternCapacity, &match));
+    EXPECT_FALSE(FindPattern(AppImage(), 0, logical.data(), kPatternCapacity + 1, &match));
 }
 
 // ---- FindPattern against the plain scan -------------------------------------------------------
@@ -298,7 +299,7 @@ void ExpectSameAsPlainScan(const std::vector<uint8_t>& fileBytes, const std::vec
     uint32_t expected = 0;
     uint32_t found = 0;
     const bool expectedMatch = PlainScan(start, pattern.data(), pattern.size(), &expected);
-    const bool foundMatch = FindPattern(start, pattern.data(), pattern.size(), &found);
+    const bool foundMatch = FindPattern(AppImage(), start, pattern.data(), pattern.size(), &found);
     ASSERT_EQ(foundMatch, expectedMatch) << "size " << fileBytes.size() << " start " << start << " pattern \""
                                          << std::string(pattern.begin(), pattern.end()) << "\"";
     if (expectedMatch) {
@@ -395,7 +396,8 @@ TEST(FindPattern, AgreesWithThePlainScanOnRepetitiveInputs) {
                     uint32_t expected = 0;
                     uint32_t found = 0;
                     const bool expectedMatch = PlainScan(start, pattern.data(), pattern.size(), &expected);
-                    ASSERT_EQ(FindPattern(start, pattern.data(), pattern.size(), &found), expectedMatch);
+                    ASSERT_EQ(FindPattern(AppImage(), start, pattern.data(), pattern.size(), &found),
+                              expectedMatch);
                     if (expectedMatch) {
                         ASSERT_EQ(found, expected);
                     }
@@ -428,7 +430,7 @@ TEST(FindPattern, AgreesWithThePlainScanOnSparseImages) {
             uint32_t expected = 0;
             uint32_t found = 0;
             const bool expectedMatch = PlainScan(start, pattern.data(), pattern.size(), &expected);
-            ASSERT_EQ(FindPattern(start, pattern.data(), pattern.size(), &found), expectedMatch);
+            ASSERT_EQ(FindPattern(AppImage(), start, pattern.data(), pattern.size(), &found), expectedMatch);
             if (expectedMatch) {
                 ASSERT_EQ(found, expected);
             }
@@ -471,7 +473,8 @@ TEST(FindPattern, FindsASingleMatchWhereverItLies) {
             ASSERT_TRUE(guarded.ok());
             guarded.Install();
             uint32_t found = 0;
-            ASSERT_TRUE(FindPattern(0, pattern.data(), m, &found)) << sweep.name << ", defect at " << at;
+            ASSERT_TRUE(FindPattern(AppImage(), 0, pattern.data(), m, &found))
+                << sweep.name << ", defect at " << at;
             ASSERT_EQ(found, at - sweep.defectAt) << sweep.name << ", defect at " << at;
         }
     }
@@ -534,11 +537,12 @@ TEST(FindPattern, FindsAPatternAtEveryPlaceInEveryByteOrder) {
             ASSERT_TRUE(guarded.ok());
             guarded.Install();
             uint32_t found = 0;
-            ASSERT_TRUE(FindPattern(0, BytesOf(text).data(), text.size(), &found))
+            ASSERT_TRUE(FindPattern(AppImage(), 0, BytesOf(text).data(), text.size(), &found))
                 << ByteOrderName(order) << " " << at;
             EXPECT_EQ(found, at) << ByteOrderName(order);
-            EXPECT_FALSE(FindPattern(uint32_t(at) + 1, BytesOf(text).data(), text.size(), &found));
-            ASSERT_TRUE(FindPattern(0, BytesOf("!").data(), 1, &found));
+            EXPECT_FALSE(
+                FindPattern(AppImage(), uint32_t(at) + 1, BytesOf(text).data(), text.size(), &found));
+            ASSERT_TRUE(FindPattern(AppImage(), 0, BytesOf("!").data(), 1, &found));
             EXPECT_EQ(found, at + text.size() - 1) << ByteOrderName(order);
         }
     }
@@ -583,7 +587,8 @@ TEST(FindPatterns, GivesTheMatchesOfRepeatedSearchesInEveryByteOrder) {
             image.Install();
             const std::vector<uint32_t> expected = PlainMatches(start, pattern, capacity);
             std::vector<uint32_t> found(capacity);
-            found.resize(FindPatterns(start, pattern.data(), pattern.size(), found.data(), capacity));
+            found.resize(
+                FindPatterns(AppImage(), start, pattern.data(), pattern.size(), found.data(), capacity));
             ASSERT_EQ(found, expected);
         }
     }

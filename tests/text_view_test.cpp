@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/app_values.h"
 #include "platform/grid/char_grid.h"
 #include "platform/grid/grid_test_hooks.h"
 #include "tests/guarded_image.h"
@@ -178,13 +179,13 @@ TEST_F(TextViewTest, PositionsFollowTheMeasuredCell) {
 TEST_F(TextViewTest, SingleRowPainterTakesThirtyThreeRuns) {
     UseFileBytes(ToFileOrder(Letters(130)));
     dc_ = MakeGridDC(&grid_);
-    PaintTextRow(&dc_, 5, 0x40);
+    PaintTextRow(&dc_, AppImage(), AppPage(), 5, 0x40);
     EXPECT_EQ(dc_.textRuns, 33);
     EXPECT_EQ(Line(5), Row("00000040", "mnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwx"));
-    PaintTextRow(&dc_, 6, 0x80);
+    PaintTextRow(&dc_, AppImage(), AppPage(), 6, 0x80);
     EXPECT_EQ(dc_.textRuns, 66);
     EXPECT_EQ(Line(6), Row("00000080", "yz"));
-    PaintTextRow(&dc_, 7, 0xC0);
+    PaintTextRow(&dc_, AppImage(), AppPage(), 7, 0xC0);
     EXPECT_EQ(Line(7), "");
     EXPECT_TRUE(Cell(7, 1).drawn);
     EXPECT_TRUE(Cell(7, kLastCell).drawn);

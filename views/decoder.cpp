@@ -4,7 +4,6 @@
 #include <array>
 #include <cstring>
 
-#include "app/app_state.h"
 #include "views/row_text.h"
 
 namespace {
@@ -219,10 +218,10 @@ static_assert(TargetRowsDrawAlone());
 
 } // namespace
 
-uint32_t OperandValue(Operand operand, uint32_t a, uint32_t f) {
+uint32_t OperandValue(Operand operand, uint32_t address, uint32_t f) {
     // No text is filled with None (the plans' build checks it), so its rule is never one to follow.
     if (operand == Operand::None) return 0;
-    return ValueByRule(RuleOf(operand), a + AppState.loadAddress, f);
+    return ValueByRule(RuleOf(operand), address, f);
 }
 
 int MatchPatternRows(uint32_t f, const PatternRow* matches[kPatternGroupCount]) {
@@ -243,42 +242,42 @@ int MatchPatternRows(uint32_t f, const PatternRow* matches[kPatternGroupCount]) 
     return count;
 }
 
-bool PrintedTarget(uint32_t a, uint32_t f, uint32_t* target) {
+bool PrintedTarget(uint32_t address, uint32_t f, uint32_t* target) {
     const PatternRow* matches[kPatternGroupCount];
     const int matchCount = MatchPatternRows(f, matches);
     for (int i = 0; i < matchCount; ++i)
         for (Operand operand : matches[i]->operands)
             if (operand == Operand::BranchTarget || operand == Operand::JumpTarget) {
-                *target = OperandValue(operand, a, f);
+                *target = OperandValue(operand, address, f);
                 return true;
             }
     return false;
 }
 
-int FormatUnknownText(uint32_t a, uint32_t f, char* buffer) {
-    const int prefix = FillPrefix(a + AppState.loadAddress, f, buffer);
+int FormatUnknownText(uint32_t address, uint32_t f, char* buffer) {
+    const int prefix = FillPrefix(address, f, buffer);
     std::memcpy(buffer + prefix, kUnknownInstruction, sizeof kUnknownInstruction);
     return prefix + int(sizeof kUnknownInstruction) - 1;
 }
 
-int FormatInstruction(const PatternRow& row, uint32_t a, uint32_t f, char* text) {
+int FormatInstruction(const PatternRow& row, uint32_t address, uint32_t f, char* text) {
     const TextPlan* plan = PlanOfRow(row);
     if (plan == nullptr) [[unlikely]] {
         *text = '\0';
         return 0;
     }
-    return kRowFills[size_t(plan - kRowPlans.of)](*plan, a + AppState.loadAddress, f, text);
+    return kRowFills[size_t(plan - kRowPlans.of)](*plan, address, f, text);
 }
 
-int FormatPatternText(const PatternRow& row, uint32_t a, uint32_t f, char* buffer) {
-    const int prefix = FillPrefix(a + AppState.loadAddress, f, buffer);
-    return prefix + FormatInstruction(row, a, f, buffer + prefix);
+int FormatPatternText(const PatternRow& row, uint32_t address, uint32_t f, char* buffer) {
+    const int prefix = FillPrefix(address, f, buffer);
+    return prefix + FormatInstruction(row, address, f, buffer + prefix);
 }
 
-int DecodeRow(uint32_t a, uint32_t f, char* row) {
+int DecodeRow(uint32_t address, uint32_t f, char* row) {
     char buffer[kTextCapacity];
     std::memset(row, ' ', kRowWidth);
-    ForEachRowText(a, f, buffer, [row](const char* text, int count) {
+    ForEachRowText(address, f, buffer, [row](const char* text, int count) {
         std::memcpy(row, text, size_t(count < kRowWidth ? count : kRowWidth));
     });
     row[kRowWidth] = '\0';

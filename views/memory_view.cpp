@@ -1,8 +1,8 @@
 // The Memory view's rows: a hexadecimal dump with a character column, 16 bytes a row.
 #include <cstring>
 
-#include "app/app_state.h"
 #include "image/byte_order.h"
+#include "platform/call_failure.h"
 #include "platform/digits.h"
 #include "platform/platform.h"
 #include "views/views.h"
@@ -18,8 +18,8 @@ constexpr int kHexColumn = 9;   // byte k's two digits at 9 + 3k, its separator 
 constexpr int kCharColumn = 57; // byte k's character at 57 + k
 
 // How many of the bytes from logical offset a on exist, counted without wrapping past 2^32.
-uint32_t BytesFrom(uint32_t a) {
-    return a < LogicalSize() ? LogicalSize() - a : 0;
+uint32_t BytesFrom(const Image& image, uint32_t a) {
+    return a < LogicalSize(image) ? LogicalSize(image) - a : 0;
 }
 
 // Only the bytes that exist, each separator only between two bytes that exist, blanks everywhere
@@ -27,14 +27,14 @@ uint32_t BytesFrom(uint32_t a) {
 // the row format's text: the offset, the 16 bytes in hexadecimal with a hyphen after every fourth,
 // a space, the 16 bytes as characters; it is written here digit by digit, since a whole-image dump
 // formats millions of rows and reading the format again for each is most of what formatting costs.
-int FormatRow(char* text, uint32_t a) {
-    const uint32_t present = BytesFrom(a) < kRowBytes ? BytesFrom(a) : kRowBytes;
+int FormatRow(char* text, const Image& image, uint32_t a) {
+    const uint32_t present = BytesFrom(image, a) < kRowBytes ? BytesFrom(image, a) : kRowBytes;
     memset(text, ' ', kRowLength);
     text[kRowLength] = '\0';
     if (present == 0) return kRowLength;
     EightHexDigits(a, true, text);
     for (uint32_t k = 0; k < present; ++k) {
-        const uint8_t byte = LogicalByte(a + k);
+        const uint8_t byte = LogicalByte(image, a + k);
         memcpy(text + kHexColumn + 3 * k, kHexPairs + 2 * byte, 2);
         if (k + 1 < present) text[kHexColumn + 3 * k + 2] = k % 4 == 3 ? '-' : ' ';
         text[kCharColumn + k] = static_cast<char>(byte);
@@ -44,9 +44,8 @@ int FormatRow(char* text, uint32_t a) {
 
 } // namespace
 
-void PaintMemoryRow(DeviceContext* dc, int32_t line, uint32_t a) {
+void PaintMemoryRow(DeviceContext* dc, const Image& image, const Page& page, int32_t line, uint32_t a) {
     char text[128];
-    const int length = FormatRow(text, a);
-    if (!TextOutA(dc, AppState.charWidth, line * AppState.lineHeight, text, length))
-        QuitOnFailure("TextOutA");
+    const int length = FormatRow(text, image, a);
+    if (!TextOutA(dc, page.charWidth, line * page.lineHeight, text, length)) QuitOnFailure("TextOutA");
 }

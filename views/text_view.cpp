@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "app/app_state.h"
 #include "image/byte_order.h"
+#include "platform/call_failure.h"
 #include "platform/digits.h"
 #include "platform/platform.h"
 #include "views/views.h"
@@ -19,10 +19,11 @@ constexpr uint32_t kCellsAtOnce = 64; // the Text view's stride
 
 } // namespace
 
-void PaintTextRow(DeviceContext* dc, int32_t line, uint32_t a) {
-    const int32_t y = line * AppState.lineHeight;
+void PaintTextRow(DeviceContext* dc, const Image& image, const Page& page, int32_t line, uint32_t a) {
+    const int32_t y = line * page.lineHeight;
     // Counted from the row's start so that no offset wraps past 2^32 into the image's first bytes.
-    const uint32_t present = a < LogicalSize() ? LogicalSize() - a : 0;
+    const uint32_t size = LogicalSize(image);
+    const uint32_t present = a < size ? size - a : 0;
     // The offset's "%.8lX" and each cell's "%c%c" are written directly: a whole-image dump draws
     // millions of rows, 33 texts each.
     char text[8];
@@ -30,15 +31,15 @@ void PaintTextRow(DeviceContext* dc, int32_t line, uint32_t a) {
         EightHexDigits(a, true, text);
     else
         memset(text, ' ', sizeof text);
-    if (!TextOutA(dc, AppState.charWidth, y, text, 8)) QuitOnFailure("TextOutA");
+    if (!TextOutA(dc, page.charWidth, y, text, 8)) QuitOnFailure("TextOutA");
     // Each cell is placed by its own column, so a zero or control byte cannot shift the ones after
     // it; a byte past the image is a blank, so a repaint without erasing keeps no stale cell.
     // The row's characters are read first, 64 at a time, and each cell is then drawn from its place
     // among them: the draws, which to the compiler may change anything, come in a loop of their own.
-    const uint8_t* const base = AppState.imageBase;
-    const uint32_t rule = ReadRule();
-    const int32_t charWidth = AppState.charWidth;
-    const uint32_t stride = AppState.rowStride;
+    const uint8_t* const base = image.bytes;
+    const uint32_t rule = ReadRule(image);
+    const int32_t charWidth = page.charWidth;
+    const uint32_t stride = page.rowStride;
     char cells[kCellsAtOnce];
     for (uint32_t first = 0; first < stride; first += kCellsAtOnce) {
         // Cells of two characters: an odd stride's last cell takes the byte after the row as well.

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "platform/call_failure.h"
 #include "platform/platform.h"
 
 namespace {
@@ -19,38 +20,26 @@ static_assert(kMemoryView->mode == kViewMemory && kProgramView->mode == kViewPro
 
 } // namespace
 
-void PaintHeader(DeviceContext* dc, const char* header) {
+void PaintHeader(DeviceContext* dc, const Page& page, const char* header) {
     const ColorRef previous = SetTextColor(dc, kHeaderColor);
     if (previous == CLR_INVALID) QuitOnFailure("SetTextColor");
-    if (!TextOutA(dc, AppState.charWidth, kHeaderLine * AppState.lineHeight, header,
+    if (!TextOutA(dc, page.charWidth, kHeaderLine * page.lineHeight, header,
                   static_cast<int>(strlen(header))))
         QuitOnFailure("TextOutA");
     // A colour change that failed left the colour as it was: there is nothing to put back.
     if (previous != CLR_INVALID && SetTextColor(dc, previous) == CLR_INVALID) QuitOnFailure("SetTextColor");
 }
 
-void PaintPage(DeviceContext* dc, const ViewEntry& view) {
-    PaintHeader(dc, view.header);
-    uint32_t a = static_cast<uint32_t>(AppState.topOffset);
+void PaintPage(DeviceContext* dc, const Image& image, const Page& page, const ViewEntry& view) {
+    PaintHeader(dc, page, view.header);
+    uint32_t a = static_cast<uint32_t>(page.topOffset);
     for (int32_t line = kFirstRowLine; line < kFirstRowLine + kPageRows; ++line) {
-        view.paintRow(dc, line, a);
-        a += AppState.rowStride;
+        view.paintRow(dc, image, page, line, a);
+        a += page.rowStride;
     }
 }
 
-void PaintCurrentView(DeviceContext* dc) {
-    const ViewEntry* view = FindView(AppState.viewMode);
-    if (view != nullptr) PaintPage(dc, *view);
-}
-
-void PaintMemoryView(DeviceContext* dc) {
-    PaintPage(dc, *kMemoryView);
-}
-
-void PaintProgramView(DeviceContext* dc) {
-    PaintPage(dc, *kProgramView);
-}
-
-void PaintTextView(DeviceContext* dc) {
-    PaintPage(dc, *kTextView);
+void PaintView(DeviceContext* dc, const Image& image, const Page& page) {
+    const ViewEntry* view = FindView(page.viewMode);
+    if (view != nullptr) PaintPage(dc, image, page, *view);
 }

@@ -5,25 +5,28 @@
 
 #include <cstdint>
 
-#include "app/app_state.h"
+#include "image/image.h"
 #include "platform/handles.h"
+#include "views/page.h"
 
 constexpr uint32_t kHeaderColor = 0x000000FF; // red, in a 0x00BBGGRR colour word
 
 // The header texts and single-row painters the views are made of; a whole-image dump draws its rows
-// with them. Row n is text line n + 2 of the page; a is the row's offset.
+// with them. Row n is text line n + 2 of the page; a is the row's offset. A painter reads the image
+// and the page it is handed and writes nothing but its texts: it may be cut at any read of the
+// image and run again from that row.
 extern const char kMemoryHeader[];
 extern const char kProgramHeader[];
 extern const char kTextHeader[];
-void PaintMemoryRow(DeviceContext* dc, int32_t line, uint32_t a);
-void PaintProgramRow(DeviceContext* dc, int32_t line, uint32_t a);
-void PaintTextRow(DeviceContext* dc, int32_t line, uint32_t a);
+void PaintMemoryRow(DeviceContext* dc, const Image& image, const Page& page, int32_t line, uint32_t a);
+void PaintProgramRow(DeviceContext* dc, const Image& image, const Page& page, int32_t line, uint32_t a);
+void PaintTextRow(DeviceContext* dc, const Image& image, const Page& page, int32_t line, uint32_t a);
 
 struct ViewEntry {
     uint32_t mode;      // the id of the command that selects the view
     uint32_t stride;    // the bytes one row shows
     const char* header; // the page's first line
-    void (*paintRow)(DeviceContext* dc, int32_t line, uint32_t a);
+    void (*paintRow)(DeviceContext* dc, const Image& image, const Page& page, int32_t line, uint32_t a);
     // The columns of a row whose cells show image bytes as the characters they are, which may be
     // any byte; every other cell of a row and every cell of the header is printable ASCII.
     int32_t byteColumn;
@@ -57,15 +60,11 @@ constexpr const ViewEntry& ViewOf(uint32_t viewMode) {
 }
 
 // The header text in red at text line 1; the colour it replaced is put back for the rows.
-void PaintHeader(DeviceContext* dc, const char* header);
+void PaintHeader(DeviceContext* dc, const Page& page, const char* header);
 
-// A view's page: its header, then 24 rows from topOffset, each rowStride bytes after the last.
-void PaintPage(DeviceContext* dc, const ViewEntry& view);
+// A view's page: its header, then 24 rows from the page's top offset, each rowStride bytes after
+// the last.
+void PaintPage(DeviceContext* dc, const Image& image, const Page& page, const ViewEntry& view);
 
-// The page of the current view; nothing for a view mode no view has.
-void PaintCurrentView(DeviceContext* dc);
-
-// The page of each view by its name.
-void PaintMemoryView(DeviceContext* dc);
-void PaintProgramView(DeviceContext* dc);
-void PaintTextView(DeviceContext* dc);
+// The page of the page's view; nothing for a view mode no view has.
+void PaintView(DeviceContext* dc, const Image& image, const Page& page);

@@ -20,6 +20,7 @@
 #include <climits>
 
 #include "app/app_state.h"
+#include "app/app_values.h"
 #include "platform/qt/qt_test_hooks.h"
 #include "resources/resource_ids.h"
 #include "tests/qt/drawn_cells.h"

@@ -1,0 +1,26 @@
+// The page as the painters draw it: which view, from which offset, at which address, in which cells.
+#pragma once
+
+#include <cstdint>
+
+// View modes are the ids of the commands that select them.
+constexpr uint32_t kViewMemory = 201;
+constexpr uint32_t kViewProgram = 202;
+constexpr uint32_t kViewText = 203;
+
+constexpr uint32_t kStrideMemory = 16;
+constexpr uint32_t kStrideProgram = 4;
+constexpr uint32_t kStrideText = 64;
+
+constexpr int32_t kPageRows = 24;
+
+// A value, handed to the painters and the decoder by const reference.
+struct Page {
+    uint32_t viewMode = kViewProgram;
+    uint32_t rowStride = kStrideProgram;
+    int32_t topOffset = 0; // signed on purpose: the clamp's arithmetic is signed 32-bit
+    // Added to the offset every Program row shows and to the address its targets are computed from.
+    uint32_t loadAddress = 0;
+    int32_t charWidth = 0;
+    int32_t lineHeight = 0;
+};

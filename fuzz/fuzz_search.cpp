@@ -147,7 +147,7 @@ void CheckFindPattern(const Case& c) {
     const uint32_t start = uint32_t(c.topOffset) + 2;
     uint32_t found = 0xDEADBEEF;
     uint32_t expected = 0;
-    const bool hit = FindPattern(start, reinterpret_cast<const uint8_t*>(c.text), c.n, &found);
+    const bool hit = FindPattern(AppImage(), start, reinterpret_cast<const uint8_t*>(c.text), c.n, &found);
     Check(hit == reference::Scan(c.image.get(), c.imageSize, start, reinterpret_cast<const uint8_t*>(c.text),
                                  c.n, &expected));
     if (hit) Check(found == expected);

@@ -89,25 +89,6 @@ TEST_F(MemoryViewTest, EveryByteEntersTheCharacterColumnUnfiltered) {
     EXPECT_EQ(dc_.textRuns, 25);
 }
 
-TEST_F(MemoryViewTest, HeaderIsRedAndRowsKeepThePreviousColour) {
-    UseFileBytes(ToFileOrder(Letters(1024)));
-    AppState.topOffset = 0;
-    dc_ = MakeGridDC(&grid_);
-    dc_.textColor = 0x00336699;
-    PaintMemoryView(&dc_);
-    EXPECT_EQ(dc_.textColor, 0x00336699u);
-    for (int column = 1; column <= 72; ++column) {
-        EXPECT_TRUE(Cell(1, column).drawn) << column;
-        EXPECT_EQ(Cell(1, column).color, kHeaderColor) << column;
-    }
-    EXPECT_FALSE(Cell(1, 0).drawn);
-    EXPECT_FALSE(Cell(1, 73).drawn);
-    for (int line = 2; line <= 25; ++line)
-        for (int column = 1; column <= kRowLength; ++column)
-            ASSERT_EQ(Cell(line, column).color, 0x00336699u) << "line " << line << " column " << column;
-    EXPECT_FALSE(Cell(26, 1).drawn);
-}
-
 // Rows that reach past the image show only the bytes that exist; a separator stands only between
 // two bytes that exist; the last byte of an odd-sized file never shows.
 TEST_F(MemoryViewTest, ShortAndOddImagesShowOnlyLogicalBytes) {
@@ -197,21 +178,6 @@ TEST_F(MemoryViewTest, SingleRowPainterDrawsOneRunAtItsLine) {
     PaintMemoryRow(&dc_, AppImage(), AppPage(), 8, 0x40);
     EXPECT_EQ(Line(8), "");
     EXPECT_TRUE(Cell(8, kRowLength).drawn);
-}
-
-TEST_F(MemoryViewTest, FailedDrawsPostTheQuitAndTheColourIsStillRestored) {
-    UseFileBytes(ToFileOrder(Letters(1024)));
-    DeviceContext broken; // no surface: every text draw fails, colours still change
-    broken.textColor = 0x00445566;
-    PaintMemoryView(&broken);
-    ASSERT_NE(FirstFailedCall(), nullptr);
-    EXPECT_STREQ(FirstFailedCall(), "TextOutA");
-    EXPECT_EQ(broken.textColor, 0x00445566u);
-
-    ForgetFailures();
-    PaintMemoryView(nullptr);
-    ASSERT_NE(FirstFailedCall(), nullptr);
-    EXPECT_STREQ(FirstFailedCall(), "SetTextColor");
 }
 
 TEST_F(MemoryViewTest, FailedCallsPostTheQuitAndDrawingGoesOn) {

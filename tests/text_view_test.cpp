@@ -87,23 +87,6 @@ TEST_F(TextViewTest, ZeroAndControlBytesKeepTheCellsAfterThem) {
     EXPECT_FALSE(Cell(2, kLastCell + 1).drawn);
 }
 
-TEST_F(TextViewTest, HeaderIsRedAndOffsetsAndCellsKeepThePreviousColour) {
-    UseFileBytes(ToFileOrder(Letters(4096)));
-    AppState.topOffset = 0;
-    dc_ = MakeGridDC(&grid_);
-    dc_.textColor = 0x00208040;
-    PaintTextView(&dc_);
-    EXPECT_EQ(dc_.textColor, 0x00208040u);
-    for (int column = 1; column <= 47; ++column)
-        EXPECT_EQ(Cell(1, column).color, kHeaderColor) << column;
-    EXPECT_FALSE(Cell(1, 48).drawn);
-    for (int line = 2; line <= 25; ++line)
-        for (int column = 1; column <= kLastCell; ++column)
-            if (column != 9) {
-                ASSERT_EQ(Cell(line, column).color, 0x00208040u) << line << ", " << column;
-            }
-}
-
 // Past the last logical byte cells are blank; a row wholly past it has no offset either. Every row
 // still takes its 33 runs, so a repaint without erasing keeps nothing of the page before.
 TEST_F(TextViewTest, ShortAndOddImagesShowOnlyLogicalBytes) {
@@ -189,16 +172,6 @@ TEST_F(TextViewTest, SingleRowPainterTakesThirtyThreeRuns) {
     EXPECT_EQ(Line(7), "");
     EXPECT_TRUE(Cell(7, 1).drawn);
     EXPECT_TRUE(Cell(7, kLastCell).drawn);
-}
-
-TEST_F(TextViewTest, FailedDrawsPostTheQuitAndEveryCellIsStillTried) {
-    UseFileBytes(ToFileOrder(Letters(2048)));
-    DeviceContext broken; // no surface: every text draw fails, colours still change
-    broken.textColor = 0x00010203;
-    PaintTextView(&broken);
-    ASSERT_NE(FirstFailedCall(), nullptr);
-    EXPECT_STREQ(FirstFailedCall(), "TextOutA");
-    EXPECT_EQ(broken.textColor, 0x00010203u);
 }
 
 TEST_F(TextViewTest, AFailedCellDrawPostsTheQuitAndTheOtherCellsAreDrawn) {

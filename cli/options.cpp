@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "image/load_address.h"
+#include "platform/common/named_reason.h"
 #include "search/search.h"
 
 const char kDumpVersion[] = "quorlan64-dump " Q64_VERSION "\n";
@@ -190,7 +191,7 @@ const OptionSpec& SpecOf(OptionId id) {
 }
 
 bool Fail(char* error, size_t capacity, const char* what, size_t whatLength, const char* reason) {
-    snprintf(error, capacity, "%.*s: %s", static_cast<int>(whatLength), what, reason);
+    FormatNamedReason(error, capacity, "", what, whatLength, reason);
     return false;
 }
 

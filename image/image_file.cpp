@@ -8,6 +8,7 @@
 #include "app/app_state.h"
 #include "image/byte_order.h"
 #include "platform/common/file_map.h"
+#include "platform/common/named_reason.h"
 #include "platform/platform.h"
 
 static_assert(kMaxImageSize == kMaxMappedFileSize);
@@ -70,9 +71,11 @@ void RememberFolder(const char* path) {
 } // namespace
 
 void ReportLoadFailure(Window* window, const char* title, const char* path, const char* reason) {
+    // A name a file can have, and a reason, fit whole; a longer one (given on the command line or
+    // dropped) is shortened.
     char text[512];
-    wsprintfA(text, sizeof text, "Cannot load %s: %s", title[0] != '\0' ? title : LastComponent(path),
-              reason);
+    const char* name = title[0] != '\0' ? title : LastComponent(path);
+    FormatNamedReason(text, sizeof text, "Cannot load ", name, strlen(name), reason);
     MessageBoxA(window, text, -1, "Load Doctor V64 File", MB_OK | MB_ICONINFORMATION);
 }
 

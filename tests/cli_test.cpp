@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -120,6 +121,68 @@ TEST_F(DumpCli, RefusesAFaultyCommandLineWithOneLineAndExitCode2) {
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_EQ(run.err, kPrefix + c.message + "\n");
         EXPECT_EQ(run.out, "");
+    }
+}
+
+// An argument or a name of any length is shortened in its middle so that the reason stays on the
+// line: the line starts with the argument's start, keeps its end and the whole reason, and is no
+// longer than its buffer, which takes any path the system does.
+TEST_F(DumpCli, ALongArgumentIsShortenedAndItsReasonKept) {
+    const std::string value = "HEAD" + Repeat('x', 10000 - 8) + "TAIL";
+    struct Case {
+        std::vector<std::string> args;
+        std::string start; // the argument's start, as printed
+        std::string reason;
+    };
+    const Case cases[] = {
+        {{"--view=" + value, image}, "--view=HEAD", "expected memory, program or text"},
+        {{"--byte-order=" + value, image}, "--byte-order=HEAD", "expected v64, z64, n64 or auto"},
+        {{"--base=" + value, image},
+         "--base=HEAD",
+         "expected --base=HEX (up to 8 hex digits) or --base=entry"},
+        {{"--convert=" + value, "--output=out.z64", image}, "--convert=HEAD", "expected z64, v64 or n64"},
+        {{"--" + value, image}, "--HEAD", "unknown option"},
+        {{"--" + value + "=1", image}, "--HEAD", "unknown option"},
+        {{image, value}, "HEAD", "only one FILE can be given"},
+        {{"--info", dir.File(value)}, dir.File("HEAD"), "File name too long"},
+        {{"--view=text", dir.File(value)}, dir.File("HEAD"), "File name too long"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start + ": " + c.reason);
+        const DumpRun run = RunDump(c.args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.rfind(kPrefix + c.start, 0), 0u) << run.err.substr(0, 80);
+        const std::string end = "xTAIL: " + c.reason + "\n";
+        ASSERT_GE(run.err.size(), end.size());
+        EXPECT_EQ(run.err.substr(run.err.size() - end.size()), end);
+        EXPECT_NE(run.err.find("x...x"), std::string::npos);
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line";
+        EXPECT_GT(run.err.size(), size_t(PATH_MAX));
+        EXPECT_LE(run.err.size(), kPrefix.size() + PATH_MAX + 512);
+    }
+}
+
+// A path as long as the system takes is named whole, in a refused command line as in a file's error.
+TEST_F(DumpCli, APathAsLongAsTheSystemTakesIsNamedWhole) {
+    std::string deep = dir.path;
+    while (deep.size() + 1 + 200 + 2 <= size_t(PATH_MAX - 1))
+        deep += "/" + Repeat('d', 200);
+    deep += "/" + Repeat('e', PATH_MAX - 1 - deep.size() - 1);
+    ASSERT_EQ(deep.size(), size_t(PATH_MAX - 1));
+    struct Case {
+        std::vector<std::string> args;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {{"--info", deep}, "No such file or directory"},
+        {{image, deep}, "only one FILE can be given"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + ": " + c.reason);
+        const DumpRun run = RunDump(c.args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.err, kPrefix + deep + ": " + c.reason + "\n");
     }
 }
 

@@ -612,6 +612,23 @@ TEST_F(OpenImageTest, APathUpToTheSystemsLimitLoadsAndALongerChoiceIsRefusedAlou
     }
 }
 
+// A name longer than a file can have, as a command line or a drop can give it, is shortened in the
+// Load message so that the message still says why it was refused.
+TEST_F(OpenImageTest, TheLoadMessageForANameTooLongForItKeepsTheReason) {
+    const std::string name = "HEAD" + std::string(600 - 8, 'n') + "TAIL";
+    OpenImageFile(window_, dir_.Path(name).c_str(), nullptr);
+    ASSERT_EQ(MessageBoxes().size(), 1u);
+    const std::string text = MessageBoxes().back().text;
+    EXPECT_EQ(text.rfind("Cannot load HEADn", 0), 0u) << text;
+    const std::string end = "nTAIL: File name too long";
+    ASSERT_GE(text.size(), end.size());
+    EXPECT_EQ(text.substr(text.size() - end.size()), end);
+    EXPECT_NE(text.find("n...n"), std::string::npos);
+    EXPECT_LT(text.size(), 512u);
+    EXPECT_EQ(MessageBoxes().back().caption, "Load Doctor V64 File");
+    EXPECT_EQ(WindowTitle(window_), kStartTitle);
+}
+
 TEST_F(OpenImageTest, FailedWindowCallsPostTheQuitAndTheLoadGoesOn) {
     const std::string path = dir_.Write("game.v64", Pattern(64));
     for (const char* operation : {"InvalidateRect", "SetWindowTextA"}) {

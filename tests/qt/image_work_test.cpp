@@ -200,6 +200,26 @@ TEST_F(ImageWorkTest, AFileThatCannotBeLoadedIsReportedInACopyableBoxAndTheWindo
     EXPECT_EQ(about.copied.substr(0, 10), "Quorlan 64");
 }
 
+// A FILE whose name is longer than a file can have is refused in a box that keeps the reason: the
+// name is shortened in its middle.
+TEST_F(ImageWorkTest, TheLoadMessageForANameTooLongForItKeepsTheReason) {
+    const std::string name = "HEAD" + std::string(600 - 8, 'n') + "TAIL";
+    BoxSeen failure;
+    CopyFromMessageBox(QStringLiteral("Load Doctor V64 File"), &failure);
+    const int code = RunProgram({[&] {
+                                    EXPECT_TRUE(failure.shown);
+                                    EXPECT_EQ(Title(), "Quorlan 64 - The Nintendo 64 Hackers Tool");
+                                }},
+                                {dir.File(name)});
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(failure.text.rfind("Cannot load HEADn", 0), 0u) << failure.text;
+    const std::string end = "nTAIL: File name too long";
+    ASSERT_GE(failure.text.size(), end.size());
+    EXPECT_EQ(failure.text.substr(failure.text.size() - end.size()), end);
+    EXPECT_NE(failure.text.find("n...n"), std::string::npos);
+    EXPECT_EQ(failure.copied, failure.text);
+}
+
 TEST_F(ImageWorkTest, CtrlCCopiesThePageAsTheDumpPrintsItOrAsTheWindowDrawsIt) {
     const std::string z64 = Sample("z64");
     std::string program;

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include "app/app_state.h"
@@ -36,6 +37,18 @@ void CopyText(char* buffer, size_t capacity, const char* text, size_t length) {
 
 void CopyTitle(const char* title) {
     CopyText(AppState.fileTitle, sizeof AppState.fileTitle, title, strlen(title));
+}
+
+// A name as the title shows it: a control byte would reach the window system and the desktop's task
+// list as it is, so each one, and DEL, is a '.', as the dump prints them. Every other byte, and so a
+// UTF-8 name, is kept.
+void TitleShown(const char (&title)[sizeof AppState.fileTitle], char (&shown)[sizeof AppState.fileTitle]) {
+    size_t n = 0;
+    for (; n < sizeof shown - 1 && title[n] != '\0'; ++n) {
+        const uint8_t c = uint8_t(title[n]);
+        shown[n] = c < 0x20 || c == 0x7F ? '.' : title[n];
+    }
+    shown[n] = '\0';
 }
 
 // Each step only where its field holds an object; a field keeps its object when its release fails.
@@ -140,8 +153,10 @@ void ApplyByteOrderChoice() {
 }
 
 void SetImageTitle(Window* window) {
+    char name[sizeof AppState.fileTitle];
+    TitleShown(AppState.fileTitle, name);
     char windowTitle[sizeof AppState.fileTitle + 32];
-    int length = wsprintfA(windowTitle, sizeof windowTitle, "Quorlan 64 - %s", AppState.fileTitle);
+    int length = wsprintfA(windowTitle, sizeof windowTitle, "Quorlan 64 - %s", name);
     // The copier's order is the one the window was made for; any other is named.
     if (AppState.byteOrder != ByteOrder::V64)
         wsprintfA(windowTitle + length, sizeof windowTitle - size_t(length), " [%s]",

@@ -612,6 +612,30 @@ TEST_F(OpenImageTest, APathUpToTheSystemsLimitLoadsAndALongerChoiceIsRefusedAlou
     }
 }
 
+// The title shows a name's control bytes and DEL as '.', as the dump prints them, so none reaches
+// the window system; every other byte, and a UTF-8 name, as it is. The name itself is kept.
+TEST_F(OpenImageTest, TheTitleShowsANamesControlBytesAsDots) {
+    struct Case {
+        std::string name;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"e\x1B[2Jx\nnl.v64", "e.[2Jx.nl.v64"},
+        {"\x01tab\there\r\x1F\x7F.v64", ".tab.here....v64"},
+        {"jeu \xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xAE.z64",
+         "jeu \xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xAE.z64"},
+        {"~plain (1) [EU].v64", "~plain (1) [EU].v64"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        const std::string path = dir_.Write(c.name, Pattern(64));
+        OpenImageFile(window_, path.c_str(), nullptr);
+        EXPECT_TRUE(MessageBoxes().empty());
+        EXPECT_EQ(AppState.fileTitle, c.name);
+        EXPECT_EQ(WindowTitle(window_), "Quorlan 64 - " + c.shown);
+    }
+}
+
 // A name longer than a file can have, as a command line or a drop can give it, is shortened in the
 // Load message so that the message still says why it was refused.
 TEST_F(OpenImageTest, TheLoadMessageForANameTooLongForItKeepsTheReason) {

@@ -200,6 +200,31 @@ TEST_F(ImageWorkTest, AFileThatCannotBeLoadedIsReportedInACopyableBoxAndTheWindo
     EXPECT_EQ(about.copied.substr(0, 10), "Quorlan 64");
 }
 
+// The window's title shows a name's control bytes and DEL as '.', so that none reaches the window
+// system; a UTF-8 name shows as its characters.
+TEST_F(ImageWorkTest, TheTitleShowsANamesControlBytesAsDots) {
+    struct Case {
+        std::string name;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"e\x1B[2Jx\nnl.v64", "e.[2Jx.nl.v64"},
+        {"\x01tab\there\r\x7F.v64", ".tab.here...v64"},
+        {"jeu \xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xAE.v64",
+         "jeu \xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xAE.v64"},
+    };
+    const std::string image = ReadFileBytes(sample);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        const std::string path = dir.File(c.name);
+        WriteFileBytes(path, image);
+        std::string title;
+        const int code = RunProgram({[&] { title = Title(); }}, {path});
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(title, "Quorlan 64 - " + c.shown);
+    }
+}
+
 // A FILE whose name is longer than a file can have is refused in a box that keeps the reason: the
 // name is shortened in its middle.
 TEST_F(ImageWorkTest, TheLoadMessageForANameTooLongForItKeepsTheReason) {

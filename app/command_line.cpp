@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/common/named_reason.h"
+
 const char kWindowUsageLine[] = "Usage: quorlan64 [--help | --version] [FILE]\n";
 
 const char kWindowHelp[] =
@@ -30,7 +32,7 @@ bool IsOption(const char* arg) {
 
 void Refuse(CommandLine* line, const char* arg, const char* reason) {
     line->action = CommandLineAction::Refused;
-    snprintf(line->refusal, sizeof line->refusal, "%s: %s", arg, reason);
+    FormatNamedReason(line->refusal, sizeof line->refusal, "", arg, strlen(arg), reason);
 }
 
 } // namespace

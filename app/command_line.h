@@ -1,6 +1,7 @@
 // The window's command line: at most one FILE to load at start, --help and --version.
 #pragma once
 
+#include <climits>
 #include <cstddef>
 
 enum class CommandLineAction { Window, Help, Version, Refused };
@@ -8,7 +9,9 @@ enum class CommandLineAction { Window, Help, Version, Refused };
 struct CommandLine {
     CommandLineAction action = CommandLineAction::Window;
     const char* file = nullptr; // the FILE to load at start, null for none
-    char refusal[512] = {};     // for Refused: the argument at fault and why, one line
+    // For Refused: the argument at fault and why, one line; an argument longer than any path is
+    // shortened in its middle, the reason kept whole.
+    char refusal[PATH_MAX + 64] = {};
 };
 
 // Reads the arguments after the program's name. --help and --version answer whatever else the line

@@ -4,7 +4,7 @@
 
 int DumpMain(int argc, const char* const* argv) {
     DumpOptions options;
-    char error[512];
+    char error[kDumpErrorCapacity];
     if (!ParseDumpOptions(argc, argv, &options, error, sizeof error)) {
         ReportLine(error);
         return 2;

@@ -2,6 +2,7 @@
 // error lines: what quorlan64-dump does around the page or result each invocation prints.
 #include "cli/dump_run.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -11,6 +12,7 @@
 #include "cli/output.h"
 #include "image/byte_order.h"
 #include "image/image_file.h"
+#include "platform/common/named_reason.h"
 #include "platform/grid/char_grid.h"
 #include "views/views.h"
 
@@ -88,8 +90,9 @@ void ReportLine(const char* text) {
 }
 
 int ReportError(const char* what, const char* reason) {
-    char line[4096 + 512];
-    snprintf(line, sizeof line, "%s: %s", what, reason);
+    // Room for any path the system takes, so that only a name no file can have is shortened.
+    char line[PATH_MAX + 512];
+    FormatNamedReason(line, sizeof line, "", what, strlen(what), reason);
     ReportLine(line);
     return 2;
 }

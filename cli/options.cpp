@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "image/load_address.h"
+#include "platform/common/named_reason.h"
 #include "search/search.h"
 
 const char kDumpVersion[] = "quorlan64-dump " Q64_VERSION "\n";
@@ -190,7 +191,7 @@ const OptionSpec& SpecOf(OptionId id) {
 }
 
 bool Fail(char* error, size_t capacity, const char* what, size_t whatLength, const char* reason) {
-    snprintf(error, capacity, "%.*s: %s", static_cast<int>(whatLength), what, reason);
+    FormatNamedReason(error, capacity, "", what, whatLength, reason);
     return false;
 }
 
@@ -255,9 +256,10 @@ bool ReadBase(const char* value, DumpOptions* options) {
     return false;
 }
 
-// The pattern --find-all would search for: every offset matches an empty one, so it is refused
-// rather than printing one line per byte of the image.
-bool CheckFindAllPattern(const DumpOptions& options, const char* arg, char* error, size_t capacity) {
+// The pattern --find or --find-all would search for. Every offset matches an empty one: --find-all
+// would print a line per byte of the image, --find the place two bytes past the page, which can lie
+// past the image's end. So it is refused for both.
+bool CheckFindPattern(const DumpOptions& options, const char* arg, char* error, size_t capacity) {
     const size_t n = strlen(options.findText);
     if (n == 0) return Fail(error, capacity, arg, "the search string is empty");
     uint8_t pattern[kPatternCapacity];
@@ -362,8 +364,11 @@ bool CheckCombinations(const char* const* given, DumpOptions* options, unsigned*
         return Fail(error, capacity, "--base", "only with the Program view");
     if (options->mode == DumpMode::Convert && options->outputPath == nullptr)
         return Fail(error, capacity, "--convert", "needs --output=FILE");
+    if (options->mode == DumpMode::Find &&
+        !CheckFindPattern(*options, given[size_t(OptionId::Find)], error, capacity))
+        return false;
     if (options->mode == DumpMode::FindAll &&
-        !CheckFindAllPattern(*options, given[size_t(OptionId::FindAll)], error, capacity))
+        !CheckFindPattern(*options, given[size_t(OptionId::FindAll)], error, capacity))
         return false;
     *usedIn = mode;
     return true;

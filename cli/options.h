@@ -1,6 +1,7 @@
 // The command line of quorlan64-dump: its options, how they combine, and the usage text.
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -36,9 +37,14 @@ struct DumpOptions {
 // The search string's limit: what the Search dialog's field holds.
 constexpr size_t kMaxFindLength = 63;
 
+// The room of the parse's message: an operand as long as any path the system takes, and the longest
+// reason, fit whole.
+constexpr size_t kDumpErrorCapacity = PATH_MAX + 256;
+
 // Reads argv into options; argv is left as it is and must outlive options, which point into it. On
 // a fault gives false with a one-line message in error, naming the argument at fault first
-// ("--bad: unknown option"), without the program's name.
+// ("--bad: unknown option"), without the program's name; an argument too long for error is shortened
+// in its middle, the reason kept whole.
 bool ParseDumpOptions(int argc, const char* const* argv, DumpOptions* options, char* error, size_t capacity);
 
 // --help's text: the usage lines, then one entry per option of the table the parse reads.

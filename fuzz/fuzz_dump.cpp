@@ -353,7 +353,7 @@ void CheckOutput(const Run& run, const std::vector<std::string>& arguments, cons
         argv.push_back(arg.c_str());
     argv.push_back(nullptr);
     DumpOptions options;
-    char error[512];
+    char error[kDumpErrorCapacity];
     if (!ParseDumpOptions(int(arguments.size()), argv.data(), &options, error, sizeof error)) {
         Check(printed.exitCode == 2 && printed.out.empty());
         std::string message = error;

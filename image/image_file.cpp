@@ -3,12 +3,14 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include "app/app_state.h"
 #include "app/app_values.h"
 #include "image/byte_order.h"
 #include "platform/common/file_map.h"
+#include "platform/common/named_reason.h"
 #include "platform/platform.h"
 
 static_assert(kMaxImageSize == kMaxMappedFileSize);
@@ -36,6 +38,18 @@ void CopyText(char* buffer, size_t capacity, const char* text, size_t length) {
 
 void CopyTitle(const char* title) {
     CopyText(AppState.fileTitle, sizeof AppState.fileTitle, title, strlen(title));
+}
+
+// A name as the title shows it: a control byte would reach the window system and the desktop's task
+// list as it is, so each one, and DEL, is a '.', as the dump prints them. Every other byte, and so a
+// UTF-8 name, is kept.
+void TitleShown(const char (&title)[sizeof AppState.fileTitle], char (&shown)[sizeof AppState.fileTitle]) {
+    size_t n = 0;
+    for (; n < sizeof shown - 1 && title[n] != '\0'; ++n) {
+        const uint8_t c = uint8_t(title[n]);
+        shown[n] = c < 0x20 || c == 0x7F ? '.' : title[n];
+    }
+    shown[n] = '\0';
 }
 
 // Each step only where its field holds an object; a field keeps its object when its release fails.
@@ -71,9 +85,11 @@ void RememberFolder(const char* path) {
 } // namespace
 
 void ReportLoadFailure(Window* window, const char* title, const char* path, const char* reason) {
+    // A name a file can have, and a reason, fit whole; a longer one (given on the command line or
+    // dropped) is shortened.
     char text[512];
-    wsprintfA(text, sizeof text, "Cannot load %s: %s", title[0] != '\0' ? title : LastComponent(path),
-              reason);
+    const char* name = title[0] != '\0' ? title : LastComponent(path);
+    FormatNamedReason(text, sizeof text, "Cannot load ", name, strlen(name), reason);
     MessageBoxA(window, text, -1, "Load Doctor V64 File", MB_OK | MB_ICONINFORMATION);
 }
 
@@ -138,8 +154,10 @@ void ApplyByteOrderChoice() {
 }
 
 void SetImageTitle(Window* window) {
+    char name[sizeof AppState.fileTitle];
+    TitleShown(AppState.fileTitle, name);
     char windowTitle[sizeof AppState.fileTitle + 32];
-    int length = wsprintfA(windowTitle, sizeof windowTitle, "Quorlan 64 - %s", AppState.fileTitle);
+    int length = wsprintfA(windowTitle, sizeof windowTitle, "Quorlan 64 - %s", name);
     // The copier's order is the one the window was made for; any other is named.
     if (AppState.byteOrder != ByteOrder::V64)
         wsprintfA(windowTitle + length, sizeof windowTitle - size_t(length), " [%s]",

@@ -598,6 +598,10 @@ TEST_F(DumpRom, ConvertRefusesTheInputAndAnExistingOutput) {
         {{"--output=rom.v64", "--force", "link.v64"}, "rom.v64: is the input file"},
         {{"--output=existing.z64", "rom.v64"}, "existing.z64: already exists"},
         {{"--output=sub", "--force", "rom.v64"}, "sub: Is a directory"},
+        {{"--output=sub/", "--force", "rom.v64"}, "sub/: Is a directory"},
+        {{"--output=none/", "rom.v64"}, "none/: No such file or directory"},
+        {{"--output=none/", "--force", "rom.v64"}, "none/: No such file or directory"},
+        {{"--output=rom.v64/", "--force", "rom.v64"}, "rom.v64/: Not a directory"},
         {{"--output=new.z64", "missing.v64"}, "missing.v64: No such file or directory"},
         {{"--output=none/new.z64", "rom.v64"}, "none/new.z64: No such file or directory"},
     };

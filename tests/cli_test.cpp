@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -123,6 +124,68 @@ TEST_F(DumpCli, RefusesAFaultyCommandLineWithOneLineAndExitCode2) {
     }
 }
 
+// An argument or a name of any length is shortened in its middle so that the reason stays on the
+// line: the line starts with the argument's start, keeps its end and the whole reason, and is no
+// longer than its buffer, which takes any path the system does.
+TEST_F(DumpCli, ALongArgumentIsShortenedAndItsReasonKept) {
+    const std::string value = "HEAD" + Repeat('x', 10000 - 8) + "TAIL";
+    struct Case {
+        std::vector<std::string> args;
+        std::string start; // the argument's start, as printed
+        std::string reason;
+    };
+    const Case cases[] = {
+        {{"--view=" + value, image}, "--view=HEAD", "expected memory, program or text"},
+        {{"--byte-order=" + value, image}, "--byte-order=HEAD", "expected v64, z64, n64 or auto"},
+        {{"--base=" + value, image},
+         "--base=HEAD",
+         "expected --base=HEX (up to 8 hex digits) or --base=entry"},
+        {{"--convert=" + value, "--output=out.z64", image}, "--convert=HEAD", "expected z64, v64 or n64"},
+        {{"--" + value, image}, "--HEAD", "unknown option"},
+        {{"--" + value + "=1", image}, "--HEAD", "unknown option"},
+        {{image, value}, "HEAD", "only one FILE can be given"},
+        {{"--info", dir.File(value)}, dir.File("HEAD"), "File name too long"},
+        {{"--view=text", dir.File(value)}, dir.File("HEAD"), "File name too long"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start + ": " + c.reason);
+        const DumpRun run = RunDump(c.args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.rfind(kPrefix + c.start, 0), 0u) << run.err.substr(0, 80);
+        const std::string end = "xTAIL: " + c.reason + "\n";
+        ASSERT_GE(run.err.size(), end.size());
+        EXPECT_EQ(run.err.substr(run.err.size() - end.size()), end);
+        EXPECT_NE(run.err.find("x...x"), std::string::npos);
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line";
+        EXPECT_GT(run.err.size(), size_t(PATH_MAX));
+        EXPECT_LE(run.err.size(), kPrefix.size() + PATH_MAX + 512);
+    }
+}
+
+// A path as long as the system takes is named whole, in a refused command line as in a file's error.
+TEST_F(DumpCli, APathAsLongAsTheSystemTakesIsNamedWhole) {
+    std::string deep = dir.path;
+    while (deep.size() + 1 + 200 + 2 <= size_t(PATH_MAX - 1))
+        deep += "/" + Repeat('d', 200);
+    deep += "/" + Repeat('e', PATH_MAX - 1 - deep.size() - 1);
+    ASSERT_EQ(deep.size(), size_t(PATH_MAX - 1));
+    struct Case {
+        std::vector<std::string> args;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {{"--info", deep}, "No such file or directory"},
+        {{image, deep}, "only one FILE can be given"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + ": " + c.reason);
+        const DumpRun run = RunDump(c.args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.err, kPrefix + deep + ": " + c.reason + "\n");
+    }
+}
+
 TEST_F(DumpCli, AFileNamedLikeAnOptionIsReadAfterTheDoubleDash) {
     WriteFileBytes(dir.File("-x"), Ramp(200));
     DumpRun run = RunDump({"--view=memory", "--", "-x"}, dir.path);
@@ -138,7 +201,7 @@ TEST_F(DumpCli, ReportsAFailedWriteOfStandardOutput) {
                                                  {image},
                                                  {"--all", image},
                                                  {"--info", image},
-                                                 {"--find=zz", image}}) {
+                                                 {"--find=0302", image}}) {
         SCOPED_TRACE(args[0]);
         DumpRun run = RunDump(args, "", "/dev/full");
         EXPECT_EQ(run.exitCode, 2);
@@ -632,10 +695,14 @@ TEST_F(DumpCli, FindPrintsTheFirstMatchFromTwoBytesPastThePage) {
     cartridge.replace(0x1FC, 4, "WXYZ");
     const std::string path = dir.File("find.v64");
     WriteImage(path, cartridge + "Q"); // the odd last byte is never searched
+    // A string that gives no byte to search for is refused, as --find-all refuses it.
+    const std::string noDigit = ": no hexadecimal digit (an empty pattern would match at every offset; use "
+                                "--ascii to search for the characters)\n";
     struct Case {
         std::vector<std::string> args;
         int exitCode;
         std::string out;
+        std::string err = "";
     };
     const Case cases[] = {
         {{"--find=ABCD", "--ascii"}, 0, "00000010\n"}, // never the match at the page start itself
@@ -654,10 +721,13 @@ TEST_F(DumpCli, FindPrintsTheFirstMatchFromTwoBytesPastThePage) {
          "00000010\n"}, // the Text page starts at 0
         {{"--find=WXYZ.", "--ascii"}, 1, ""},
         {{"--find=Q", "--ascii"}, 1, ""},
-        {{"--find=zz"}, 0, "00000002\n"}, // no hexadecimal digit: an empty pattern matches where it starts
-        {{"--find=zz", "--offset=7FFFFFFF"}, 0, "000001A2\n"},
-        {{"--find=zz", "--view=memory", "--offset=7FFFFFFF"}, 0, "00000082\n"},
-        {{"--find="}, 1, ""},
+        {{"--find=zz"}, 2, "", kPrefix + "--find=zz" + noDigit},
+        {{"--find=zz", "--offset=7FFFFFFF"}, 2, "", kPrefix + "--find=zz" + noDigit},
+        {{"--find=zz", "--view=memory", "--offset=7FFFFFFF"}, 2, "", kPrefix + "--find=zz" + noDigit},
+        {{"--find= "}, 2, "", kPrefix + "--find= " + noDigit},
+        {{"--find=zz", "--ascii"}, 1, ""}, // its own characters: a pattern of two bytes
+        {{"--find="}, 2, "", kPrefix + "--find=: the search string is empty\n"},
+        {{"--find=", "--ascii"}, 2, "", kPrefix + "--find=: the search string is empty\n"},
         {{"--find=0x41"}, 1, ""}, // the bytes 00 41
         {{"--find=" + Repeat('.', 63), "--ascii"}, 0, "00000025\n"},
         {{"--find=" + Repeat('.', 63), "--ascii", "--offset=1A0"}, 0, "000001A2\n"},
@@ -670,7 +740,79 @@ TEST_F(DumpCli, FindPrintsTheFirstMatchFromTwoBytesPastThePage) {
         DumpRun run = RunDump(args);
         EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_EQ(run.out, c.out);
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.err, c.err);
+    }
+}
+
+// Images of 0 to 5 bytes in every byte order, where the search's start, two bytes past the page,
+// is at or past the last logical byte: a match is printed only where the image holds the whole
+// pattern, and a string that gives no byte is refused before the file is read.
+TEST_F(DumpCli, FindInATinyImagePrintsOnlyOffsetsInsideIt) {
+    const std::string cartridge = "ABCDE";
+    const std::string noDigit = ": no hexadecimal digit (an empty pattern would match at every offset; use "
+                                "--ascii to search for the characters)\n";
+    struct Pattern {
+        std::vector<std::string> args;
+        int at;         // where it matches in an image that holds it; -1: nowhere from the start
+        uint32_t needs; // the logical bytes an image must hold for that match
+        std::string refusal = "";
+    };
+    const Pattern patterns[] = {
+        {{"--find=C", "--ascii"}, 2, 3},
+        {{"--find=43"}, 2, 3},
+        {{"--find=CD", "--ascii"}, 2, 4},
+        {{"--find=44"}, 3, 4},
+        {{"--find=E", "--ascii"}, 4, 5},
+        {{"--find=4445"}, 3, 5},
+        {{"--find=A", "--ascii"}, -1, 0}, // before the search's start
+        {{"--find=4142"}, -1, 0},
+        {{"--find=zz"}, -1, 0, kPrefix + "--find=zz" + noDigit},
+        {{"--find= "}, -1, 0, kPrefix + "--find= " + noDigit},
+        {{"--find="}, -1, 0, kPrefix + "--find=: the search string is empty\n"},
+        {{"--find=", "--ascii"}, -1, 0, kPrefix + "--find=: the search string is empty\n"},
+    };
+    struct Order {
+        const char* name;
+        uint32_t whole; // the logical bytes are the stored ones up to a multiple of this
+    };
+    const Order orders[] = {{"v64", 2}, {"z64", 1}, {"n64", 4}};
+    const std::vector<std::vector<std::string>> places = {
+        {}, {"--offset=7FFFFFFF"}, {"--view=memory", "--offset=7FFFFFFF"}, {"--view=text", "--offset=3"}};
+    const std::string path = dir.File("tiny.bin");
+    for (const Order& order : orders) {
+        for (uint32_t size = 0; size <= 5; ++size) {
+            WriteFileBytes(path, StoredAs(cartridge.substr(0, size), order.name));
+            const uint32_t logical = size / order.whole * order.whole;
+            for (const Pattern& p : patterns) {
+                for (const std::vector<std::string>& place : places) {
+                    std::vector<std::string> args = p.args;
+                    args.insert(args.end(), place.begin(), place.end());
+                    args.push_back(std::string("--byte-order=") + order.name);
+                    args.push_back(path);
+                    SCOPED_TRACE(testing::PrintToString(args) + ", " + std::to_string(size) + " bytes");
+                    const DumpRun run = RunDump(args);
+                    if (!p.refusal.empty()) {
+                        EXPECT_EQ(run.exitCode, 2);
+                        EXPECT_EQ(run.out, "");
+                        EXPECT_EQ(run.err, p.refusal);
+                    } else if (size == 0) {
+                        EXPECT_EQ(run.exitCode, 2);
+                        EXPECT_EQ(run.out, "");
+                        EXPECT_EQ(run.err, kPrefix + path + ": is empty\n");
+                    } else if (p.at >= 0 && logical >= p.needs) {
+                        char line[16];
+                        snprintf(line, sizeof line, "%.8X\n", unsigned(p.at));
+                        EXPECT_EQ(run.exitCode, 0);
+                        EXPECT_EQ(run.out, line);
+                        EXPECT_EQ(run.err, "");
+                    } else {
+                        EXPECT_EQ(run.exitCode, 1);
+                        EXPECT_EQ(run.out, "");
+                        EXPECT_EQ(run.err, "");
+                    }
+                }
+            }
+        }
     }
 }
 
@@ -686,7 +828,7 @@ TEST_F(DumpCli, LeavesTheFileAsItWas) {
                                                  {"--all"},
                                                  {"--info"},
                                                  {"--info", "--raw"},
-                                                 {"--find=zz"},
+                                                 {"--find=0302"},
                                                  {"--find=0001", "--ascii"}}) {
         std::vector<std::string> withFile = args;
         withFile.push_back(image);

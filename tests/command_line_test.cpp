@@ -2,6 +2,7 @@
 // start, on the grid.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,43 @@ TEST(WindowCommandLine, ReadsOneFileHelpVersionAndRefusesTheRest) {
             EXPECT_STREQ(line.file, c.file);
         }
         EXPECT_STREQ(line.refusal, c.refusal);
+    }
+}
+
+// An argument longer than any path is shortened in its middle, so that the refusal keeps its reason;
+// one as long as a path the system takes is named whole.
+TEST(WindowCommandLine, ALongArgumentIsShortenedAndItsReasonKept) {
+    const std::string name = "HEAD" + std::string(10000, 'x') + "TAIL";
+    const std::string option = "--" + name;
+    const std::string path(PATH_MAX - 1, 'p');
+    struct Case {
+        std::vector<const char*> args;
+        std::string start;
+        std::string end; // the whole refusal, when start is empty
+    };
+    const Case cases[] = {
+        {{option.c_str()}, "--HEADx", "xTAIL: unknown option"},
+        {{"a", name.c_str()}, "HEADx", "xTAIL: only one FILE can be given"},
+        {{"a", path.c_str()}, "", path + ": only one FILE can be given"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.end);
+        std::vector<const char*> argv{"quorlan64"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        CommandLine line;
+        ReadCommandLine(int(argv.size()), argv.data(), &line);
+        EXPECT_EQ(line.action, CommandLineAction::Refused);
+        const std::string refusal = line.refusal;
+        if (c.start.empty()) {
+            EXPECT_EQ(refusal, c.end);
+            continue;
+        }
+        EXPECT_EQ(refusal.rfind(c.start, 0), 0u);
+        ASSERT_GE(refusal.size(), c.end.size());
+        EXPECT_EQ(refusal.substr(refusal.size() - c.end.size()), c.end);
+        EXPECT_NE(refusal.find("x...x"), std::string::npos);
+        EXPECT_GT(refusal.size(), size_t(PATH_MAX));
+        EXPECT_LT(refusal.size(), sizeof line.refusal);
     }
 }
 

@@ -267,6 +267,8 @@ TEST_F(ConvertTest, UnusableFilesAreReportedByName) {
         {in, "/dev/null", true, "/dev/null: is not a regular file"},
         {in, PathOf("no-such-folder/d.z64"), false,
          PathOf("no-such-folder/d.z64") + ": No such file or directory"},
+        {in, PathOf("no-such-folder/"), false, PathOf("no-such-folder/") + ": No such file or directory"},
+        {in, PathOf("folder/"), true, PathOf("folder/") + ": Is a directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input + " to " + c.output);

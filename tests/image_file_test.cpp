@@ -613,6 +613,47 @@ TEST_F(OpenImageTest, APathUpToTheSystemsLimitLoadsAndALongerChoiceIsRefusedAlou
     }
 }
 
+// The title shows a name's control bytes and DEL as '.', as the dump prints them, so none reaches
+// the window system; every other byte, and a UTF-8 name, as it is. The name itself is kept.
+TEST_F(OpenImageTest, TheTitleShowsANamesControlBytesAsDots) {
+    struct Case {
+        std::string name;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"e\x1B[2Jx\nnl.v64", "e.[2Jx.nl.v64"},
+        {"\x01tab\there\r\x1F\x7F.v64", ".tab.here....v64"},
+        {"jeu \xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xAE.z64",
+         "jeu \xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xAE.z64"},
+        {"~plain (1) [EU].v64", "~plain (1) [EU].v64"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        const std::string path = dir_.Write(c.name, Pattern(64));
+        OpenImageFile(window_, path.c_str(), nullptr);
+        EXPECT_TRUE(MessageBoxes().empty());
+        EXPECT_EQ(AppState.fileTitle, c.name);
+        EXPECT_EQ(WindowTitle(window_), "Quorlan 64 - " + c.shown);
+    }
+}
+
+// A name longer than a file can have, as a command line or a drop can give it, is shortened in the
+// Load message so that the message still says why it was refused.
+TEST_F(OpenImageTest, TheLoadMessageForANameTooLongForItKeepsTheReason) {
+    const std::string name = "HEAD" + std::string(600 - 8, 'n') + "TAIL";
+    OpenImageFile(window_, dir_.Path(name).c_str(), nullptr);
+    ASSERT_EQ(MessageBoxes().size(), 1u);
+    const std::string text = MessageBoxes().back().text;
+    EXPECT_EQ(text.rfind("Cannot load HEADn", 0), 0u) << text;
+    const std::string end = "nTAIL: File name too long";
+    ASSERT_GE(text.size(), end.size());
+    EXPECT_EQ(text.substr(text.size() - end.size()), end);
+    EXPECT_NE(text.find("n...n"), std::string::npos);
+    EXPECT_LT(text.size(), 512u);
+    EXPECT_EQ(MessageBoxes().back().caption, "Load Doctor V64 File");
+    EXPECT_EQ(WindowTitle(window_), kStartTitle);
+}
+
 TEST_F(OpenImageTest, FailedWindowCallsPostTheQuitAndTheLoadGoesOn) {
     const std::string path = dir_.Write("game.v64", Pattern(64));
     for (const char* operation : {"InvalidateRect", "SetWindowTextA"}) {

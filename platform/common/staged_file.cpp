@@ -122,7 +122,12 @@ int CreateStagedFile(StagedFile* file, const char* finalPath, mode_t mode) {
     file->path[0] = '\0';
     const char* slash = strrchr(finalPath, '/');
     const char* name = slash != nullptr ? slash + 1 : finalPath;
-    if (*name == '\0') return EISDIR;
+    if (*name == '\0') {
+        // Only a folder's name ends in '/': one that exists is a folder, one that does not is
+        // missing (or names a file as a folder), and that is the reason to give.
+        struct stat status;
+        return stat(finalPath, &status) != 0 ? errno : EISDIR;
+    }
     // The whole temporary name stays within a file name's limit, however long the final one is.
     size_t nameLength = strlen(name);
     const size_t room = NAME_MAX - 1 - (sizeof kIncomplete - 1) - kSuffixLength;

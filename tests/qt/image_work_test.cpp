@@ -200,6 +200,51 @@ TEST_F(ImageWorkTest, AFileThatCannotBeLoadedIsReportedInACopyableBoxAndTheWindo
     EXPECT_EQ(about.copied.substr(0, 10), "Quorlan 64");
 }
 
+// The window's title shows a name's control bytes and DEL as '.', so that none reaches the window
+// system; a UTF-8 name shows as its characters.
+TEST_F(ImageWorkTest, TheTitleShowsANamesControlBytesAsDots) {
+    struct Case {
+        std::string name;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"e\x1B[2Jx\nnl.v64", "e.[2Jx.nl.v64"},
+        {"\x01tab\there\r\x7F.v64", ".tab.here...v64"},
+        {"jeu \xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xAE.v64",
+         "jeu \xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xAE.v64"},
+    };
+    const std::string image = ReadFileBytes(sample);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        const std::string path = dir.File(c.name);
+        WriteFileBytes(path, image);
+        std::string title;
+        const int code = RunProgram({[&] { title = Title(); }}, {path});
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(title, "Quorlan 64 - " + c.shown);
+    }
+}
+
+// A FILE whose name is longer than a file can have is refused in a box that keeps the reason: the
+// name is shortened in its middle.
+TEST_F(ImageWorkTest, TheLoadMessageForANameTooLongForItKeepsTheReason) {
+    const std::string name = "HEAD" + std::string(600 - 8, 'n') + "TAIL";
+    BoxSeen failure;
+    CopyFromMessageBox(QStringLiteral("Load Doctor V64 File"), &failure);
+    const int code = RunProgram({[&] {
+                                    EXPECT_TRUE(failure.shown);
+                                    EXPECT_EQ(Title(), "Quorlan 64 - The Nintendo 64 Hackers Tool");
+                                }},
+                                {dir.File(name)});
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(failure.text.rfind("Cannot load HEADn", 0), 0u) << failure.text;
+    const std::string end = "nTAIL: File name too long";
+    ASSERT_GE(failure.text.size(), end.size());
+    EXPECT_EQ(failure.text.substr(failure.text.size() - end.size()), end);
+    EXPECT_NE(failure.text.find("n...n"), std::string::npos);
+    EXPECT_EQ(failure.copied, failure.text);
+}
+
 TEST_F(ImageWorkTest, CtrlCCopiesThePageAsTheDumpPrintsItOrAsTheWindowDrawsIt) {
     const std::string z64 = Sample("z64");
     std::string program;

@@ -3,7 +3,9 @@
 #include "image/convert.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,6 +27,11 @@ constexpr size_t kBlockSize = 1u << 20;
 constexpr char kIsTheInput[] = "is the input file";
 constexpr char kIsACopy[] = "is the input file, or a copy of it";
 constexpr char kChanged[] = "changed while it was being read";
+constexpr char kNamesADescriptor[] = "names an open file descriptor, not a file; give the file's own path";
+constexpr char kInProc[] = "is in /proc, where no copy can be written";
+
+// As many symbolic links as the system itself follows in one path.
+constexpr int kMaxLinkHops = 40;
 
 void Fail(char* reason, size_t capacity, const char* path, const char* why) {
     if (reason != nullptr && capacity > 0) wsprintfA(reason, capacity, "%s: %s", path, why);
@@ -113,6 +120,58 @@ int CompareWithInput(int in, const struct stat& input, const char* path, bool* s
     return error;
 }
 
+// Where the folder of a path's last component lies: under /proc in a folder of descriptors
+// (/proc/PID/fd, which /dev/fd, /dev/stdout and /proc/self/fd all lead to), elsewhere under /proc, or
+// not there. folder gets that folder resolved, or "" when it does not resolve.
+enum class ProcPlace { None, Descriptors, Other };
+
+ProcPlace FolderPlace(const char* path, char* folder) {
+    folder[0] = '\0';
+    char part[PATH_MAX];
+    const char* slash = strrchr(path, '/');
+    if (slash == nullptr)
+        strcpy(part, ".");
+    else if (slash == path)
+        strcpy(part, "/");
+    else
+        snprintf(part, sizeof part, "%.*s", int(slash - path), path);
+    if (realpath(part, folder) == nullptr) {
+        folder[0] = '\0';
+        return ProcPlace::None;
+    }
+    struct statfs mounted;
+    if (statfs(folder, &mounted) != 0 || mounted.f_type != PROC_SUPER_MAGIC) return ProcPlace::None;
+    const char* last = strrchr(folder, '/');
+    return last != nullptr && strcmp(last, "/fd") == 0 ? ProcPlace::Descriptors : ProcPlace::Other;
+}
+
+// Why an output reached through /proc is refused, or nullptr. An entry of /proc/PID/fd is a link to
+// whatever the descriptor has open: resolved, it names the file behind standard output, say, and the
+// rename would put the copy in that file's place (a log appended to would be gone). Nothing else in
+// /proc is a file a copy belongs in either. A symbolic link is followed one hop at a time, so that
+// the hop into /proc is seen before the system resolves the descriptor's own link.
+const char* ProcRefusal(const char* outputPath) {
+    char path[PATH_MAX];
+    if (strlen(outputPath) >= sizeof path) return nullptr;
+    strcpy(path, outputPath);
+    for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
+        char folder[PATH_MAX];
+        const ProcPlace place = FolderPlace(path, folder);
+        if (place == ProcPlace::Descriptors) return kNamesADescriptor;
+        if (place == ProcPlace::Other) return kInProc;
+        char target[PATH_MAX];
+        const ssize_t n = folder[0] != '\0' ? readlink(path, target, sizeof target - 1) : -1;
+        // Not a link, or nothing there: the checks that follow report what is wrong, if anything.
+        if (n < 0) return nullptr;
+        target[n] = '\0';
+        const int length = target[0] == '/' ? snprintf(path, sizeof path, "%s", target)
+                                            : snprintf(path, sizeof path, "%s/%s", folder, target);
+        if (length < 0 || size_t(length) >= sizeof path) return nullptr;
+    }
+    // More links than the system follows: the open reports ELOOP.
+    return nullptr;
+}
+
 // The path the rename goes to: the output path itself, or for a symbolic link the file it names.
 int ResolveDestination(const char* outputPath, bool isLink, char* path) {
     if (isLink) return realpath(outputPath, path) != nullptr ? 0 : errno;
@@ -121,13 +180,17 @@ int ResolveDestination(const char* outputPath, bool isLink, char* path) {
     return 0;
 }
 
-// The checks on the output path, before a byte is read: it is not the input, whatever path names
-// it; it exists only under force, and then is a regular file that does not already hold the input's
-// bytes. A file seen through two mounts, as an overlay's merged and upper folders show it, has two
-// device and inode numbers, so only its contents give it away; the rename would not empty it, but
-// the input's name would come to hold the copy.
+// The checks on the output path, before a byte is read: it is no file of /proc; it is not the
+// input, whatever path names it; it exists only under force, and then is a regular file that does
+// not already hold the input's bytes. A file seen through two mounts, as an overlay's merged and
+// upper folders show it, has two device and inode numbers, so only its contents give it away; the
+// rename would not empty it, but the input's name would come to hold the copy.
 bool CheckOutput(const char* outputPath, int in, const struct stat& input, bool force, Destination* to,
                  char* reason, size_t capacity) {
+    if (const char* refusal = ProcRefusal(outputPath)) {
+        Fail(reason, capacity, outputPath, refusal);
+        return false;
+    }
     struct stat link;
     if (lstat(outputPath, &link) != 0) {
         const int error = errno != ENOENT ? errno : ResolveDestination(outputPath, false, to->path);

@@ -20,6 +20,9 @@
 // The output must be a new path (the copy then has mode 0644 less the umask) unless force is set,
 // when an existing regular file is replaced by a copy with its permissions (and, where allowed, its
 // owner and group); a symbolic link at the output keeps naming the file it names, which is replaced.
+// An output reached through /proc, itself or by a symbolic link (/dev/stdout, /dev/fd/N,
+// /proc/self/fd/N name an open descriptor, whose file the rename would replace), is refused before
+// anything is read or created, force or not.
 // The input itself is refused always, whatever the path that names it (another spelling, a symbolic
 // or a hard link): by device and inode before the copy, and again before the rename, so that a link
 // made in between is caught too; and, since one file seen through two mounts (an overlay's merged
@@ -29,7 +32,7 @@
 //
 // On failure gives false and a reason of the form "PATH: why" in reason (cut to capacity), naming
 // the file concerned, e.g. "out.z64: already exists", "rom.v64: is the input file", "out.z64: is the
-// input file, or a copy of it", "rom.v64: changed while it was being read", "in.v64: No such file or
-// directory".
+// input file, or a copy of it", "rom.v64: changed while it was being read", "/dev/stdout: names an
+// open file descriptor, not a file; give the file's own path", "in.v64: No such file or directory".
 bool ConvertImage(const char* inputPath, const char* outputPath, ByteOrder targetOrder, bool force,
                   char* reason, size_t capacity);

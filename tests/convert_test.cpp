@@ -288,6 +288,46 @@ std::vector<std::string> NamesIn(const std::string& folder) {
     return names;
 }
 
+// A path into /proc/PID/fd (as /dev/fd and /proc/self/fd are) leads, resolved, to the file that
+// descriptor has open, which a copy renamed there would replace; nothing else in /proc takes a copy
+// either. Each is refused under its own name, with force or without, and the file behind the
+// descriptor keeps its bytes.
+TEST_F(ConvertTest, AnOutputReachedThroughProcIsRefused) {
+    const std::string in = Write("rom.v64", RandomBytes(4096 + 2, 10));
+    const std::vector<uint8_t> text = {'l', 'o', 'g', '\n'};
+    const std::string log = Write("build.log", text);
+    const int fd = open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const std::string n = std::to_string(fd);
+    ASSERT_EQ(symlink(("/proc/self/fd/" + n).c_str(), PathOf("to-descriptor").c_str()), 0);
+    ASSERT_EQ(symlink("to-descriptor", PathOf("to-link").c_str()), 0);
+    const std::string descriptor = "names an open file descriptor, not a file; give the file's own path";
+    struct Case {
+        std::string output;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"/dev/fd/" + n, descriptor},
+        {"/proc/self/fd/" + n, descriptor},
+        {"/proc/thread-self/fd/" + n, descriptor},
+        {"/proc/" + std::to_string(getpid()) + "/fd/" + n, descriptor},
+        {"/proc/self/fd/../fd/" + n, descriptor},
+        {PathOf("to-descriptor"), descriptor},
+        {PathOf("to-link"), descriptor},
+        {"/proc/self/comm", "is in /proc, where no copy can be written"},
+    };
+    for (const bool force : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.output + (force ? " with force" : ""));
+            EXPECT_FALSE(Convert(in, c.output, ByteOrder::V64, ByteOrder::Z64, force));
+            EXPECT_EQ(std::string(reason), c.output + ": " + c.why);
+            EXPECT_EQ(Read(log), text);
+        }
+    }
+    close(fd);
+    EXPECT_EQ(NamesIn(dir), (std::vector<std::string>{"build.log", "rom.v64", "to-descriptor", "to-link"}));
+}
+
 // A file size limit below the image's size makes the write fail partway (EFBIG once SIGXFSZ is
 // ignored), as a full disk would: a new output is never made, an existing one replaced under force
 // keeps its old bytes, and the copy written so far is removed.

@@ -23,6 +23,9 @@ namespace {
 // Large blocks keep the conversion at the disk's speed; a multiple of the word size, so that every
 // block but the last holds whole stored groups.
 constexpr size_t kBlockSize = 1u << 20;
+// The second read compares blocks that stay in the processor's cache between the read and the
+// compare; a multiple of the word size too.
+constexpr size_t kCompareBlockSize = 1u << 17;
 
 constexpr char kIsTheInput[] = "is the input file";
 constexpr char kIsACopy[] = "is the input file, or a copy of it";
@@ -238,16 +241,22 @@ struct Failure {
     const char* why = nullptr;
 };
 
-// Streams the input into out with the groups whole in both orders exchanged. The input must read
-// as it was at the open, to its last byte and no further, and be unchanged at the end: a copy of a
-// file being written would be neither the old image nor the new one.
-Failure CopyExchanged(int in, const struct stat& input, int out, ByteOrder sourceOrder,
-                      ByteOrder targetOrder) {
+// Puts a block read from the input at a multiple of the block size into the target's order: the
+// groups whole in both orders exchanged, a last group the end cuts short as it is.
+void PutInTargetOrder(uint8_t* block, size_t count, ByteOrder sourceOrder, ByteOrder targetOrder) {
     const uint32_t source = static_cast<uint32_t>(sourceOrder);
     const uint32_t target = static_cast<uint32_t>(targetOrder);
     const uint32_t exchange = source ^ target;
     // The groups whole in both orders: the stored bytes the two rules both give a logical place.
     const uint32_t groupMask = source | target;
+    if (exchange != 0) ExchangeBytes(block, count & ~size_t(groupMask), exchange);
+}
+
+// Streams the input into out in the target's order. The input must read as it was at the open, to
+// its last byte and no further, and be unchanged at the end: a copy of a file being written would be
+// neither the old image nor the new one.
+Failure CopyExchanged(int in, const struct stat& input, int out, ByteOrder sourceOrder, ByteOrder targetOrder,
+                      const ConvertProgress* progress) {
     std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[kBlockSize]);
     if (!block) return {false, strerror(ENOMEM)};
     off_t total = 0;
@@ -257,13 +266,43 @@ Failure CopyExchanged(int in, const struct stat& input, int out, ByteOrder sourc
         if (n == 0) break;
         total += off_t(n);
         if (total > input.st_size) return {true, kChanged};
-        const size_t whole = size_t(n) & ~size_t(groupMask);
-        if (exchange != 0) ExchangeBytes(block.get(), whole, exchange);
+        PutInTargetOrder(block.get(), size_t(n), sourceOrder, targetOrder);
         if (!WriteWhole(out, block.get(), size_t(n))) return {false, strerror(errno)};
+        if (progress != nullptr && progress->betweenBlocks != nullptr)
+            progress->betweenBlocks(progress->context, uint64_t(total));
     }
     struct stat now;
     if (fstat(in, &now) != 0) return {true, strerror(errno)};
     if (total != input.st_size || !SameModification(now, input)) return {true, kChanged};
+    return {};
+}
+
+// The copy against a second read of the input, put in the target's order the same way. A program
+// that writes the input through a shared mapping changes neither its size nor, reliably, its
+// modification time: a copy that took the old first page and the new last one shows only here, as
+// the first page read again. Both files are usually still in the page cache, so this costs no disk
+// reads.
+Failure CompareWithSecondRead(int in, const struct stat& input, int out, ByteOrder sourceOrder,
+                              ByteOrder targetOrder) {
+    std::unique_ptr<uint8_t[]> blocks(new (std::nothrow) uint8_t[2 * kCompareBlockSize]);
+    if (!blocks) return {false, strerror(ENOMEM)};
+    uint8_t* again = blocks.get();
+    uint8_t* copied = blocks.get() + kCompareBlockSize;
+    off_t at = 0;
+    for (;;) {
+        const ssize_t n = ReadBlock(in, again, kCompareBlockSize, at);
+        if (n < 0) return {true, strerror(errno)};
+        if (n == 0) break;
+        if (at + off_t(n) > input.st_size) return {true, kChanged};
+        const ssize_t m = ReadBlock(out, copied, size_t(n), at);
+        if (m < 0) return {false, strerror(errno)};
+        PutInTargetOrder(again, size_t(n), sourceOrder, targetOrder);
+        if (m != n || memcmp(again, copied, size_t(n)) != 0) return {true, kChanged};
+        at += off_t(n);
+    }
+    struct stat now;
+    if (fstat(in, &now) != 0) return {true, strerror(errno)};
+    if (at != input.st_size || !SameModification(now, input)) return {true, kChanged};
     return {};
 }
 
@@ -292,7 +331,7 @@ int OpenInput(const char* inputPath, struct stat* input, char* reason, size_t ca
 } // namespace
 
 bool ConvertImage(const char* inputPath, const char* outputPath, ByteOrder targetOrder, bool force,
-                  char* reason, size_t capacity) {
+                  char* reason, size_t capacity, const ConvertProgress* progress) {
     if (reason != nullptr && capacity > 0) reason[0] = '\0';
     const ByteOrder sourceOrder = AppState.byteOrder;
     if (!IsKnownOrder(targetOrder)) {
@@ -320,7 +359,13 @@ bool ConvertImage(const char* inputPath, const char* outputPath, ByteOrder targe
     }
     if (to.exists) TakeModeAndOwner(staged.fd, to.status);
 
-    Failure failure = CopyExchanged(in, input, staged.fd, sourceOrder, targetOrder);
+    Failure failure = CopyExchanged(in, input, staged.fd, sourceOrder, targetOrder, progress);
+    if (failure.why == nullptr) {
+        // The disk writes the copy while it is read back: the flush before the rename then finds it
+        // mostly written, and the second read costs little of the conversion's time.
+        sync_file_range(staged.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+        failure = CompareWithSecondRead(in, input, staged.fd, sourceOrder, targetOrder);
+    }
     close(in);
     // A link to the input made at the output path meanwhile would be replaced by the copy.
     struct stat now;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "image/byte_order.h"
 
@@ -28,11 +29,21 @@
 // made in between is caught too; and, since one file seen through two mounts (an overlay's merged
 // and upper folders) has two of those, an existing output that holds the input's bytes is refused
 // as well. An input whose size or modification time changes while it is read, or that reads shorter
-// or longer than its size at the open, fails the conversion.
+// or longer than its size at the open, fails the conversion; so does one whose bytes, read a second
+// time once the copy is written and put in the target's order, are not the copy's (a write through a
+// shared mapping changes neither size nor, reliably, the time).
 //
 // On failure gives false and a reason of the form "PATH: why" in reason (cut to capacity), naming
 // the file concerned, e.g. "out.z64: already exists", "rom.v64: is the input file", "out.z64: is the
 // input file, or a copy of it", "rom.v64: changed while it was being read", "/dev/stdout: names an
 // open file descriptor, not a file; give the file's own path", "in.v64: No such file or directory".
+//
+// progress, when given, has betweenBlocks called after each block of the copy is written, with the
+// bytes copied so far; it is not called while the copy is compared with the second read.
+struct ConvertProgress {
+    void (*betweenBlocks)(void* context, uint64_t bytesCopied) = nullptr;
+    void* context = nullptr;
+};
+
 bool ConvertImage(const char* inputPath, const char* outputPath, ByteOrder targetOrder, bool force,
-                  char* reason, size_t capacity);
+                  char* reason, size_t capacity, const ConvertProgress* progress = nullptr);

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -69,11 +70,12 @@ class ConvertTest : public ::testing::Test {
 
     // Converts from the order the rule reads to target; gives whether it succeeded, the reason in
     // reason.
-    bool Convert(const std::string& in, const std::string& out, ByteOrder from, ByteOrder to, bool force) {
+    bool Convert(const std::string& in, const std::string& out, ByteOrder from, ByteOrder to, bool force,
+                 const ConvertProgress* progress = nullptr) {
         AppState.byteOrder = from;
         reason[0] = 'X';
         reason[1] = '\0';
-        return ConvertImage(in.c_str(), out.c_str(), to, force, reason, sizeof reason);
+        return ConvertImage(in.c_str(), out.c_str(), to, force, reason, sizeof reason, progress);
     }
 
     std::string dir;
@@ -358,6 +360,104 @@ TEST_F(ConvertTest, AFailedWriteLeavesTheOutputAsItWas) {
     EXPECT_EQ(Read(existing), old);
     EXPECT_EQ(NamesIn(dir), (std::vector<std::string>{"old.z64", "rom.v64"}));
     ExpectUnchanged(before, StateOf(in));
+}
+
+// Another program writing the input through a shared mapping once the first block is copied, with
+// the modification time put back as a write through a mapping may well leave it: size and time say
+// nothing, and only the copy compared with a second read of the input shows one that took the first
+// page before the write and the last page after it.
+struct MappedWrite {
+    bool firstPage = false;
+    bool lastPage = false;
+    bool sameBytes = false; // each byte written as it was
+    int fd = -1;
+    size_t size = 0;
+    int calls = 0;
+    bool timesKept = false; // size and modification time as before the write, seen just after it
+};
+
+void WriteThroughMapping(void* context, uint64_t bytesCopied) {
+    MappedWrite* write = static_cast<MappedWrite*>(context);
+    if (write->calls++ != 0) return;
+    EXPECT_EQ(bytesCopied, uint64_t(1) << 20);
+    struct stat before {};
+    ASSERT_EQ(fstat(write->fd, &before), 0);
+    void* mapped = mmap(nullptr, write->size, PROT_READ | PROT_WRITE, MAP_SHARED, write->fd, 0);
+    ASSERT_NE(mapped, MAP_FAILED);
+    uint8_t* bytes = static_cast<uint8_t*>(mapped);
+    const uint8_t flip = write->sameBytes ? 0x00 : 0x5A;
+    for (size_t i = 0; i < 4096; ++i) {
+        if (write->firstPage) bytes[i] ^= flip;
+        if (write->lastPage) bytes[write->size - 1 - i] ^= flip;
+    }
+    EXPECT_EQ(msync(mapped, write->size, MS_SYNC), 0);
+    EXPECT_EQ(munmap(mapped, write->size), 0);
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    EXPECT_EQ(futimens(write->fd, times), 0);
+    struct stat after {};
+    ASSERT_EQ(fstat(write->fd, &after), 0);
+    write->timesKept = after.st_size == before.st_size && after.st_mtim.tv_sec == before.st_mtim.tv_sec &&
+                       after.st_mtim.tv_nsec == before.st_mtim.tv_nsec;
+}
+
+// The cartridge-order file of a copier-order one: every pair exchanged, the size even.
+std::vector<uint8_t> PairsExchanged(std::vector<uint8_t> bytes) {
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+        std::swap(bytes[i], bytes[i + 1]);
+    return bytes;
+}
+
+TEST_F(ConvertTest, AnInputWrittenThroughAMappingMidCopyFailsTheConversion) {
+    struct Case {
+        const char* what;
+        bool firstPage;
+        bool lastPage;
+        bool sameBytes;
+        bool converts;
+    };
+    const Case cases[] = {
+        {"nothing written", false, false, false, true},
+        {"the first page written with its own bytes", true, false, true, true},
+        {"the last page, before it is copied", false, true, false, true},
+        {"the first page, after it is copied", true, false, false, false},
+        {"the first page, then the last", true, true, false, false},
+    };
+    const std::vector<uint8_t> image = RandomBytes((size_t(3) << 20) + 2, 11);
+    const std::vector<uint8_t> old = RandomBytes(100, 12);
+    for (const Case& c : cases) {
+        for (const bool outputExists : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (outputExists ? ", replacing with force" : ""));
+            const std::string in = WriteInput("rom.v64", image);
+            const std::string out = PathOf("out.z64");
+            std::filesystem::remove(out);
+            if (outputExists) Write("out.z64", old);
+            MappedWrite write;
+            write.firstPage = c.firstPage;
+            write.lastPage = c.lastPage;
+            write.sameBytes = c.sameBytes;
+            write.size = image.size();
+            write.fd = open(in.c_str(), O_RDWR | O_CLOEXEC);
+            ASSERT_GE(write.fd, 0);
+            const ConvertProgress progress = {WriteThroughMapping, &write};
+            const bool converted = Convert(in, out, ByteOrder::V64, ByteOrder::Z64, outputExists, &progress);
+            close(write.fd);
+            EXPECT_EQ(write.calls, 4);
+            EXPECT_TRUE(write.timesKept);
+            EXPECT_EQ(converted, c.converts) << reason;
+            if (c.converts) {
+                EXPECT_EQ(Read(out), PairsExchanged(Read(in)));
+            } else {
+                EXPECT_EQ(std::string(reason), in + ": changed while it was being read");
+                if (outputExists)
+                    EXPECT_EQ(Read(out), old);
+                else
+                    EXPECT_FALSE(Exists(out));
+            }
+            EXPECT_EQ(NamesIn(dir), outputExists || c.converts
+                                        ? (std::vector<std::string>{"out.z64", "rom.v64"})
+                                        : (std::vector<std::string>{"rom.v64"}));
+        }
+    }
 }
 
 TEST_F(ConvertTest, ConvertingNeverWritesTheInput) {

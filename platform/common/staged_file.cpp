@@ -139,7 +139,7 @@ int CreateStagedFile(StagedFile* file, const char* finalPath, mode_t mode) {
         }
         sigset_t saved;
         sigprocmask(SIG_BLOCK, &cleaned, &saved);
-        const int fd = open(file->path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
+        const int fd = open(file->path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
         const int error = errno;
         if (fd >= 0) Arm(file->path);
         sigprocmask(SIG_SETMASK, &saved, nullptr);

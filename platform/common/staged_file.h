@@ -15,7 +15,8 @@ struct StagedFile {
     char path[PATH_MAX + 32] = {};
 };
 
-// Creates the temporary file for finalPath exclusively, with mode less the umask, and arms its
+// Creates the temporary file for finalPath exclusively, with mode less the umask, open for reading
+// too (so that what was written can be checked before the commit), and arms its
 // removal on SIGINT, SIGTERM, SIGHUP, SIGPIPE and SIGXFSZ (each then ends the process as it would
 // have, with the signal's own default action; a signal ignored when this is called stays ignored).
 // One staged file at a time. Gives 0, or the errno of the failure.

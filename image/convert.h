@@ -16,8 +16,11 @@
 // the input again byte for byte.
 //
 // The copy is written to a new file beside the output, ".NAME.incomplete-XXXXXX", flushed to disk and
-// renamed onto the output only when whole; on a failure, and on SIGINT, SIGTERM, SIGHUP, SIGPIPE or
-// SIGXFSZ, it is removed and the output is left as it was (after SIGKILL only that file can remain).
+// renamed onto the output only when whole; on a failure, and on any signal whose default action ends
+// the process and that can be caught (SIGHUP, SIGINT, SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS,
+// SIGFPE, SIGUSR1, SIGSEGV, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ,
+// SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSYS, SIGRTMIN to SIGRTMAX), it is removed and the output is
+// left as it was, the process then ending by that signal (after SIGKILL only that file can remain).
 // The output must be a new path (the copy then has mode 0644 less the umask) unless force is set,
 // when an existing regular file is replaced by a copy with its permissions (and, where allowed, its
 // owner and group); a symbolic link at the output keeps naming the file it names, which is replaced.

@@ -4,6 +4,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -134,7 +135,13 @@ class DumpConvert : public ::testing::Test {
 // Each signal that ends the process removes the temporary file first, and the process still ends
 // by that signal, as a caller waiting for it expects.
 TEST_F(DumpConvert, ASignalMidRunLeavesTheOutputAsItWasAndNoTemporaryFile) {
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+    // No core file from the signals whose default action leaves one.
+    struct rlimit core {};
+    ASSERT_EQ(getrlimit(RLIMIT_CORE, &core), 0);
+    const struct rlimit noCore = {0, core.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_CORE, &noCore), 0);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU,
+                             SIGVTALRM, SIGPROF}) {
         for (const bool outputExists : {false, true}) {
             SCOPED_TRACE(std::string(strsignal(signal)) + (outputExists ? ", replacing with --force" : ""));
             const DumpRun run = ConvertAndInterrupt(
@@ -144,6 +151,7 @@ TEST_F(DumpConvert, ASignalMidRunLeavesTheOutputAsItWasAndNoTemporaryFile) {
             EXPECT_EQ(IncompleteFilesIn(dir.path), std::vector<std::string>{});
         }
     }
+    setrlimit(RLIMIT_CORE, &core);
 }
 
 // SIGKILL cannot be caught: what it leaves is the temporary file, under a name that says what it

@@ -7,6 +7,7 @@
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -457,6 +458,174 @@ TEST_F(ConvertTest, AnInputWrittenThroughAMappingMidCopyFailsTheConversion) {
                                         ? (std::vector<std::string>{"out.z64", "rom.v64"})
                                         : (std::vector<std::string>{"rom.v64"}));
         }
+    }
+}
+
+// ---- Signals during the copy --------------------------------------------------------------------
+
+// Every signal whose default action ends the process and that a handler can catch.
+std::vector<int> SignalsThatEndTheProcess() {
+    std::vector<int> signals = {SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
+                                SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU,
+                                SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+        signals.push_back(signal);
+    return signals;
+}
+
+// Runs body in a child process and gives its wait status. The child does only what body needs and
+// leaves by _exit with what body gives, so nothing of the test framework's runs or unwinds there;
+// it writes no core file for a signal that would leave one.
+template <typename Body> int WaitStatusOfChild(Body body) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const struct rlimit none = {0, 0};
+        setrlimit(RLIMIT_CORE, &none);
+        _exit(body());
+    }
+    int status = -1;
+    EXPECT_GT(pid, 0);
+    while (pid > 0 && waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+void SendAfterFirstBlock(void* context, uint64_t bytesCopied) {
+    if (bytesCopied == uint64_t(1) << 20) kill(getpid(), *static_cast<const int*>(context));
+}
+
+// A signal sent to the process once the first block is copied, its action the default one: the
+// temporary file is removed, the output is as it was, and the process ends by that very signal, as a
+// shell waiting for it expects (128 + its number).
+TEST_F(ConvertTest, ASignalMidCopyRemovesTheTemporaryFileAndEndsTheProcessByIt) {
+    const std::string in = Write("rom.v64", RandomBytes((size_t(2) << 20) + 2, 13));
+    const std::vector<uint8_t> old = RandomBytes(100, 14);
+    const int signals[] = {SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2,  SIGXCPU,      SIGVTALRM, SIGPROF,
+                           SIGINT,  SIGTERM, SIGPIPE, SIGXFSZ,  SIGBUS,       SIGSEGV,   SIGABRT,
+                           SIGSYS,  SIGPWR,  SIGIO,   SIGRTMIN, SIGRTMIN + 1, SIGRTMAX};
+    for (const int signal : signals) {
+        for (const bool outputExists : {false, true}) {
+            SCOPED_TRACE(std::string(strsignal(signal)) + (outputExists ? ", replacing with force" : ""));
+            const std::string out = PathOf("out.z64");
+            std::filesystem::remove(out);
+            if (outputExists) Write("out.z64", old);
+            const int status = WaitStatusOfChild([&] {
+                struct sigaction defaults {};
+                defaults.sa_handler = SIG_DFL;
+                sigaction(signal, &defaults, nullptr);
+                sigset_t only;
+                sigemptyset(&only);
+                sigaddset(&only, signal);
+                sigprocmask(SIG_UNBLOCK, &only, nullptr);
+                AppState.byteOrder = ByteOrder::V64;
+                int sent = signal;
+                const ConvertProgress progress = {SendAfterFirstBlock, &sent};
+                char why[512];
+                const bool converted = ConvertImage(in.c_str(), out.c_str(), ByteOrder::Z64, outputExists,
+                                                    why, sizeof why, &progress);
+                return converted ? 100 : 101;
+            });
+            EXPECT_TRUE(WIFSIGNALED(status))
+                << "exit status " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+            EXPECT_EQ(WTERMSIG(status), signal);
+            if (outputExists)
+                EXPECT_EQ(Read(out), old);
+            else
+                EXPECT_FALSE(Exists(out));
+            EXPECT_EQ(NamesIn(dir), outputExists ? (std::vector<std::string>{"out.z64", "rom.v64"})
+                                                 : (std::vector<std::string>{"rom.v64"}));
+            // A file left behind would be counted again by every case after this one.
+            for (const std::string& name : NamesIn(dir))
+                if (name != "rom.v64") std::filesystem::remove(PathOf(name));
+        }
+    }
+}
+
+// The actions a conversion finds, and what it did with them while it ran.
+struct FoundActions {
+    std::vector<int> signals;
+    struct sigaction before[NSIG];
+    int taken = 0;       // the signals whose action was the conversion's while it ran
+    int keptIgnored = 0; // the ignored ones still ignored then
+    std::string input;
+    bool cutInput = false;
+};
+
+void Handled(int, siginfo_t*, void*) {}
+
+void LookAtActions(void* context, uint64_t bytesCopied) {
+    FoundActions* found = static_cast<FoundActions*>(context);
+    if (bytesCopied != uint64_t(1) << 20) return;
+    for (const int signal : found->signals) {
+        struct sigaction now {};
+        sigaction(signal, nullptr, &now);
+        const bool ignored = (now.sa_flags & SA_SIGINFO) == 0 && now.sa_handler == SIG_IGN;
+        const bool ours = !ignored && (now.sa_flags & SA_SIGINFO) == 0 && now.sa_handler != SIG_DFL;
+        const bool wasIgnored = found->before[signal].sa_handler == SIG_IGN;
+        if (wasIgnored && ignored) ++found->keptIgnored;
+        if (!wasIgnored && ours) ++found->taken;
+    }
+    if (found->cutInput) truncate(found->input.c_str(), 4096);
+}
+
+bool SameAction(const struct sigaction& a, const struct sigaction& b) {
+    if (a.sa_flags != b.sa_flags) return false;
+    if ((a.sa_flags & SA_SIGINFO) != 0 ? a.sa_sigaction != b.sa_sigaction : a.sa_handler != b.sa_handler)
+        return false;
+    for (int signal = 1; signal < NSIG; ++signal)
+        if (sigismember(&a.sa_mask, signal) != sigismember(&b.sa_mask, signal)) return false;
+    return true;
+}
+
+// While a conversion runs, every signal that would end the process is the conversion's, but one
+// that was ignored stays ignored; afterwards, whether the copy was renamed into place or failed,
+// every action is the one it found, flags and mask too: a handler of the caller's own (the image
+// guard's for SIGBUS is one) must come back exactly.
+TEST_F(ConvertTest, EverySignalsActionComesBackAsItWas) {
+    const std::vector<uint8_t> image = RandomBytes((size_t(2) << 20) + 2, 15);
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "a conversion that fails" : "a conversion that succeeds");
+        const std::string in = Write("rom.v64", image);
+        const std::string out = PathOf(fails ? "failed.z64" : "out.z64");
+        const int status = WaitStatusOfChild([&] {
+            static FoundActions found;
+            found.signals = SignalsThatEndTheProcess();
+            found.input = in;
+            found.cutInput = fails;
+            int ignored = 0;
+            for (const int signal : found.signals) {
+                struct sigaction action {};
+                if (signal % 3 == 0) {
+                    action.sa_handler = SIG_IGN;
+                    ++ignored;
+                } else {
+                    action.sa_sigaction = Handled;
+                    action.sa_flags = SA_SIGINFO | SA_RESTART | (signal % 2 == 0 ? SA_NODEFER : 0);
+                    sigaddset(&action.sa_mask, SIGWINCH);
+                    sigaddset(&action.sa_mask, signal == SIGUSR1 ? SIGUSR2 : SIGUSR1);
+                }
+                if (sigaction(signal, &action, nullptr) != 0) return 200;
+                sigaction(signal, nullptr, &found.before[signal]);
+            }
+            AppState.byteOrder = ByteOrder::V64;
+            const ConvertProgress progress = {LookAtActions, &found};
+            char why[512];
+            const bool converted =
+                ConvertImage(in.c_str(), out.c_str(), ByteOrder::Z64, false, why, sizeof why, &progress);
+            if (converted == fails) return 201;
+            if (found.keptIgnored != ignored) return 202;
+            if (found.taken != int(found.signals.size()) - ignored) return 203;
+            for (const int signal : found.signals) {
+                struct sigaction after {};
+                sigaction(signal, nullptr, &after);
+                if (!SameAction(after, found.before[signal])) return signal;
+            }
+            return 0;
+        });
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0)
+            << (WEXITSTATUS(status) < 200 ? strsignal(WEXITSTATUS(status)) : "");
+        EXPECT_EQ(Exists(out), !fails);
     }
 }
 

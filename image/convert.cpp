@@ -241,15 +241,17 @@ struct Failure {
     const char* why = nullptr;
 };
 
-// Puts a block read from the input at a multiple of the block size into the target's order: the
-// groups whole in both orders exchanged, a last group the end cuts short as it is.
+// Puts a block read from the input at a multiple of the block size into the target's order. The
+// words whole in the file exchange as the two rules say; the one to three bytes after the last one
+// are stored by every order as V64 stores them, or as they are for Z64 (an odd last byte has no
+// partner in any order), so that the stored places of a file's bytes are a permutation for its size
+// and any chain of conversions gives the file back.
 void PutInTargetOrder(uint8_t* block, size_t count, ByteOrder sourceOrder, ByteOrder targetOrder) {
-    const uint32_t source = static_cast<uint32_t>(sourceOrder);
-    const uint32_t target = static_cast<uint32_t>(targetOrder);
-    const uint32_t exchange = source ^ target;
-    // The groups whole in both orders: the stored bytes the two rules both give a logical place.
-    const uint32_t groupMask = source | target;
-    if (exchange != 0) ExchangeBytes(block, count & ~size_t(groupMask), exchange);
+    const uint32_t exchange = static_cast<uint32_t>(sourceOrder) ^ static_cast<uint32_t>(targetOrder);
+    const size_t words = count & ~size_t(3);
+    const size_t pairs = count & ~size_t(1);
+    if (exchange != 0) ExchangeBytes(block, words, exchange);
+    if ((exchange & 1) != 0) ExchangeBytes(block + words, pairs - words, 1);
 }
 
 // Streams the input into out in the target's order. The input must read as it was at the open, to

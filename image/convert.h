@@ -8,12 +8,13 @@
 #include "image/byte_order.h"
 
 // Reads inputPath as stored in AppState.byteOrder and writes its bytes stored in
-// targetOrder to outputPath, streaming in blocks of 1 MiB. The logical byte L at input offset
-// L ^ source goes to output offset L ^ target, over the part of the file that holds whole stored
-// groups of both orders (pairs for V64, words for N64). A last group the end cuts short, such as the
-// odd last byte of a V64 file or the one to three bytes after the last whole word when either order is
-// N64, is copied as it is to the end: the output has the input's size, and converting it back gives
-// the input again byte for byte.
+// targetOrder to outputPath, streaming in blocks of 1 MiB. The logical byte L of a file of size S is
+// stored at: Z64, L; V64, L ^ 1 for L < (S & ~1), else L (an odd last byte as it is); N64, L ^ 3 for
+// L < (S & ~3), and the bytes after the last whole word as V64 stores them, L ^ 1 for L < (S & ~1),
+// else L. Each byte goes from its place in the one order to its place in the other: the output has
+// the input's size, and since the places are a permutation of the file's offsets, any chain of
+// conversions ends as the direct one and a chain back to the first order gives the input again byte
+// for byte. (The viewers show none of the bytes after the last whole group, whatever they hold.)
 //
 // The copy is written to a new file beside the output, ".NAME.incomplete-XXXXXX", flushed to disk and
 // renamed onto the output only when whole; on a failure, and on any signal whose default action ends

@@ -91,8 +91,8 @@ std::vector<uint8_t> RandomBytes(size_t size, uint32_t seed) {
     return bytes;
 }
 
-// The stored bytes 00 01 .. 06 (the last of them, and for N64 the three after the word, in no whole
-// group) converted by hand.
+// The stored bytes 00 01 .. 06 converted by hand: the last of them in no pair, and after N64's whole
+// word the pair 04 05 stored as V64 stores it.
 TEST_F(ConvertTest, EachPairOfOrdersMovesTheBytesOfEachGroup) {
     struct Case {
         ByteOrder from;
@@ -105,8 +105,8 @@ TEST_F(ConvertTest, EachPairOfOrdersMovesTheBytesOfEachGroup) {
         { ByteOrder::Z64, ByteOrder::V64, {1, 0, 3, 2, 5, 4, 6} },
         { ByteOrder::V64, ByteOrder::N64, {2, 3, 0, 1, 4, 5, 6} },
         { ByteOrder::N64, ByteOrder::V64, {2, 3, 0, 1, 4, 5, 6} },
-        { ByteOrder::Z64, ByteOrder::N64, {3, 2, 1, 0, 4, 5, 6} },
-        { ByteOrder::N64, ByteOrder::Z64, {3, 2, 1, 0, 4, 5, 6} },
+        { ByteOrder::Z64, ByteOrder::N64, {3, 2, 1, 0, 5, 4, 6} },
+        { ByteOrder::N64, ByteOrder::Z64, {3, 2, 1, 0, 5, 4, 6} },
         { ByteOrder::V64, ByteOrder::V64, {0, 1, 2, 3, 4, 5, 6} },
         { ByteOrder::N64, ByteOrder::N64, {0, 1, 2, 3, 4, 5, 6} },
     };
@@ -122,8 +122,8 @@ TEST_F(ConvertTest, EachPairOfOrdersMovesTheBytesOfEachGroup) {
 }
 
 // Images of many sizes, one and two blocks long and cut inside a group, in every pair of orders:
-// the output read by the target's rule gives the input's logical bytes, a group cut short is copied
-// as it is, and converting back gives the input.
+// the output holds the input's logical bytes stored in the target's order, the bytes after the last
+// whole group too, and converting back gives the input.
 TEST_F(ConvertTest, RoundTripsBetweenAllOrdersKeepEveryByte) {
     for (size_t size :
          {size_t(0), size_t(1), size_t(2), size_t(3), size_t(4), size_t(5), size_t(6), size_t(7), size_t(9),
@@ -142,14 +142,72 @@ TEST_F(ConvertTest, RoundTripsBetweenAllOrdersKeepEveryByte) {
                 ASSERT_TRUE(Convert(in, out, from, to, false)) << reason;
                 const std::vector<uint8_t> converted = Read(out);
                 ASSERT_EQ(converted.size(), size);
-                const size_t whole = size & ~size_t(uint32_t(from) | uint32_t(to));
-                for (size_t i = 0; i < size; ++i) {
-                    const uint8_t expected = i < whole ? logical[i ^ uint32_t(to)] : stored[i];
-                    ASSERT_EQ(converted[i], expected) << "at " << i;
-                }
+                const std::vector<uint8_t> expected = StoredInOrder(logical, to);
+                for (size_t i = 0; i < size; ++i)
+                    ASSERT_EQ(converted[i], expected[i]) << "at " << i;
                 ASSERT_TRUE(Convert(out, back, to, from, false)) << reason;
                 ASSERT_EQ(Read(back), stored);
             }
+        }
+    }
+}
+
+// Every chain of conversions through the three orders, from each of them: each step moves every byte
+// from its place in one order to its place in the next, so the chain ends as the direct conversion
+// from its first order does, and one that comes back to its first order gives the file again. Sizes
+// of 1 to 9 bytes, each length the end leaves of a word, and one of 3 MiB + 2 whose last half-word
+// lies past the block boundaries; chains of up to four steps, three for the large size.
+TEST_F(ConvertTest, EveryChainOfConversionsEndsAsTheDirectOne) {
+    struct Case {
+        size_t size;
+        int steps;
+    };
+    std::vector<Case> cases;
+    for (size_t size = 1; size <= 9; ++size)
+        cases.push_back({size, 4});
+    cases.push_back({(size_t(3) << 20) + 2, 3});
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> logical = RandomBytes(c.size, uint32_t(c.size) + 100);
+        for (ByteOrder start : kAllByteOrders) {
+            const std::vector<uint8_t> original = StoredInOrder(logical, start);
+            const std::string first = Write("start", original);
+            std::vector<uint8_t> direct[4];
+            for (ByteOrder to : kAllByteOrders) {
+                const std::string out = PathOf("direct");
+                std::filesystem::remove(out);
+                ASSERT_TRUE(Convert(first, out, start, to, false)) << reason;
+                direct[uint32_t(to)] = Read(out);
+            }
+            struct Chain {
+                std::string file;
+                ByteOrder order;
+                std::string steps;
+            };
+            std::vector<Chain> reached = {{first, start, ByteOrderName(start)}};
+            int made = 0;
+            for (int step = 1; step <= c.steps; ++step) {
+                std::vector<Chain> next;
+                for (const Chain& chain : reached) {
+                    for (ByteOrder to : kAllByteOrders) {
+                        if (to == chain.order) continue;
+                        const std::string steps = chain.steps + " to " + ByteOrderName(to);
+                        SCOPED_TRACE(std::to_string(c.size) + " bytes, " + steps);
+                        const std::string out = PathOf("chain-" + std::to_string(made++));
+                        ASSERT_TRUE(Convert(chain.file, out, chain.order, to, false)) << reason;
+                        const std::vector<uint8_t> end = Read(out);
+                        EXPECT_EQ(end, direct[uint32_t(to)]);
+                        if (to == start) {
+                            EXPECT_EQ(end, original);
+                        }
+                        next.push_back({out, to, steps});
+                    }
+                }
+                for (const Chain& chain : reached)
+                    if (chain.file != first) std::filesystem::remove(chain.file);
+                reached = next;
+            }
+            for (const Chain& chain : reached)
+                std::filesystem::remove(chain.file);
         }
     }
 }

@@ -3,7 +3,9 @@
 #include "image/convert.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,10 +24,18 @@ namespace {
 // Large blocks keep the conversion at the disk's speed; a multiple of the word size, so that every
 // block but the last holds whole stored groups.
 constexpr size_t kBlockSize = 1u << 20;
+// The second read compares blocks that stay in the processor's cache between the read and the
+// compare; a multiple of the word size too.
+constexpr size_t kCompareBlockSize = 1u << 17;
 
 constexpr char kIsTheInput[] = "is the input file";
 constexpr char kIsACopy[] = "is the input file, or a copy of it";
 constexpr char kChanged[] = "changed while it was being read";
+constexpr char kNamesADescriptor[] = "names an open file descriptor, not a file; give the file's own path";
+constexpr char kInProc[] = "is in /proc, where no copy can be written";
+
+// As many symbolic links as the system itself follows in one path.
+constexpr int kMaxLinkHops = 40;
 
 void Fail(char* reason, size_t capacity, const char* path, const char* why) {
     if (reason != nullptr && capacity > 0) wsprintfA(reason, capacity, "%s: %s", path, why);
@@ -114,6 +124,58 @@ int CompareWithInput(int in, const struct stat& input, const char* path, bool* s
     return error;
 }
 
+// Where the folder of a path's last component lies: under /proc in a folder of descriptors
+// (/proc/PID/fd, which /dev/fd, /dev/stdout and /proc/self/fd all lead to), elsewhere under /proc, or
+// not there. folder gets that folder resolved, or "" when it does not resolve.
+enum class ProcPlace { None, Descriptors, Other };
+
+ProcPlace FolderPlace(const char* path, char* folder) {
+    folder[0] = '\0';
+    char part[PATH_MAX];
+    const char* slash = strrchr(path, '/');
+    if (slash == nullptr)
+        strcpy(part, ".");
+    else if (slash == path)
+        strcpy(part, "/");
+    else
+        snprintf(part, sizeof part, "%.*s", int(slash - path), path);
+    if (realpath(part, folder) == nullptr) {
+        folder[0] = '\0';
+        return ProcPlace::None;
+    }
+    struct statfs mounted;
+    if (statfs(folder, &mounted) != 0 || mounted.f_type != PROC_SUPER_MAGIC) return ProcPlace::None;
+    const char* last = strrchr(folder, '/');
+    return last != nullptr && strcmp(last, "/fd") == 0 ? ProcPlace::Descriptors : ProcPlace::Other;
+}
+
+// Why an output reached through /proc is refused, or nullptr. An entry of /proc/PID/fd is a link to
+// whatever the descriptor has open: resolved, it names the file behind standard output, say, and the
+// rename would put the copy in that file's place (a log appended to would be gone). Nothing else in
+// /proc is a file a copy belongs in either. A symbolic link is followed one hop at a time, so that
+// the hop into /proc is seen before the system resolves the descriptor's own link.
+const char* ProcRefusal(const char* outputPath) {
+    char path[PATH_MAX];
+    if (strlen(outputPath) >= sizeof path) return nullptr;
+    strcpy(path, outputPath);
+    for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
+        char folder[PATH_MAX];
+        const ProcPlace place = FolderPlace(path, folder);
+        if (place == ProcPlace::Descriptors) return kNamesADescriptor;
+        if (place == ProcPlace::Other) return kInProc;
+        char target[PATH_MAX];
+        const ssize_t n = folder[0] != '\0' ? readlink(path, target, sizeof target - 1) : -1;
+        // Not a link, or nothing there: the checks that follow report what is wrong, if anything.
+        if (n < 0) return nullptr;
+        target[n] = '\0';
+        const int length = target[0] == '/' ? snprintf(path, sizeof path, "%s", target)
+                                            : snprintf(path, sizeof path, "%s/%s", folder, target);
+        if (length < 0 || size_t(length) >= sizeof path) return nullptr;
+    }
+    // More links than the system follows: the open reports ELOOP.
+    return nullptr;
+}
+
 // The path the rename goes to: the output path itself, or for a symbolic link the file it names.
 int ResolveDestination(const char* outputPath, bool isLink, char* path) {
     if (isLink) return realpath(outputPath, path) != nullptr ? 0 : errno;
@@ -122,13 +184,17 @@ int ResolveDestination(const char* outputPath, bool isLink, char* path) {
     return 0;
 }
 
-// The checks on the output path, before a byte is read: it is not the input, whatever path names
-// it; it exists only under force, and then is a regular file that does not already hold the input's
-// bytes. A file seen through two mounts, as an overlay's merged and upper folders show it, has two
-// device and inode numbers, so only its contents give it away; the rename would not empty it, but
-// the input's name would come to hold the copy.
+// The checks on the output path, before a byte is read: it is no file of /proc; it is not the
+// input, whatever path names it; it exists only under force, and then is a regular file that does
+// not already hold the input's bytes. A file seen through two mounts, as an overlay's merged and
+// upper folders show it, has two device and inode numbers, so only its contents give it away; the
+// rename would not empty it, but the input's name would come to hold the copy.
 bool CheckOutput(const char* outputPath, int in, const struct stat& input, bool force, Destination* to,
                  char* reason, size_t capacity) {
+    if (const char* refusal = ProcRefusal(outputPath)) {
+        Fail(reason, capacity, outputPath, refusal);
+        return false;
+    }
     struct stat link;
     if (lstat(outputPath, &link) != 0) {
         const int error = errno != ENOENT ? errno : ResolveDestination(outputPath, false, to->path);
@@ -176,16 +242,24 @@ struct Failure {
     const char* why = nullptr;
 };
 
-// Streams the input into out with the groups whole in both orders exchanged. The input must read
-// as it was at the open, to its last byte and no further, and be unchanged at the end: a copy of a
-// file being written would be neither the old image nor the new one.
-Failure CopyExchanged(int in, const struct stat& input, int out, ByteOrder sourceOrder,
-                      ByteOrder targetOrder) {
-    const uint32_t source = static_cast<uint32_t>(sourceOrder);
-    const uint32_t target = static_cast<uint32_t>(targetOrder);
-    const uint32_t exchange = source ^ target;
-    // The groups whole in both orders: the stored bytes the two rules both give a logical place.
-    const uint32_t groupMask = source | target;
+// Puts a block read from the input at a multiple of the block size into the target's order. The
+// words whole in the file exchange as the two rules say; the one to three bytes after the last one
+// are stored by every order as V64 stores them, or as they are for Z64 (an odd last byte has no
+// partner in any order), so that the stored places of a file's bytes are a permutation for its size
+// and any chain of conversions gives the file back.
+void PutInTargetOrder(uint8_t* block, size_t count, ByteOrder sourceOrder, ByteOrder targetOrder) {
+    const uint32_t exchange = static_cast<uint32_t>(sourceOrder) ^ static_cast<uint32_t>(targetOrder);
+    const size_t words = count & ~size_t(3);
+    const size_t pairs = count & ~size_t(1);
+    if (exchange != 0) ExchangeBytes(block, words, exchange);
+    if ((exchange & 1) != 0) ExchangeBytes(block + words, pairs - words, 1);
+}
+
+// Streams the input into out in the target's order. The input must read as it was at the open, to
+// its last byte and no further, and be unchanged at the end: a copy of a file being written would be
+// neither the old image nor the new one.
+Failure CopyExchanged(int in, const struct stat& input, int out, ByteOrder sourceOrder, ByteOrder targetOrder,
+                      const ConvertProgress* progress) {
     std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[kBlockSize]);
     if (!block) return {false, strerror(ENOMEM)};
     off_t total = 0;
@@ -195,13 +269,43 @@ Failure CopyExchanged(int in, const struct stat& input, int out, ByteOrder sourc
         if (n == 0) break;
         total += off_t(n);
         if (total > input.st_size) return {true, kChanged};
-        const size_t whole = size_t(n) & ~size_t(groupMask);
-        if (exchange != 0) ExchangeBytes(block.get(), whole, exchange);
+        PutInTargetOrder(block.get(), size_t(n), sourceOrder, targetOrder);
         if (!WriteWhole(out, block.get(), size_t(n))) return {false, strerror(errno)};
+        if (progress != nullptr && progress->betweenBlocks != nullptr)
+            progress->betweenBlocks(progress->context, uint64_t(total));
     }
     struct stat now;
     if (fstat(in, &now) != 0) return {true, strerror(errno)};
     if (total != input.st_size || !SameModification(now, input)) return {true, kChanged};
+    return {};
+}
+
+// The copy against a second read of the input, put in the target's order the same way. A program
+// that writes the input through a shared mapping changes neither its size nor, reliably, its
+// modification time: a copy that took the old first page and the new last one shows only here, as
+// the first page read again. Both files are usually still in the page cache, so this costs no disk
+// reads.
+Failure CompareWithSecondRead(int in, const struct stat& input, int out, ByteOrder sourceOrder,
+                              ByteOrder targetOrder) {
+    std::unique_ptr<uint8_t[]> blocks(new (std::nothrow) uint8_t[2 * kCompareBlockSize]);
+    if (!blocks) return {false, strerror(ENOMEM)};
+    uint8_t* again = blocks.get();
+    uint8_t* copied = blocks.get() + kCompareBlockSize;
+    off_t at = 0;
+    for (;;) {
+        const ssize_t n = ReadBlock(in, again, kCompareBlockSize, at);
+        if (n < 0) return {true, strerror(errno)};
+        if (n == 0) break;
+        if (at + off_t(n) > input.st_size) return {true, kChanged};
+        const ssize_t m = ReadBlock(out, copied, size_t(n), at);
+        if (m < 0) return {false, strerror(errno)};
+        PutInTargetOrder(again, size_t(n), sourceOrder, targetOrder);
+        if (m != n || memcmp(again, copied, size_t(n)) != 0) return {true, kChanged};
+        at += off_t(n);
+    }
+    struct stat now;
+    if (fstat(in, &now) != 0) return {true, strerror(errno)};
+    if (at != input.st_size || !SameModification(now, input)) return {true, kChanged};
     return {};
 }
 
@@ -230,7 +334,7 @@ int OpenInput(const char* inputPath, struct stat* input, char* reason, size_t ca
 } // namespace
 
 bool ConvertImage(const char* inputPath, const char* outputPath, ByteOrder targetOrder, bool force,
-                  char* reason, size_t capacity) {
+                  char* reason, size_t capacity, const ConvertProgress* progress) {
     if (reason != nullptr && capacity > 0) reason[0] = '\0';
     const ByteOrder sourceOrder = AppState.byteOrder;
     if (!IsKnownOrder(targetOrder)) {
@@ -258,7 +362,13 @@ bool ConvertImage(const char* inputPath, const char* outputPath, ByteOrder targe
     }
     if (to.exists) TakeModeAndOwner(staged.fd, to.status);
 
-    Failure failure = CopyExchanged(in, input, staged.fd, sourceOrder, targetOrder);
+    Failure failure = CopyExchanged(in, input, staged.fd, sourceOrder, targetOrder, progress);
+    if (failure.why == nullptr) {
+        // The disk writes the copy while it is read back: the flush before the rename then finds it
+        // mostly written, and the second read costs little of the conversion's time.
+        sync_file_range(staged.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+        failure = CompareWithSecondRead(in, input, staged.fd, sourceOrder, targetOrder);
+    }
     close(in);
     // A link to the input made at the output path meanwhile would be replaced by the copy.
     struct stat now;

@@ -1,9 +1,10 @@
-// quorlan64-dump --convert interrupted: what a signal, an input changed under it and an overlay mount
-// leave of the output, of the input and of the temporary file.
+// quorlan64-dump --convert interrupted: what a signal, an input changed under it, an output that names
+// an open descriptor and an overlay mount leave of the output, of the input and of the temporary file.
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -134,7 +135,13 @@ class DumpConvert : public ::testing::Test {
 // Each signal that ends the process removes the temporary file first, and the process still ends
 // by that signal, as a caller waiting for it expects.
 TEST_F(DumpConvert, ASignalMidRunLeavesTheOutputAsItWasAndNoTemporaryFile) {
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+    // No core file from the signals whose default action leaves one.
+    struct rlimit core {};
+    ASSERT_EQ(getrlimit(RLIMIT_CORE, &core), 0);
+    const struct rlimit noCore = {0, core.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_CORE, &noCore), 0);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU,
+                             SIGVTALRM, SIGPROF}) {
         for (const bool outputExists : {false, true}) {
             SCOPED_TRACE(std::string(strsignal(signal)) + (outputExists ? ", replacing with --force" : ""));
             const DumpRun run = ConvertAndInterrupt(
@@ -144,6 +151,7 @@ TEST_F(DumpConvert, ASignalMidRunLeavesTheOutputAsItWasAndNoTemporaryFile) {
             EXPECT_EQ(IncompleteFilesIn(dir.path), std::vector<std::string>{});
         }
     }
+    setrlimit(RLIMIT_CORE, &core);
 }
 
 // SIGKILL cannot be caught: what it leaves is the temporary file, under a name that says what it
@@ -201,6 +209,48 @@ TEST_F(DumpConvert, AnInputChangedMidRunFailsTheConversion) {
             EXPECT_EQ(IncompleteFilesIn(dir.path), std::vector<std::string>{});
         }
     }
+}
+
+// A name of an open descriptor (/dev/stdout, /dev/fd/N, /proc/self/fd/N) resolves to the file the
+// descriptor has open, here a log that standard output is appended to, as ">> build.log" gives it: a
+// copy renamed there would put the log out of its place. Each is refused under its own name before
+// anything is created, with --force or without, and the log keeps its bytes.
+TEST_F(DumpConvert, AnOutputNamingAnOpenDescriptorIsRefusedAndItsFileKept) {
+    input = dir.File("in.v64");
+    WriteFileBytes(input, std::string("\x37\x80\x40\x12", 4) + std::string(8192, 'Q'));
+    const std::string log = dir.File("build.log");
+    const std::string text = "configured\nbuilt 160 targets\n";
+    WriteFileBytes(log, text);
+    // Without O_CLOEXEC, so that the dump has it under the same number.
+    const int logFd = open(log.c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(logFd, 0);
+    const std::string n = std::to_string(logFd);
+    ASSERT_EQ(symlink("/dev/stdout", dir.File("to-stdout").c_str()), 0);
+    const std::string outputs[] = {
+        "/dev/stdout",
+        "/dev/fd/1",
+        "/dev/fd/" + n,
+        "/proc/self/fd/" + n,
+        "/proc/thread-self/fd/" + n,
+        "/proc/" + std::to_string(getpid()) + "/fd/" + n,
+        dir.File("to-stdout"),
+    };
+    for (const std::string& out : outputs) {
+        for (const bool force : {true, false}) {
+            SCOPED_TRACE(out + (force ? " with --force" : ""));
+            std::vector<std::string> args = {"--convert=z64", "--output=" + out, input};
+            if (force) args.insert(args.begin(), "--force");
+            DumpSetup setup;
+            setup.stdoutFd = logFd;
+            const DumpRun run = FinishDump(StartDump(args, setup));
+            EXPECT_EQ(run.exitCode, 2);
+            EXPECT_EQ(run.err, kPrefix + out +
+                                   ": names an open file descriptor, not a file; give the file's own path\n");
+            EXPECT_EQ(ReadFileBytes(log), text);
+            EXPECT_EQ(IncompleteFilesIn(dir.path), std::vector<std::string>{});
+        }
+    }
+    close(logFd);
 }
 
 // ---- One file seen through an overlay mount ------------------------------------------------------

@@ -4,8 +4,10 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -70,11 +72,12 @@ class ConvertTest : public ::testing::Test {
 
     // Converts from the order the rule reads to target; gives whether it succeeded, the reason in
     // reason.
-    bool Convert(const std::string& in, const std::string& out, ByteOrder from, ByteOrder to, bool force) {
+    bool Convert(const std::string& in, const std::string& out, ByteOrder from, ByteOrder to, bool force,
+                 const ConvertProgress* progress = nullptr) {
         AppState.byteOrder = from;
         reason[0] = 'X';
         reason[1] = '\0';
-        return ConvertImage(in.c_str(), out.c_str(), to, force, reason, sizeof reason);
+        return ConvertImage(in.c_str(), out.c_str(), to, force, reason, sizeof reason, progress);
     }
 
     std::string dir;
@@ -89,8 +92,8 @@ std::vector<uint8_t> RandomBytes(size_t size, uint32_t seed) {
     return bytes;
 }
 
-// The stored bytes 00 01 .. 06 (the last of them, and for N64 the three after the word, in no whole
-// group) converted by hand.
+// The stored bytes 00 01 .. 06 converted by hand: the last of them in no pair, and after N64's whole
+// word the pair 04 05 stored as V64 stores it.
 TEST_F(ConvertTest, EachPairOfOrdersMovesTheBytesOfEachGroup) {
     struct Case {
         ByteOrder from;
@@ -103,8 +106,8 @@ TEST_F(ConvertTest, EachPairOfOrdersMovesTheBytesOfEachGroup) {
         { ByteOrder::Z64, ByteOrder::V64, {1, 0, 3, 2, 5, 4, 6} },
         { ByteOrder::V64, ByteOrder::N64, {2, 3, 0, 1, 4, 5, 6} },
         { ByteOrder::N64, ByteOrder::V64, {2, 3, 0, 1, 4, 5, 6} },
-        { ByteOrder::Z64, ByteOrder::N64, {3, 2, 1, 0, 4, 5, 6} },
-        { ByteOrder::N64, ByteOrder::Z64, {3, 2, 1, 0, 4, 5, 6} },
+        { ByteOrder::Z64, ByteOrder::N64, {3, 2, 1, 0, 5, 4, 6} },
+        { ByteOrder::N64, ByteOrder::Z64, {3, 2, 1, 0, 5, 4, 6} },
         { ByteOrder::V64, ByteOrder::V64, {0, 1, 2, 3, 4, 5, 6} },
         { ByteOrder::N64, ByteOrder::N64, {0, 1, 2, 3, 4, 5, 6} },
     };
@@ -120,8 +123,8 @@ TEST_F(ConvertTest, EachPairOfOrdersMovesTheBytesOfEachGroup) {
 }
 
 // Images of many sizes, one and two blocks long and cut inside a group, in every pair of orders:
-// the output read by the target's rule gives the input's logical bytes, a group cut short is copied
-// as it is, and converting back gives the input.
+// the output holds the input's logical bytes stored in the target's order, the bytes after the last
+// whole group too, and converting back gives the input.
 TEST_F(ConvertTest, RoundTripsBetweenAllOrdersKeepEveryByte) {
     for (size_t size :
          {size_t(0), size_t(1), size_t(2), size_t(3), size_t(4), size_t(5), size_t(6), size_t(7), size_t(9),
@@ -140,14 +143,72 @@ TEST_F(ConvertTest, RoundTripsBetweenAllOrdersKeepEveryByte) {
                 ASSERT_TRUE(Convert(in, out, from, to, false)) << reason;
                 const std::vector<uint8_t> converted = Read(out);
                 ASSERT_EQ(converted.size(), size);
-                const size_t whole = size & ~size_t(uint32_t(from) | uint32_t(to));
-                for (size_t i = 0; i < size; ++i) {
-                    const uint8_t expected = i < whole ? logical[i ^ uint32_t(to)] : stored[i];
-                    ASSERT_EQ(converted[i], expected) << "at " << i;
-                }
+                const std::vector<uint8_t> expected = StoredInOrder(logical, to);
+                for (size_t i = 0; i < size; ++i)
+                    ASSERT_EQ(converted[i], expected[i]) << "at " << i;
                 ASSERT_TRUE(Convert(out, back, to, from, false)) << reason;
                 ASSERT_EQ(Read(back), stored);
             }
+        }
+    }
+}
+
+// Every chain of conversions through the three orders, from each of them: each step moves every byte
+// from its place in one order to its place in the next, so the chain ends as the direct conversion
+// from its first order does, and one that comes back to its first order gives the file again. Sizes
+// of 1 to 9 bytes, each length the end leaves of a word, and one of 3 MiB + 2 whose last half-word
+// lies past the block boundaries; chains of up to four steps, three for the large size.
+TEST_F(ConvertTest, EveryChainOfConversionsEndsAsTheDirectOne) {
+    struct Case {
+        size_t size;
+        int steps;
+    };
+    std::vector<Case> cases;
+    for (size_t size = 1; size <= 9; ++size)
+        cases.push_back({size, 4});
+    cases.push_back({(size_t(3) << 20) + 2, 3});
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> logical = RandomBytes(c.size, uint32_t(c.size) + 100);
+        for (ByteOrder start : kAllByteOrders) {
+            const std::vector<uint8_t> original = StoredInOrder(logical, start);
+            const std::string first = Write("start", original);
+            std::vector<uint8_t> direct[4];
+            for (ByteOrder to : kAllByteOrders) {
+                const std::string out = PathOf("direct");
+                std::filesystem::remove(out);
+                ASSERT_TRUE(Convert(first, out, start, to, false)) << reason;
+                direct[uint32_t(to)] = Read(out);
+            }
+            struct Chain {
+                std::string file;
+                ByteOrder order;
+                std::string steps;
+            };
+            std::vector<Chain> reached = {{first, start, ByteOrderName(start)}};
+            int made = 0;
+            for (int step = 1; step <= c.steps; ++step) {
+                std::vector<Chain> next;
+                for (const Chain& chain : reached) {
+                    for (ByteOrder to : kAllByteOrders) {
+                        if (to == chain.order) continue;
+                        const std::string steps = chain.steps + " to " + ByteOrderName(to);
+                        SCOPED_TRACE(std::to_string(c.size) + " bytes, " + steps);
+                        const std::string out = PathOf("chain-" + std::to_string(made++));
+                        ASSERT_TRUE(Convert(chain.file, out, chain.order, to, false)) << reason;
+                        const std::vector<uint8_t> end = Read(out);
+                        EXPECT_EQ(end, direct[uint32_t(to)]);
+                        if (to == start) {
+                            EXPECT_EQ(end, original);
+                        }
+                        next.push_back({out, to, steps});
+                    }
+                }
+                for (const Chain& chain : reached)
+                    if (chain.file != first) std::filesystem::remove(chain.file);
+                reached = next;
+            }
+            for (const Chain& chain : reached)
+                std::filesystem::remove(chain.file);
         }
     }
 }
@@ -291,6 +352,46 @@ std::vector<std::string> NamesIn(const std::string& folder) {
     return names;
 }
 
+// A path into /proc/PID/fd (as /dev/fd and /proc/self/fd are) leads, resolved, to the file that
+// descriptor has open, which a copy renamed there would replace; nothing else in /proc takes a copy
+// either. Each is refused under its own name, with force or without, and the file behind the
+// descriptor keeps its bytes.
+TEST_F(ConvertTest, AnOutputReachedThroughProcIsRefused) {
+    const std::string in = Write("rom.v64", RandomBytes(4096 + 2, 10));
+    const std::vector<uint8_t> text = {'l', 'o', 'g', '\n'};
+    const std::string log = Write("build.log", text);
+    const int fd = open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const std::string n = std::to_string(fd);
+    ASSERT_EQ(symlink(("/proc/self/fd/" + n).c_str(), PathOf("to-descriptor").c_str()), 0);
+    ASSERT_EQ(symlink("to-descriptor", PathOf("to-link").c_str()), 0);
+    const std::string descriptor = "names an open file descriptor, not a file; give the file's own path";
+    struct Case {
+        std::string output;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"/dev/fd/" + n, descriptor},
+        {"/proc/self/fd/" + n, descriptor},
+        {"/proc/thread-self/fd/" + n, descriptor},
+        {"/proc/" + std::to_string(getpid()) + "/fd/" + n, descriptor},
+        {"/proc/self/fd/../fd/" + n, descriptor},
+        {PathOf("to-descriptor"), descriptor},
+        {PathOf("to-link"), descriptor},
+        {"/proc/self/comm", "is in /proc, where no copy can be written"},
+    };
+    for (const bool force : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.output + (force ? " with force" : ""));
+            EXPECT_FALSE(Convert(in, c.output, ByteOrder::V64, ByteOrder::Z64, force));
+            EXPECT_EQ(std::string(reason), c.output + ": " + c.why);
+            EXPECT_EQ(Read(log), text);
+        }
+    }
+    close(fd);
+    EXPECT_EQ(NamesIn(dir), (std::vector<std::string>{"build.log", "rom.v64", "to-descriptor", "to-link"}));
+}
+
 // A file size limit below the image's size makes the write fail partway (EFBIG once SIGXFSZ is
 // ignored), as a full disk would: a new output is never made, an existing one replaced under force
 // keeps its old bytes, and the copy written so far is removed.
@@ -321,6 +422,272 @@ TEST_F(ConvertTest, AFailedWriteLeavesTheOutputAsItWas) {
     EXPECT_EQ(Read(existing), old);
     EXPECT_EQ(NamesIn(dir), (std::vector<std::string>{"old.z64", "rom.v64"}));
     ExpectUnchanged(before, StateOf(in));
+}
+
+// Another program writing the input through a shared mapping once the first block is copied, with
+// the modification time put back as a write through a mapping may well leave it: size and time say
+// nothing, and only the copy compared with a second read of the input shows one that took the first
+// page before the write and the last page after it.
+struct MappedWrite {
+    bool firstPage = false;
+    bool lastPage = false;
+    bool sameBytes = false; // each byte written as it was
+    int fd = -1;
+    size_t size = 0;
+    int calls = 0;
+    bool timesKept = false; // size and modification time as before the write, seen just after it
+};
+
+void WriteThroughMapping(void* context, uint64_t bytesCopied) {
+    MappedWrite* write = static_cast<MappedWrite*>(context);
+    if (write->calls++ != 0) return;
+    EXPECT_EQ(bytesCopied, uint64_t(1) << 20);
+    struct stat before {};
+    ASSERT_EQ(fstat(write->fd, &before), 0);
+    void* mapped = mmap(nullptr, write->size, PROT_READ | PROT_WRITE, MAP_SHARED, write->fd, 0);
+    ASSERT_NE(mapped, MAP_FAILED);
+    uint8_t* bytes = static_cast<uint8_t*>(mapped);
+    const uint8_t flip = write->sameBytes ? 0x00 : 0x5A;
+    for (size_t i = 0; i < 4096; ++i) {
+        if (write->firstPage) bytes[i] ^= flip;
+        if (write->lastPage) bytes[write->size - 1 - i] ^= flip;
+    }
+    EXPECT_EQ(msync(mapped, write->size, MS_SYNC), 0);
+    EXPECT_EQ(munmap(mapped, write->size), 0);
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    EXPECT_EQ(futimens(write->fd, times), 0);
+    struct stat after {};
+    ASSERT_EQ(fstat(write->fd, &after), 0);
+    write->timesKept = after.st_size == before.st_size && after.st_mtim.tv_sec == before.st_mtim.tv_sec &&
+                       after.st_mtim.tv_nsec == before.st_mtim.tv_nsec;
+}
+
+// The cartridge-order file of a copier-order one: every pair exchanged, the size even.
+std::vector<uint8_t> PairsExchanged(std::vector<uint8_t> bytes) {
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+        std::swap(bytes[i], bytes[i + 1]);
+    return bytes;
+}
+
+TEST_F(ConvertTest, AnInputWrittenThroughAMappingMidCopyFailsTheConversion) {
+    struct Case {
+        const char* what;
+        bool firstPage;
+        bool lastPage;
+        bool sameBytes;
+        bool converts;
+    };
+    const Case cases[] = {
+        {"nothing written", false, false, false, true},
+        {"the first page written with its own bytes", true, false, true, true},
+        {"the last page, before it is copied", false, true, false, true},
+        {"the first page, after it is copied", true, false, false, false},
+        {"the first page, then the last", true, true, false, false},
+    };
+    const std::vector<uint8_t> image = RandomBytes((size_t(3) << 20) + 2, 11);
+    const std::vector<uint8_t> old = RandomBytes(100, 12);
+    for (const Case& c : cases) {
+        for (const bool outputExists : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (outputExists ? ", replacing with force" : ""));
+            const std::string in = WriteInput("rom.v64", image);
+            const std::string out = PathOf("out.z64");
+            std::filesystem::remove(out);
+            if (outputExists) Write("out.z64", old);
+            MappedWrite write;
+            write.firstPage = c.firstPage;
+            write.lastPage = c.lastPage;
+            write.sameBytes = c.sameBytes;
+            write.size = image.size();
+            write.fd = open(in.c_str(), O_RDWR | O_CLOEXEC);
+            ASSERT_GE(write.fd, 0);
+            const ConvertProgress progress = {WriteThroughMapping, &write};
+            const bool converted = Convert(in, out, ByteOrder::V64, ByteOrder::Z64, outputExists, &progress);
+            close(write.fd);
+            EXPECT_EQ(write.calls, 4);
+            EXPECT_TRUE(write.timesKept);
+            EXPECT_EQ(converted, c.converts) << reason;
+            if (c.converts) {
+                EXPECT_EQ(Read(out), PairsExchanged(Read(in)));
+            } else {
+                EXPECT_EQ(std::string(reason), in + ": changed while it was being read");
+                if (outputExists)
+                    EXPECT_EQ(Read(out), old);
+                else
+                    EXPECT_FALSE(Exists(out));
+            }
+            EXPECT_EQ(NamesIn(dir), outputExists || c.converts
+                                        ? (std::vector<std::string>{"out.z64", "rom.v64"})
+                                        : (std::vector<std::string>{"rom.v64"}));
+        }
+    }
+}
+
+// ---- Signals during the copy --------------------------------------------------------------------
+
+// Every signal whose default action ends the process and that a handler can catch.
+std::vector<int> SignalsThatEndTheProcess() {
+    std::vector<int> signals = {SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
+                                SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU,
+                                SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+        signals.push_back(signal);
+    return signals;
+}
+
+// Runs body in a child process and gives its wait status. The child does only what body needs and
+// leaves by _exit with what body gives, so nothing of the test framework's runs or unwinds there;
+// it writes no core file for a signal that would leave one.
+template <typename Body> int WaitStatusOfChild(Body body) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const struct rlimit none = {0, 0};
+        setrlimit(RLIMIT_CORE, &none);
+        _exit(body());
+    }
+    int status = -1;
+    EXPECT_GT(pid, 0);
+    while (pid > 0 && waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+void SendAfterFirstBlock(void* context, uint64_t bytesCopied) {
+    if (bytesCopied == uint64_t(1) << 20) kill(getpid(), *static_cast<const int*>(context));
+}
+
+// A signal sent to the process once the first block is copied, its action the default one: the
+// temporary file is removed, the output is as it was, and the process ends by that very signal, as a
+// shell waiting for it expects (128 + its number).
+TEST_F(ConvertTest, ASignalMidCopyRemovesTheTemporaryFileAndEndsTheProcessByIt) {
+    const std::string in = Write("rom.v64", RandomBytes((size_t(2) << 20) + 2, 13));
+    const std::vector<uint8_t> old = RandomBytes(100, 14);
+    const int signals[] = {SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2,  SIGXCPU,      SIGVTALRM, SIGPROF,
+                           SIGINT,  SIGTERM, SIGPIPE, SIGXFSZ,  SIGBUS,       SIGSEGV,   SIGABRT,
+                           SIGSYS,  SIGPWR,  SIGIO,   SIGRTMIN, SIGRTMIN + 1, SIGRTMAX};
+    for (const int signal : signals) {
+        for (const bool outputExists : {false, true}) {
+            SCOPED_TRACE(std::string(strsignal(signal)) + (outputExists ? ", replacing with force" : ""));
+            const std::string out = PathOf("out.z64");
+            std::filesystem::remove(out);
+            if (outputExists) Write("out.z64", old);
+            const int status = WaitStatusOfChild([&] {
+                struct sigaction defaults {};
+                defaults.sa_handler = SIG_DFL;
+                sigaction(signal, &defaults, nullptr);
+                sigset_t only;
+                sigemptyset(&only);
+                sigaddset(&only, signal);
+                sigprocmask(SIG_UNBLOCK, &only, nullptr);
+                AppState.byteOrder = ByteOrder::V64;
+                int sent = signal;
+                const ConvertProgress progress = {SendAfterFirstBlock, &sent};
+                char why[512];
+                const bool converted = ConvertImage(in.c_str(), out.c_str(), ByteOrder::Z64, outputExists,
+                                                    why, sizeof why, &progress);
+                return converted ? 100 : 101;
+            });
+            EXPECT_TRUE(WIFSIGNALED(status))
+                << "exit status " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+            EXPECT_EQ(WTERMSIG(status), signal);
+            if (outputExists)
+                EXPECT_EQ(Read(out), old);
+            else
+                EXPECT_FALSE(Exists(out));
+            EXPECT_EQ(NamesIn(dir), outputExists ? (std::vector<std::string>{"out.z64", "rom.v64"})
+                                                 : (std::vector<std::string>{"rom.v64"}));
+            // A file left behind would be counted again by every case after this one.
+            for (const std::string& name : NamesIn(dir))
+                if (name != "rom.v64") std::filesystem::remove(PathOf(name));
+        }
+    }
+}
+
+// The actions a conversion finds, and what it did with them while it ran.
+struct FoundActions {
+    std::vector<int> signals;
+    struct sigaction before[NSIG];
+    int taken = 0;       // the signals whose action was the conversion's while it ran
+    int keptIgnored = 0; // the ignored ones still ignored then
+    std::string input;
+    bool cutInput = false;
+};
+
+void Handled(int, siginfo_t*, void*) {}
+
+void LookAtActions(void* context, uint64_t bytesCopied) {
+    FoundActions* found = static_cast<FoundActions*>(context);
+    if (bytesCopied != uint64_t(1) << 20) return;
+    for (const int signal : found->signals) {
+        struct sigaction now {};
+        sigaction(signal, nullptr, &now);
+        const bool ignored = (now.sa_flags & SA_SIGINFO) == 0 && now.sa_handler == SIG_IGN;
+        const bool ours = !ignored && (now.sa_flags & SA_SIGINFO) == 0 && now.sa_handler != SIG_DFL;
+        const bool wasIgnored = found->before[signal].sa_handler == SIG_IGN;
+        if (wasIgnored && ignored) ++found->keptIgnored;
+        if (!wasIgnored && ours) ++found->taken;
+    }
+    if (found->cutInput) truncate(found->input.c_str(), 4096);
+}
+
+bool SameAction(const struct sigaction& a, const struct sigaction& b) {
+    if (a.sa_flags != b.sa_flags) return false;
+    if ((a.sa_flags & SA_SIGINFO) != 0 ? a.sa_sigaction != b.sa_sigaction : a.sa_handler != b.sa_handler)
+        return false;
+    for (int signal = 1; signal < NSIG; ++signal)
+        if (sigismember(&a.sa_mask, signal) != sigismember(&b.sa_mask, signal)) return false;
+    return true;
+}
+
+// While a conversion runs, every signal that would end the process is the conversion's, but one
+// that was ignored stays ignored; afterwards, whether the copy was renamed into place or failed,
+// every action is the one it found, flags and mask too: a handler of the caller's own (the image
+// guard's for SIGBUS is one) must come back exactly.
+TEST_F(ConvertTest, EverySignalsActionComesBackAsItWas) {
+    const std::vector<uint8_t> image = RandomBytes((size_t(2) << 20) + 2, 15);
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "a conversion that fails" : "a conversion that succeeds");
+        const std::string in = Write("rom.v64", image);
+        const std::string out = PathOf(fails ? "failed.z64" : "out.z64");
+        const int status = WaitStatusOfChild([&] {
+            static FoundActions found;
+            found.signals = SignalsThatEndTheProcess();
+            found.input = in;
+            found.cutInput = fails;
+            int ignored = 0;
+            for (const int signal : found.signals) {
+                struct sigaction action {};
+                if (signal % 3 == 0) {
+                    action.sa_handler = SIG_IGN;
+                    ++ignored;
+                } else {
+                    action.sa_sigaction = Handled;
+                    action.sa_flags = SA_SIGINFO | SA_RESTART | (signal % 2 == 0 ? SA_NODEFER : 0);
+                    sigaddset(&action.sa_mask, SIGWINCH);
+                    sigaddset(&action.sa_mask, signal == SIGUSR1 ? SIGUSR2 : SIGUSR1);
+                }
+                if (sigaction(signal, &action, nullptr) != 0) return 200;
+                sigaction(signal, nullptr, &found.before[signal]);
+            }
+            AppState.byteOrder = ByteOrder::V64;
+            const ConvertProgress progress = {LookAtActions, &found};
+            char why[512];
+            const bool converted =
+                ConvertImage(in.c_str(), out.c_str(), ByteOrder::Z64, false, why, sizeof why, &progress);
+            if (converted == fails) return 201;
+            if (found.keptIgnored != ignored) return 202;
+            if (found.taken != int(found.signals.size()) - ignored) return 203;
+            for (const int signal : found.signals) {
+                struct sigaction after {};
+                sigaction(signal, nullptr, &after);
+                if (!SameAction(after, found.before[signal])) return signal;
+            }
+            return 0;
+        });
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0)
+            << (WEXITSTATUS(status) < 200 ? strsignal(WEXITSTATUS(status)) : "");
+        EXPECT_EQ(Exists(out), !fails);
+    }
 }
 
 TEST_F(ConvertTest, ConvertingNeverWritesTheInput) {

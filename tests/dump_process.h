@@ -53,7 +53,8 @@ std::string ReadFileBytes(const std::string& path);
 // last, where it has no partner.
 void WriteImage(const std::string& path, const std::string& cartridge);
 // The file bytes of a cartridge stored in order "v64" (half-words swapped, as WriteImage), "z64" (as
-// they are) or "n64" (each 32-bit word reversed); a group cut short at the end is stored as it is.
+// they are) or "n64" (each 32-bit word reversed, the bytes after the last whole word stored as v64
+// stores them), as a conversion writes them; an odd last byte is stored as it is.
 std::string StoredAs(const std::string& cartridge, const std::string& order);
 // The cartridge bytes of 32-bit words, the most significant byte first.
 std::string Words(const std::vector<unsigned>& words);

@@ -15,8 +15,22 @@
 
 namespace {
 
-constexpr int kCleanedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ};
-constexpr int kSignalCount = sizeof kCleanedSignals / sizeof kCleanedSignals[0];
+// Every signal whose default action ends the process (with a core file or without) and that a
+// handler can catch; the real-time ones, SIGRTMIN to SIGRTMAX, are added at run time, since the C
+// library keeps the lowest few for itself and says only then which those are.
+// clang-format off
+constexpr int kCleanedSignals[] = {
+    SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
+    SIGUSR1, SIGSEGV, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGXCPU,   SIGXFSZ,
+    SIGVTALRM, SIGPROF, SIGIO, SIGSYS,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
+// clang-format on
 constexpr char kIncomplete[] = ".incomplete-";
 constexpr size_t kSuffixLength = 6;
 
@@ -24,13 +38,16 @@ constexpr size_t kSuffixLength = 6;
 // allocate nor lock, and unlink() is safe in it.
 char armedPath[sizeof StagedFile::path];
 volatile sig_atomic_t armed = 0;
-struct sigaction previous[kSignalCount];
-bool installed[kSignalCount];
+// Indexed by the signal's number. Each previous action comes back exactly as it was: a handler of
+// its own (the image guard's for SIGBUS) keeps its flags and its mask.
+struct sigaction previous[NSIG];
+bool installed[NSIG];
 
 void RemoveAndResignal(int signal) {
     if (armed != 0) unlink(armedPath);
     // SA_RESETHAND has put back the default action; the signal raised again is delivered with it as
-    // the handler returns, so the process ends as the signal would have ended it.
+    // the handler returns, so the process ends as the signal would have ended it. A fault of the
+    // hardware (SIGSEGV, SIGBUS) would also repeat as the access runs again.
     raise(signal);
 }
 
@@ -43,6 +60,8 @@ sigset_t CleanedSignals() {
     sigemptyset(&set);
     for (int signal : kCleanedSignals)
         sigaddset(&set, signal);
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+        sigaddset(&set, signal);
     return set;
 }
 
@@ -53,17 +72,21 @@ void Arm(const char* path) {
     action.sa_handler = RemoveAndResignal;
     action.sa_flags = SA_RESETHAND;
     action.sa_mask = CleanedSignals();
-    for (int i = 0; i < kSignalCount; ++i) {
-        installed[i] = sigaction(kCleanedSignals[i], nullptr, &previous[i]) == 0 && !Ignored(previous[i]);
-        if (installed[i]) sigaction(kCleanedSignals[i], &action, nullptr);
+    for (int signal = 1; signal < NSIG; ++signal) {
+        installed[signal] = sigismember(&action.sa_mask, signal) == 1 &&
+                            sigaction(signal, nullptr, &previous[signal]) == 0 && !Ignored(previous[signal]);
+        if (installed[signal]) sigaction(signal, &action, nullptr);
     }
     armed = 1;
 }
 
 void Disarm() {
     armed = 0;
-    for (int i = 0; i < kSignalCount; ++i)
-        if (installed[i]) sigaction(kCleanedSignals[i], &previous[i], nullptr);
+    for (int signal = 1; signal < NSIG; ++signal)
+        if (installed[signal]) {
+            sigaction(signal, &previous[signal], nullptr);
+            installed[signal] = false;
+        }
 }
 
 // The name only has to be new in its folder (the exclusive create checks that); an unguessable one
@@ -144,7 +167,7 @@ int CreateStagedFile(StagedFile* file, const char* finalPath, mode_t mode) {
         }
         sigset_t saved;
         sigprocmask(SIG_BLOCK, &cleaned, &saved);
-        const int fd = open(file->path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
+        const int fd = open(file->path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
         const int error = errno;
         if (fd >= 0) Arm(file->path);
         sigprocmask(SIG_SETMASK, &saved, nullptr);

@@ -15,10 +15,15 @@ struct StagedFile {
     char path[PATH_MAX + 32] = {};
 };
 
-// Creates the temporary file for finalPath exclusively, with mode less the umask, and arms its
-// removal on SIGINT, SIGTERM, SIGHUP, SIGPIPE and SIGXFSZ (each then ends the process as it would
-// have, with the signal's own default action; a signal ignored when this is called stays ignored).
-// One staged file at a time. Gives 0, or the errno of the failure.
+// Creates the temporary file for finalPath exclusively, with mode less the umask, open for reading
+// too (so that what was written can be checked before the commit), and arms its removal on every
+// signal whose default action ends the process and that can be caught: SIGHUP, SIGINT, SIGQUIT,
+// SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGUSR1, SIGSEGV, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,
+// SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO (SIGPOLL), SIGPWR, SIGSYS and the real-time
+// signals SIGRTMIN to SIGRTMAX. Each then ends the process as it would have, with the signal's own
+// default action; a signal ignored when this is called stays ignored, and the commit or the discard
+// puts every other one's previous action back as it was. One staged file at a time. Gives 0, or the
+// errno of the failure.
 int CreateStagedFile(StagedFile* file, const char* finalPath, mode_t mode);
 
 // Flushes the file to disk, closes it and renames it onto finalPath: replacing what is there when

@@ -60,7 +60,8 @@ void BM_ConvertImage(benchmark::State& state, ByteOrder target) {
     char reason[512];
     for (auto _ : state) {
         unlink(f.output.c_str());
-        if (!ConvertImage(f.input.c_str(), f.output.c_str(), target, false, reason, sizeof reason)) {
+        if (!ConvertImage(f.input.c_str(), AppState.byteOrder, f.output.c_str(), target, false, reason,
+                          sizeof reason)) {
             state.SkipWithError(reason);
             break;
         }

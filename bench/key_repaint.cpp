@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "image/image_file.h"
+#include "app/image_file.h"
 #include "platform/platform.h"
 #include "platform/qt/qt_test_hooks.h"
 #include "resources/resource_ids.h"

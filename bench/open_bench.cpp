@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app/app_state.h"
-#include "image/image_file.h"
+#include "app/image_file.h"
 
 namespace {
 

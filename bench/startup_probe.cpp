@@ -9,7 +9,7 @@
 #include <sys/resource.h>
 
 #include "app/app_state.h"
-#include "image/image_file.h"
+#include "app/image_file.h"
 #include "platform/platform.h"
 #include "platform/qt/qt_test_hooks.h"
 

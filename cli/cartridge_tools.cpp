@@ -5,6 +5,7 @@
 
 #include "app/app_state.h"
 #include "app/app_values.h"
+#include "app/image_file.h"
 #include "cli/dump.h"
 #include "cli/dump_run.h"
 #include "cli/header_json.h"
@@ -12,7 +13,6 @@
 #include "image/cartridge_header.h"
 #include "image/convert.h"
 #include "image/header_text.h"
-#include "image/image_file.h"
 #include "image/image_guard.h"
 #include "search/search.h"
 
@@ -109,8 +109,8 @@ int DumpConvert(const DumpOptions& options) {
     if (!LoadDumpFile(options, options.file)) return 2;
     ReleaseImage();
     char reason[4096 + 256];
-    if (!ConvertImage(options.file, options.outputPath, options.convertTo, options.force, reason,
-                      sizeof reason)) {
+    if (!ConvertImage(options.file, AppState.byteOrder, options.outputPath, options.convertTo, options.force,
+                      reason, sizeof reason)) {
         ReportLine(reason[0] != '\0' ? reason : "the conversion failed");
         return 2;
     }

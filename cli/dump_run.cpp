@@ -8,10 +8,10 @@
 
 #include "app/app_state.h"
 #include "app/app_values.h"
+#include "app/image_file.h"
 #include "cli/dump.h"
 #include "cli/output.h"
 #include "image/byte_order.h"
-#include "image/image_file.h"
 #include "platform/common/named_reason.h"
 #include "platform/grid/char_grid.h"
 #include "views/views.h"

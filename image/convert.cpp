@@ -15,7 +15,7 @@
 #include <cstring>
 #include <memory>
 
-#include "app/app_state.h"
+#include "platform/common/named_reason.h"
 #include "platform/common/staged_file.h"
 #include "platform/platform.h"
 
@@ -38,7 +38,7 @@ constexpr char kInProc[] = "is in /proc, where no copy can be written";
 constexpr int kMaxLinkHops = 40;
 
 void Fail(char* reason, size_t capacity, const char* path, const char* why) {
-    if (reason != nullptr && capacity > 0) wsprintfA(reason, capacity, "%s: %s", path, why);
+    if (reason != nullptr && capacity > 0) FormatNamedReason(reason, capacity, "", path, strlen(path), why);
 }
 
 bool IsKnownOrder(ByteOrder order) {
@@ -333,10 +333,9 @@ int OpenInput(const char* inputPath, struct stat* input, char* reason, size_t ca
 
 } // namespace
 
-bool ConvertImage(const char* inputPath, const char* outputPath, ByteOrder targetOrder, bool force,
-                  char* reason, size_t capacity, const ConvertProgress* progress) {
+bool ConvertImage(const char* inputPath, ByteOrder sourceOrder, const char* outputPath, ByteOrder targetOrder,
+                  bool force, char* reason, size_t capacity, const ConvertProgress* progress) {
     if (reason != nullptr && capacity > 0) reason[0] = '\0';
-    const ByteOrder sourceOrder = AppState.byteOrder;
     if (!IsKnownOrder(targetOrder)) {
         Fail(reason, capacity, outputPath, "unknown byte order");
         return false;

@@ -7,7 +7,7 @@
 
 #include "image/byte_order.h"
 
-// Reads inputPath as stored in AppState.byteOrder and writes its bytes stored in
+// Reads inputPath as stored in sourceOrder and writes its bytes stored in
 // targetOrder to outputPath, streaming in blocks of 1 MiB. The logical byte L of a file of size S is
 // stored at: Z64, L; V64, L ^ 1 for L < (S & ~1), else L (an odd last byte as it is); N64, L ^ 3 for
 // L < (S & ~3), and the bytes after the last whole word as V64 stores them, L ^ 1 for L < (S & ~1),
@@ -49,5 +49,5 @@ struct ConvertProgress {
     void* context = nullptr;
 };
 
-bool ConvertImage(const char* inputPath, const char* outputPath, ByteOrder targetOrder, bool force,
-                  char* reason, size_t capacity, const ConvertProgress* progress = nullptr);
+bool ConvertImage(const char* inputPath, ByteOrder sourceOrder, const char* outputPath, ByteOrder targetOrder,
+                  bool force, char* reason, size_t capacity, const ConvertProgress* progress = nullptr);

@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/image_file.h"
 #include "app/main_window.h"
-#include "image/image_file.h"
 #include "platform/grid/char_grid.h"
 #include "platform/platform.h"
 #include "resources/resource_ids.h"

@@ -7,8 +7,8 @@
 
 #include "app/app_state.h"
 #include "app/app_values.h"
+#include "app/image_file.h"
 #include "image/file_info.h"
-#include "image/image_file.h"
 #include "resources/resource_ids.h"
 #include "search/search.h"
 #include "tests/grid_app_fixture.h"

@@ -77,7 +77,8 @@ class ConvertTest : public ::testing::Test {
         AppState.byteOrder = from;
         reason[0] = 'X';
         reason[1] = '\0';
-        return ConvertImage(in.c_str(), out.c_str(), to, force, reason, sizeof reason, progress);
+        return ConvertImage(in.c_str(), AppState.byteOrder, out.c_str(), to, force, reason, sizeof reason,
+                            progress);
     }
 
     std::string dir;
@@ -582,8 +583,8 @@ TEST_F(ConvertTest, ASignalMidCopyRemovesTheTemporaryFileAndEndsTheProcessByIt) 
                 int sent = signal;
                 const ConvertProgress progress = {SendAfterFirstBlock, &sent};
                 char why[512];
-                const bool converted = ConvertImage(in.c_str(), out.c_str(), ByteOrder::Z64, outputExists,
-                                                    why, sizeof why, &progress);
+                const bool converted = ConvertImage(in.c_str(), AppState.byteOrder, out.c_str(),
+                                                    ByteOrder::Z64, outputExists, why, sizeof why, &progress);
                 return converted ? 100 : 101;
             });
             EXPECT_TRUE(WIFSIGNALED(status))
@@ -671,8 +672,8 @@ TEST_F(ConvertTest, EverySignalsActionComesBackAsItWas) {
             AppState.byteOrder = ByteOrder::V64;
             const ConvertProgress progress = {LookAtActions, &found};
             char why[512];
-            const bool converted =
-                ConvertImage(in.c_str(), out.c_str(), ByteOrder::Z64, false, why, sizeof why, &progress);
+            const bool converted = ConvertImage(in.c_str(), AppState.byteOrder, out.c_str(), ByteOrder::Z64,
+                                                false, why, sizeof why, &progress);
             if (converted == fails) return 201;
             if (found.keptIgnored != ignored) return 202;
             if (found.taken != int(found.signals.size()) - ignored) return 203;

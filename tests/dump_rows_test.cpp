@@ -16,10 +16,10 @@
 
 #include "app/app_state.h"
 #include "app/app_values.h"
+#include "app/image_file.h"
 #include "cli/dump_rows.h"
 #include "cli/output.h"
 #include "image/byte_order.h"
-#include "image/image_file.h"
 #include "tests/dump_process.h"
 #include "tests/grid_program.h"
 #include "views/views.h"

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/image_file.h"
 #include "app/main_window.h"
-#include "image/image_file.h"
 #include "platform/platform.h"
 #include "tests/grid_program.h"
 #include "tests/guarded_image.h"

@@ -17,9 +17,9 @@
 
 #include "app/app_state.h"
 #include "app/app_values.h"
+#include "app/image_file.h"
 #include "image/byte_order.h"
 #include "image/file_info.h"
-#include "image/image_file.h"
 #include "platform/grid/char_grid.h"
 #include "platform/platform.h"
 #include "tests/grid_program.h"

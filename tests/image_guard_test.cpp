@@ -25,10 +25,10 @@
 
 #include "app/app_state.h"
 #include "app/app_values.h"
+#include "app/image_file.h"
 #include "app/navigation.h"
 #include "image/byte_order.h"
 #include "image/file_info.h"
-#include "image/image_file.h"
 #include "image/image_guard.h"
 #include "platform/grid/char_grid.h"
 #include "search/search.h"

@@ -1,5 +1,5 @@
 // Opening, mapping and releasing the image file.
-#include "image/image_file.h"
+#include "app/image_file.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is needed, checks the formatting, builds the Release configuration (build/) and an
-# AddressSanitizer + UndefinedBehaviorSanitizer one (build-asan/), the presets release and asan of
-# CMakePresets.json, and runs every test in both.
+# Installs what is needed, checks the formatting, builds the Release configuration (build/) and runs
+# clang-tidy on its sources, builds an AddressSanitizer + UndefinedBehaviorSanitizer one
+# (build-asan/), the presets release and asan of CMakePresets.json, and runs every test in both.
 # Stops at the first failure. Needs no display: the window's tests use Qt's offscreen platform and
 # the X tests their own virtual display.
 set -euo pipefail
@@ -24,6 +24,9 @@ fi
 echo "== Release build"
 cmake --preset release -B "$release_dir"
 cmake --build "$release_dir" -j"$jobs"
+
+echo "== clang-tidy"
+bash scripts/tidy.sh "$release_dir"
 
 echo "== sanitizer build"
 cmake --preset asan -B "$asan_dir"

@@ -14,6 +14,8 @@ packages=(
     clang libclang-rt-14-dev         # the fuzz targets (libFuzzer)
     clang-format clang-tidy          # the formatting check and the static checks (scripts/tidy.sh)
     groff-base                       # the check that the manual page formats without warnings
+    dpkg-dev file                    # the Debian package: dpkg-shlibdeps and the file types it reads
+    desktop-file-utils appstream     # the package's checks of its desktop entry and metainfo
 )
 
 missing=()

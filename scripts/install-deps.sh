@@ -12,8 +12,10 @@ packages=(
     binutils-mips-linux-gnu          # the MIPS objdump the whole-image dump is compared with
     libcapstone-dev xxd              # benchmarks only: Capstone's C library and xxd, baselines of the dump
     clang libclang-rt-14-dev         # the fuzz targets (libFuzzer)
-    clang-format                     # the formatting check
+    clang-format clang-tidy          # the formatting check and the static checks (scripts/tidy.sh)
     groff-base                       # the check that the manual page formats without warnings
+    dpkg-dev file                    # the Debian package: dpkg-shlibdeps and the file types it reads
+    desktop-file-utils appstream     # the package's checks of its desktop entry and metainfo
 )
 
 missing=()

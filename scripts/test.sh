@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is needed, checks the formatting, builds the Release configuration (build/) and an
-# AddressSanitizer + UndefinedBehaviorSanitizer one (build-asan/), the presets release and asan of
-# CMakePresets.json, and runs every test in both.
+# Installs what is needed, checks the formatting, builds the Release configuration (build/) and runs
+# clang-tidy on its sources, builds an AddressSanitizer + UndefinedBehaviorSanitizer one
+# (build-asan/), the presets release and asan of CMakePresets.json, and runs every test in both;
+# then builds the Debian package from the Release build and checks it.
 # Stops at the first failure. Needs no display: the window's tests use Qt's offscreen platform and
 # the X tests their own virtual display.
 set -euo pipefail
@@ -25,6 +26,9 @@ echo "== Release build"
 cmake --preset release -B "$release_dir"
 cmake --build "$release_dir" -j"$jobs"
 
+echo "== clang-tidy"
+bash scripts/tidy.sh "$release_dir"
+
 echo "== sanitizer build"
 cmake --preset asan -B "$asan_dir"
 cmake --build "$asan_dir" -j"$jobs"
@@ -47,5 +51,8 @@ if [[ -f scripts/xvfb-test.sh ]]; then
 fi
 echo "== fuzzing, 30 seconds a target"
 bash scripts/fuzz.sh 30
+
+echo "== the Debian package"
+bash scripts/package.sh "$release_dir"
 
 echo "== all passed"

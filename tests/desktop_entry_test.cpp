@@ -1,11 +1,11 @@
-// The window's desktop entry: its keys, and that installing the build puts it where menus look.
+// The window's desktop entry, icon and AppStream metainfo: that installing the build puts them where
+// menus, icon themes and software centres look. Their contents are checked by desktop-file-validate
+// and appstreamcli in scripts/package.sh.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <map>
 #include <sstream>
 #include <string>
 
@@ -17,58 +17,6 @@ std::string SourceFile(const std::string& relative) {
     return std::string(Q64_SOURCE_DIR) + "/" + relative;
 }
 
-// The keys of the "[Desktop Entry]" group; a key given twice is reported through `duplicates`.
-std::map<std::string, std::string> EntryKeys(const std::string& text, std::string* firstLine,
-                                             int* duplicates) {
-    std::map<std::string, std::string> keys;
-    std::istringstream lines(text);
-    std::string line;
-    bool first = true;
-    *duplicates = 0;
-    while (std::getline(lines, line)) {
-        if (first) *firstLine = line;
-        first = false;
-        if (line.empty() || line[0] == '#' || line[0] == '[') continue;
-        const size_t equals = line.find('=');
-        if (equals == std::string::npos) continue;
-        if (!keys.emplace(line.substr(0, equals), line.substr(equals + 1)).second) ++*duplicates;
-    }
-    return keys;
-}
-
-TEST(DesktopEntry, StartsTheWindowByNameWithoutATerminal) {
-    const std::string text = ReadFileBytes(SourceFile("resources/quorlan64.desktop"));
-    ASSERT_FALSE(text.empty());
-    std::string firstLine;
-    int duplicates = 0;
-    const std::map<std::string, std::string> keys = EntryKeys(text, &firstLine, &duplicates);
-    EXPECT_EQ(firstLine, "[Desktop Entry]");
-    EXPECT_EQ(duplicates, 0);
-    const struct {
-        const char* key;
-        const char* value;
-    } expected[] = {
-        {"Type", "Application"},
-        {"Name", "Quorlan 64"},
-        // A file manager hands one file over, which the program loads at start.
-        {"Exec", "quorlan64 %f"},
-        {"Terminal", "false"},
-        {"Categories", "Development;Utility;"},
-        // The type the shared MIME database gives .n64, .z64 and .v64 files and their first words.
-        {"MimeType", "application/x-n64-rom;"},
-    };
-    for (const auto& pair : expected) {
-        SCOPED_TRACE(pair.key);
-        const auto found = keys.find(pair.key);
-        ASSERT_NE(found, keys.end());
-        EXPECT_EQ(found->second, pair.value);
-    }
-    const auto comment = keys.find("Comment");
-    ASSERT_NE(comment, keys.end());
-    EXPECT_FALSE(comment->second.empty());
-    EXPECT_EQ(text.back(), '\n');
-}
-
 // The build folder is where quorlan64-dump is built; its cache tells how it was configured.
 std::string CacheValue(const std::string& cache, const std::string& name) {
     std::istringstream lines(cache);
@@ -78,7 +26,7 @@ std::string CacheValue(const std::string& cache, const std::string& name) {
     return "";
 }
 
-TEST(DesktopEntry, IsInstalledWithTheWindowIntoTheApplicationsFolder) {
+TEST(DesktopEntry, IsInstalledWithItsIconAndMetainfoWhereMenusLook) {
     const std::string build = std::filesystem::path(Q64_DUMP_PATH).parent_path().string();
     const std::string cache = ReadFileBytes(build + "/CMakeCache.txt");
     const std::string cmake = CacheValue(cache, "CMAKE_COMMAND");
@@ -92,11 +40,24 @@ TEST(DesktopEntry, IsInstalledWithTheWindowIntoTheApplicationsFolder) {
     ASSERT_TRUE(WIFEXITED(status)) << command;
     ASSERT_EQ(WEXITSTATUS(status), 0) << command;
 
-    const std::string installed = prefix.File("share/applications/quorlan64.desktop");
-    // A build without the window installs no entry for a program it does not have.
-    ASSERT_EQ(std::filesystem::exists(installed), withWindow) << installed;
-    if (withWindow) {
-        EXPECT_EQ(ReadFileBytes(installed), ReadFileBytes(SourceFile("resources/quorlan64.desktop")));
+    const struct {
+        const char* installed;
+        const char* source;
+    } files[] = {
+        {"share/applications/quorlan64.desktop", "resources/quorlan64.desktop"},
+        // The entry's Icon=quorlan64, found by name in the icon theme every theme falls back to.
+        {"share/icons/hicolor/scalable/apps/quorlan64.svg", "resources/quorlan64.svg"},
+        {"share/metainfo/org.quorlan64.Quorlan64.metainfo.xml",
+         "resources/org.quorlan64.Quorlan64.metainfo.xml"},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.installed);
+        const std::string installed = prefix.File(file.installed);
+        // A build without the window installs nothing for a program it does not have.
+        ASSERT_EQ(std::filesystem::exists(installed), withWindow) << installed;
+        if (withWindow) {
+            EXPECT_EQ(ReadFileBytes(installed), ReadFileBytes(SourceFile(file.source)));
+        }
     }
 }
 

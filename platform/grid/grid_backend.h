@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "platform/grid/char_grid.h"
-#include "platform/grid/grid_test_hooks.h"
+#include "platform/grid/grid_faults.h"
+#include "platform/grid/grid_records.h"
 #include "platform/platform.h"
 #include "platform/resource_types.h"
 

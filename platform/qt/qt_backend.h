@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/qt/qt_observers.h"
 #include "platform/resource_types.h"
 
 class QAction;
@@ -154,13 +155,6 @@ void PostWheel(Window* window, const QWheelEvent* event);
 uintptr_t MouseKeysHeld(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
 // The scroll bar follows the canvas's size.
 void LayOutScrollBar(Window* window);
-
-// The hooks tests and benchmarks set.
-struct QtDrawing;
-extern std::function<bool()> idleHandler;
-extern std::function<void(Window*)> paintObserver;
-extern std::function<void(const QtDrawing&)> drawObserver;
-extern std::function<void()> beepObserver;
 
 // Dropped files: the local paths of a drop's URLs, none when it holds no local file.
 std::vector<QByteArray> DroppedPaths(const QMimeData* data);

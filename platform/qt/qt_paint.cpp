@@ -7,7 +7,6 @@
 #include "platform/common/text_surface.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/qt_glyphs.h"
-#include "platform/qt/qt_test_hooks.h"
 
 std::function<void(const QtDrawing&)> drawObserver;
 

@@ -1,5 +1,5 @@
 // The test and benchmark view of the desktop window.
-#include "platform/qt/qt_test_hooks.h"
+#include "platform/qt/testing/qt_test_hooks.h"
 
 #include "platform/qt/qt_backend.h"
 

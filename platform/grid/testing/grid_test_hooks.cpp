@@ -1,5 +1,6 @@
-// The planned failures, and what the tests see of the grid and how they drive it.
-#include "platform/grid/grid_test_hooks.h"
+// The planned failures, and what the tests see of the grid and how they drive it: the tests' own
+// library, which no program links.
+#include "platform/grid/testing/grid_test_hooks.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/grid/grid_backend.h"
+#include "platform/grid/grid_faults.h"
 
 namespace {
 
@@ -26,7 +28,22 @@ constexpr long kPumpLimit = 10000000;
 
 // ---- Failures on purpose -----------------------------------------------------------------
 
-size_t gridPlannedOperations = 0;
+namespace {
+
+// A run on a grid or a text surface, while something is planned: TextOutA's own failure first.
+bool PlannedTextOut(DeviceContext* dc, int32_t x, int32_t y, const char* text, int count) {
+    if (PlannedCallFails("TextOutA")) return false;
+    return DrawRunOffLine(dc, x, y, text, count);
+}
+
+// The grid's fault point is set only while something is planned, so that a test without plans runs
+// the grid exactly as a program does.
+void FollowPlans() {
+    gridFaultCheck = failurePlans.empty() ? nullptr : PlannedCallFails;
+    gridTextOutOffLine = failurePlans.empty() ? DrawRunOffLine : PlannedTextOut;
+}
+
+} // namespace
 
 void FailCalls(const char* operation, int count, int after) {
     for (auto it = failurePlans.begin(); it != failurePlans.end(); ++it)
@@ -35,7 +52,7 @@ void FailCalls(const char* operation, int count, int after) {
             break;
         }
     if (count > 0) failurePlans.push_back({operation, after, count});
-    gridPlannedOperations = failurePlans.size();
+    FollowPlans();
 }
 
 bool PlannedCallFails(const char* operation) {
@@ -46,7 +63,7 @@ bool PlannedCallFails(const char* operation) {
             return false;
         }
         if (--it->count == 0) failurePlans.erase(it);
-        gridPlannedOperations = failurePlans.size();
+        FollowPlans();
         return true;
     }
     return false;
@@ -57,7 +74,7 @@ bool PlannedCallFails(const char* operation) {
 void ResetGridPlatform() {
     Grid() = GridPlatform{};
     failurePlans.clear();
-    gridPlannedOperations = 0;
+    FollowPlans();
 }
 
 // ---- The main window ---------------------------------------------------------------------

@@ -6,7 +6,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/common/text_surface.h"
+#include "platform/common/text_dc.h"
 #include "platform/grid/char_grid.h"
 #include "platform/grid/grid_backend.h"
 #include "platform/grid/grid_blocks.h"
@@ -161,14 +161,13 @@ void EndPaint(Window* window, const PaintRecord*) {
 
 DeviceContext* CreateTextDC(TextSurface* surface) {
     if (GridCallFails("CreateTextDC")) return nullptr;
-    if (surface == nullptr) return nullptr;
-    auto* dc = new DeviceContext;
-    dc->surface = surface;
-    return dc;
+    DeviceContext made;
+    if (!StartTextDC(&made.text, surface)) return nullptr;
+    return new DeviceContext(made);
 }
 
 bool DeleteDC(DeviceContext* dc) {
-    if (dc == nullptr || dc->surface == nullptr) return false;
+    if (dc == nullptr || !IsTextDC(dc->text)) return false;
     delete dc;
     return true;
 }
@@ -215,10 +214,9 @@ GridTextOut gridTextOutOffLine = DrawRunOffLine;
 
 bool DrawRunOffLine(DeviceContext* dc, int32_t x, int32_t y, const char* text, int count) {
     if (dc == nullptr || text == nullptr || count < 0) return false;
-    if (dc->surface != nullptr) {
+    if (IsTextDC(dc->text)) {
         ++dc->textRuns;
-        DrawTextSurfaceRun(dc->surface, x, y, kGridCharWidth, kGridLineHeight, text, count);
-        return true;
+        return DrawTextDCRun(dc->text, x, y, kGridCharWidth, kGridLineHeight, text, count);
     }
     if (dc->grid == nullptr) return false;
     ++dc->textRuns;

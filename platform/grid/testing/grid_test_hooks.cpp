@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/common/accelerators.h"
 #include "platform/grid/grid_backend.h"
 #include "platform/grid/grid_faults.h"
 
@@ -73,6 +74,7 @@ bool PlannedCallFails(const char* operation) {
 
 void ResetGridPlatform() {
     Grid() = GridPlatform{};
+    ForgetAcceleratorTables();
     failurePlans.clear();
     FollowPlans();
 }
@@ -112,14 +114,14 @@ std::string WindowTitle(Window* window) {
 }
 
 int MenuItemCheck(Window* window, int commandId) {
-    const Menu::Item* item =
-        Owned(window) && window->hasMenu ? MenuItemOf(&window->menu, commandId) : nullptr;
+    const MenuItemState* item =
+        Owned(window) && window->hasMenu ? MenuItemOf(&window->menu.state, commandId) : nullptr;
     return item == nullptr ? -1 : static_cast<int>(item->flags & MF_CHECKED);
 }
 
 uint32_t MenuItemFlags(Window* window, int commandId) {
-    const Menu::Item* item =
-        Owned(window) && window->hasMenu ? MenuItemOf(&window->menu, commandId) : nullptr;
+    const MenuItemState* item =
+        Owned(window) && window->hasMenu ? MenuItemOf(&window->menu.state, commandId) : nullptr;
     return item == nullptr ? 0 : item->flags;
 }
 
@@ -137,8 +139,19 @@ void SetPaintHook(std::function<void(Window*)> hook) {
 
 // ---- The message queue -------------------------------------------------------------------
 
-void PostKey(uint32_t virtualKey, int character) {
-    Grid().queue.push_back({Message{nullptr, WM_KEYDOWN, virtualKey, 1}, character});
+void PostKey(uint32_t virtualKey, int character, uint8_t held) {
+    PostKeyTo(nullptr, virtualKey, character, held);
+}
+
+void PostKeyTo(Window* window, uint32_t virtualKey, int character, uint8_t held) {
+    const intptr_t shift = (held & FSHIFT) != 0 ? kKeyShiftHeld : 0;
+    const intptr_t ctrl = (held & FCONTROL) != 0 ? kKeyCtrlHeld : 0;
+    if ((held & FALT) != 0) {
+        const intptr_t lParam = 1 | shift | ctrl | (static_cast<intptr_t>(KF_ALTDOWN) << 16);
+        Grid().queue.push_back({Message{window, WM_SYSKEYDOWN, virtualKey, lParam}, -1});
+        return;
+    }
+    Grid().queue.push_back({Message{window, WM_KEYDOWN, virtualKey, 1 | shift | ctrl}, character});
 }
 
 void PostCharacter(uint32_t character) {

@@ -69,7 +69,11 @@ void SetPaintHook(std::function<void(Window*)> hook);
 // Input goes to the main window as it is when the message is read, so it may be posted before the
 // window exists. PostKey posts WM_KEYDOWN; with a character code, TranslateMessage then posts the
 // WM_CHAR that the key types (Enter 13, Ctrl+L 12, Ctrl+Shift+L 12 as well).
-void PostKey(uint32_t virtualKey, int character = -1);
+// `held` names the Shift, Ctrl and Alt held with the key (FSHIFT, FCONTROL, FALT), as the key
+// message's lParam then says; with Alt the key is WM_SYSKEYDOWN and types no character, as on the
+// desktop. PostKeyTo posts it to the given window instead of the main one.
+void PostKey(uint32_t virtualKey, int character = -1, uint8_t held = 0);
+void PostKeyTo(Window* window, uint32_t virtualKey, int character = -1, uint8_t held = 0);
 void PostCharacter(uint32_t character);
 void PostCommand(int commandId); // as a menu item is chosen
 void PostWindowMessage(uint32_t message, uintptr_t wParam = 0, intptr_t lParam = 0);

@@ -20,7 +20,7 @@
 #include "app/app_state.h"
 #include "app/image_file.h"
 #include "platform/platform.h"
-#include "platform/qt/qt_test_hooks.h"
+#include "platform/qt/testing/qt_test_hooks.h"
 #include "resources/resource_ids.h"
 
 namespace {

@@ -18,3 +18,7 @@ set(Q64_CLI_MAIN "${Q64_ROOT}/cli/main.cpp")
 file(GLOB Q64_QT_SOURCES CONFIGURE_DEPENDS "${Q64_ROOT}/platform/qt/*.cpp")
 list(FILTER Q64_QT_SOURCES EXCLUDE REGEX ".*/main\\.cpp$")
 set(Q64_QT_MAIN "${Q64_ROOT}/platform/qt/main.cpp")
+# Each backend's library for the tests (and the window's benchmarks), which no program links: the
+# planned failures, and what the tests see of the backend and how they drive it.
+file(GLOB Q64_GRID_TEST_SUPPORT_SOURCES CONFIGURE_DEPENDS "${Q64_ROOT}/platform/grid/testing/*.cpp")
+file(GLOB Q64_QT_TEST_SUPPORT_SOURCES CONFIGURE_DEPENDS "${Q64_ROOT}/platform/qt/testing/*.cpp")

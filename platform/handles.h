@@ -1,4 +1,5 @@
-// Opaque handle types of the platform layer; each backend defines the structs.
+// Opaque handle types of the platform layer; each backend defines the structs, but for the
+// accelerator table, which the common layer keeps for both (platform/common/accelerators.h).
 #pragma once
 
 #include <cstdint>

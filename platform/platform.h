@@ -94,8 +94,9 @@ void PostQuitMessage(int exitCode);
 
 // ---- Resources: accelerators and menus ---------------------------------------------------
 AcceleratorTable* LoadAcceleratorsA(InstanceHandle instance, const char* name);
-// Non-zero when the message was a character message that matched an entry; the command was then
-// sent to the window.
+// Non-zero when the message was one of the window's own and matched an entry of the table, as
+// resource_types.h says entries match; the command was then sent to the window. The common layer
+// defines it for both backends.
 int TranslateAcceleratorA(Window* window, AcceleratorTable* table, const Message* message);
 
 constexpr uint32_t MF_UNCHECKED = 0x0000;
@@ -272,8 +273,9 @@ void DragFinish(DroppedFiles* drop);
 bool SetClipboardText(Window* owner, const char* text, size_t length);
 
 // Checks `check` among the menu items from `first` to `last` (command ids, MF_BYCOMMAND; the items
-// between them in menu order) and unchecks the others; the checked one shows a bullet. False when
-// first or last is no item of the menu.
+// between them in menu order, separators passed over) and unchecks the others; the checked one
+// becomes a radio item and shows a bullet. False when first or last is no item of the menu, or
+// last comes before first.
 constexpr uint32_t MF_BYCOMMAND = 0x0000;
 bool CheckMenuRadioItem(Menu* menu, int first, int last, int check, uint32_t flags);
 

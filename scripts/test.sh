@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is needed, checks the formatting, builds the Release configuration (build/) and runs
-# clang-tidy on its sources, builds an AddressSanitizer + UndefinedBehaviorSanitizer one
-# (build-asan/), the presets release and asan of CMakePresets.json, and runs every test in both;
-# then builds the Debian package from the Release build and checks it.
+# clang-tidy on its sources, an AddressSanitizer + UndefinedBehaviorSanitizer one (build-asan/) and a
+# Release one with clang (build-clang/), the presets release, asan and clang of CMakePresets.json,
+# and runs every test in each; then the ThreadSanitizer build (build-tsan/, preset tsan) and the tests
+# that start threads; then builds the Debian package from the Release build and checks it.
 # Stops at the first failure. Needs no display: the window's tests use Qt's offscreen platform and
 # the X tests their own virtual display.
 set -euo pipefail
@@ -12,6 +13,8 @@ jobs=$(nproc)
 # The build folders; other names only for running beside an existing build.
 release_dir=${Q64_RELEASE_DIR:-build}
 asan_dir=${Q64_ASAN_DIR:-build-asan}
+clang_dir=${Q64_CLANG_DIR:-build-clang}
+tsan_dir=${Q64_TSAN_DIR:-build-tsan}
 
 bash scripts/install-deps.sh
 
@@ -33,6 +36,14 @@ echo "== sanitizer build"
 cmake --preset asan -B "$asan_dir"
 cmake --build "$asan_dir" -j"$jobs"
 
+echo "== clang build"
+cmake --preset clang -B "$clang_dir"
+cmake --build "$clang_dir" -j"$jobs"
+
+echo "== ThreadSanitizer build"
+cmake --preset tsan -B "$tsan_dir"
+cmake --build "$tsan_dir" -j"$jobs"
+
 runtime=$(mktemp -d)
 trap 'rm -rf "$runtime"' EXIT
 chmod 0700 "$runtime"
@@ -44,6 +55,11 @@ echo "== tests (Release)"
 ctest --test-dir "$release_dir" --output-on-failure -j"$jobs"
 echo "== tests (sanitizers)"
 ctest --test-dir "$asan_dir" --output-on-failure -j"$jobs"
+echo "== tests (clang)"
+ctest --test-dir "$clang_dir" --output-on-failure -j"$jobs"
+echo "== tests that start threads (ThreadSanitizer)"
+TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1} \
+    ctest --test-dir "$tsan_dir" --output-on-failure -j"$jobs" -R '^DumpRows(Test|Process)\.'
 
 if [[ -f scripts/xvfb-test.sh ]]; then
     echo "== window on a virtual X display"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/app_state.h"
-#include "platform/grid/grid_test_hooks.h"
+#include "platform/grid/testing/grid_test_hooks.h"
 
 // Every test of the program on the grid starts with it: the grid forgets its windows and plans,
 // the program's record goes back to its start-up values.

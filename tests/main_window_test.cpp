@@ -354,7 +354,7 @@ TEST(ExitCode, OnlyTheFirstFailedCallIsNamed) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(ProgramMain(&ProgramResources, SW_SHOWDEFAULT), 1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "quorlan64: InvalidateRect failed\n");
-    EXPECT_FALSE(GridCallFails("DialogBoxParamA")); // the dialog was tried: its failure is used up
+    EXPECT_FALSE(PlannedCallFails("DialogBoxParamA")); // the dialog was tried: its failure is used up
     ResetGridProgram();
 }
 
@@ -410,14 +410,14 @@ TEST_F(GridAppTest, TranslatingAKeyPostsItsCharacterBeforeLaterInput) {
 TEST(GridPlatform, PlannedFailuresCountTheirCalls) {
     ResetGridPlatform();
     FailCalls("InvalidateRect", 2, 1);
-    EXPECT_FALSE(GridCallFails("InvalidateRect"));
-    EXPECT_TRUE(GridCallFails("InvalidateRect"));
-    EXPECT_FALSE(GridCallFails("BeginPaint"));
-    EXPECT_TRUE(GridCallFails("InvalidateRect"));
-    EXPECT_FALSE(GridCallFails("InvalidateRect"));
+    EXPECT_FALSE(PlannedCallFails("InvalidateRect"));
+    EXPECT_TRUE(PlannedCallFails("InvalidateRect"));
+    EXPECT_FALSE(PlannedCallFails("BeginPaint"));
+    EXPECT_TRUE(PlannedCallFails("InvalidateRect"));
+    EXPECT_FALSE(PlannedCallFails("InvalidateRect"));
     FailCalls("BeginPaint", 1);
     FailCalls("BeginPaint", 0); // planning again replaces the plan
-    EXPECT_FALSE(GridCallFails("BeginPaint"));
+    EXPECT_FALSE(PlannedCallFails("BeginPaint"));
     ResetGridPlatform();
 }
 

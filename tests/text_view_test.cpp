@@ -8,7 +8,7 @@
 #include "app/app_state.h"
 #include "app/app_values.h"
 #include "platform/grid/char_grid.h"
-#include "platform/grid/grid_test_hooks.h"
+#include "platform/grid/testing/grid_test_hooks.h"
 #include "tests/guarded_image.h"
 #include "tests/view_page_fixture.h"
 #include "views/views.h"

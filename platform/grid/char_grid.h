@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/common/text_dc.h"
 #include "platform/platform.h"
 
 // The grid backend's fixed font: one cell is 8 x 16 pixels, with no external leading.
@@ -63,8 +64,8 @@ struct DeviceContext {
     TextLine* line = nullptr; // when not null, runs are drawn on this line and grid is not used
     ColorRef textColor = kGridDefaultTextColor;
     Font* font = nullptr;
-    int32_t textRuns = 0;           // TextOutA calls made through this context
-    TextSurface* surface = nullptr; // a text device context's, instead of the grid
+    int32_t textRuns = 0; // TextOutA calls made through this context
+    TextDCState text;     // a text device context's surface, drawn into instead of the grid
 };
 
 // A device context drawing into grid, with the default colour and font selected.

@@ -9,21 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/common/menu_state.h"
 #include "platform/grid/char_grid.h"
-#include "platform/grid/grid_test_hooks.h"
+#include "platform/grid/grid_faults.h"
+#include "platform/grid/grid_records.h"
 #include "platform/platform.h"
 #include "platform/resource_types.h"
 
+// The items' state is all a menu is on the grid: there is no bar to mirror it on.
 struct Menu {
-    struct Item {
-        int commandId;
-        uint32_t flags;
-    };
-    std::vector<Item> items;
-};
-
-struct AcceleratorTable {
-    const AcceleratorTemplate* source;
+    MenuState state;
 };
 
 enum class WindowKind { TopLevel, Dialog, Control };
@@ -87,7 +82,6 @@ struct QueuedMessage {
 struct GridPlatform {
     std::vector<std::unique_ptr<Window>> windows;
     std::vector<RegisteredClass> classes;
-    std::deque<std::unique_ptr<AcceleratorTable>> tables;
     std::deque<QueuedMessage> queue;
     bool quitPending = false;
     int quitCode = 0;
@@ -124,8 +118,6 @@ intptr_t Deliver(Window* window, uint32_t message, uintptr_t wParam, intptr_t lP
 
 // ---- Menus ------------------------------------------------------------------------------------
 void BuildMenu(Window* window, const MenuTemplate* menu);
-// The item of a menu that can be checked, null for a separator or an id it does not hold.
-Menu::Item* MenuItemOf(Menu* menu, int commandId);
 
 // ---- Dialogs ----------------------------------------------------------------------------------
 // The dialog manager's own command ids for the OK and Cancel buttons, Enter and Esc.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/common/open_file_rule.h"
 #include "platform/grid/grid_backend.h"
 
 namespace {
@@ -27,7 +28,7 @@ int MessageBoxA(Window* owner, const char* text, int textLength, const char* cap
 int GetOpenFileNameA(OpenFileName* settings) {
     Grid().openFileError = 0;
     if (GridCallFails("GetOpenFileNameA")) return 0;
-    if (settings == nullptr) return 0;
+    if (!OpenFileCallHasRoom(settings)) return 0;
     GridOpenFileCall call;
     call.owner = settings->owner;
     if (settings->filter != nullptr)
@@ -43,26 +44,10 @@ int GetOpenFileNameA(OpenFileName* settings) {
     if (settings->initialDir != nullptr) call.initialDir = settings->initialDir;
     Grid().openFileCalls.push_back(call);
 
-    const GridPlatform& grid = Grid();
-    if (!grid.hasOpenFileAnswer || settings->file == nullptr) return 0;
-    const std::string& path = grid.openFileAnswer;
-    const size_t slash = path.rfind('/');
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    // As the desktop's dialog does: a choice that does not fit is refused, its name cut to fit.
-    bool fits = path.size() + 1 <= settings->maxFile;
-    if (settings->fileTitle != nullptr && settings->maxFileTitle > 0) {
-        const size_t kept = std::min(name.size(), static_cast<size_t>(settings->maxFileTitle - 1));
-        std::memcpy(settings->fileTitle, name.data(), kept);
-        settings->fileTitle[kept] = '\0';
-        fits = fits && kept == name.size();
-    }
-    if (!fits) {
-        if (settings->maxFile > 0) settings->file[0] = '\0';
-        Grid().openFileError = FNERR_BUFFERTOOSMALL;
-        return 0;
-    }
-    std::memcpy(settings->file, path.c_str(), path.size() + 1);
-    return 1;
+    GridPlatform& grid = Grid();
+    if (!grid.hasOpenFileAnswer) return 0;
+    return HandBackChosenFile(settings, grid.openFileAnswer.data(), grid.openFileAnswer.size(),
+                              &grid.openFileError);
 }
 
 uint32_t CommDlgExtendedError() {

@@ -1,4 +1,6 @@
-// The message queue, the quit request and the accelerator tables on the character grid.
+// The message queue, the quit request and the loading of the accelerator tables on the character
+// grid.
+#include "platform/common/accelerators.h"
 #include "platform/grid/grid_backend.h"
 
 // Posted messages first, then the quit request, then paints: the order in which the desktop
@@ -56,47 +58,20 @@ void PostQuitMessage(int exitCode) {
 }
 
 // ---- Accelerators ------------------------------------------------------------------------
-
-AcceleratorTable* LoadAcceleratorsA(InstanceHandle instance, const char* name) {
-    if (GridCallFails("LoadAcceleratorsA")) return nullptr;
-    const AcceleratorTemplate* source = FindAcceleratorTemplate(instance, name);
-    if (source == nullptr) return nullptr;
-    for (auto& table : Grid().tables)
-        if (table->source == source) return table.get();
-    Grid().tables.push_back(std::make_unique<AcceleratorTable>(AcceleratorTable{source}));
-    return Grid().tables.back().get();
-}
+// Matched and translated by the common layer (platform/common/accelerators.h); the grid tells it
+// which windows are its own and alive and hands the command to the window's procedure.
 
 namespace {
 
-// The grid's keys carry no Shift or Ctrl of their own (a key with Ctrl is posted as the character it
-// types): only Alt, which makes a key WM_SYSKEYDOWN, is told apart.
-bool Matches(const AcceleratorEntry& entry, const Message* message) {
-    if (entry.key != message->wParam) return false;
-    if ((entry.flags & FVIRTKEY) == 0) return message->message == WM_CHAR;
-    const bool alt = message->message == WM_SYSKEYDOWN;
-    if (!alt && message->message != WM_KEYDOWN) return false;
-    return (entry.flags & (FSHIFT | FCONTROL | FALT)) == (alt ? FALT : 0);
+bool GridWindowAlive(Window* window) {
+    return Live(window) != nullptr;
 }
+
+constexpr AcceleratorHost kGridAcceleratorHost = {GridWindowAlive, SendMessageA};
 
 } // namespace
 
-int TranslateAcceleratorA(Window* window, AcceleratorTable* table, const Message* message) {
-    if (message == nullptr || table == nullptr) return 0;
-    window = Live(window);
-    if (window == nullptr) return 0;
-    bool known = false;
-    for (auto& owned : Grid().tables)
-        known = known || owned.get() == table;
-    if (!known) return 0;
-    const AcceleratorTemplate* source = table->source;
-    for (size_t i = 0; i < source->entryCount; ++i)
-        if (Matches(source->entries[i], message)) {
-            // The high word 1 marks a command that came from an accelerator.
-            const uintptr_t wParam =
-                static_cast<uintptr_t>(source->entries[i].commandId & 0xFFFF) | (1u << 16);
-            SendMessageA(window, WM_COMMAND, wParam, 0);
-            return 1;
-        }
-    return 0;
+AcceleratorTable* LoadAcceleratorsA(InstanceHandle instance, const char* name) {
+    if (GridCallFails("LoadAcceleratorsA")) return nullptr;
+    return LoadAcceleratorTable(instance, name, &kGridAcceleratorHost);
 }

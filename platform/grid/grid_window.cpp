@@ -26,6 +26,8 @@ void Destroy(Window* window) {
 
 // ---- Records ----------------------------------------------------------------------------------
 
+GridFaultCheck gridFaultCheck = nullptr;
+
 GridPlatform& Grid() {
     static GridPlatform grid;
     return grid;

@@ -15,7 +15,11 @@
 #include <utility>
 #include <vector>
 
+#include "platform/common/accelerators.h"
+#include "platform/common/menu_state.h"
+#include "platform/common/text_dc.h"
 #include "platform/platform.h"
+#include "platform/qt/qt_observers.h"
 #include "platform/resource_types.h"
 
 class QAction;
@@ -32,19 +36,12 @@ struct Font {
     FontFace* face = nullptr;
 };
 
+// The items' state (platform/common/menu_state.h) and the bar that mirrors it: actions[i] shows
+// state.items[i], a separator's action included.
 struct Menu {
     QMenuBar* bar = nullptr;
-    struct Item {
-        int commandId;
-        QAction* action;
-        bool checked;
-        bool radio; // shown with a bullet, in an exclusive group of its neighbours
-    };
-    std::vector<Item> items;
-};
-
-struct AcceleratorTable {
-    const AcceleratorTemplate* source = nullptr;
+    MenuState state;
+    std::vector<QAction*> actions;
 };
 
 struct RegisteredClass {
@@ -58,7 +55,7 @@ struct DeviceContext {
     Window* window = nullptr;
     Font* font = nullptr;
     ColorRef textColor = 0;
-    TextSurface* surface = nullptr; // a text device context's, instead of a window
+    TextDCState text; // a text device context's surface, drawn into instead of a window
 };
 
 class MainFrame;
@@ -123,10 +120,9 @@ void BuryWidget(QWidget* widget);
 void DeleteBuriedWidgets();
 
 // A key message carries what TranslateMessage and the accelerators need of the key in lParam:
-// bits 0-15 the repeat count, bits 16-24 the character plus one (0: none), bit 25 Shift and bit 26
-// Ctrl held (this backend's own), and KF_ALTDOWN in the high word as the platform sets it.
-constexpr intptr_t kKeyShiftHeld = intptr_t(1) << 25;
-constexpr intptr_t kKeyCtrlHeld = intptr_t(1) << 26;
+// bits 0-15 the repeat count, bits 16-24 the character plus one (0: none, this backend's own), the
+// Shift and Ctrl held (kKeyShiftHeld, kKeyCtrlHeld of platform/common/accelerators.h), and
+// KF_ALTDOWN in the high word as the platform sets it.
 
 // Messages queued for the system's loop.
 void PostToQueue(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
@@ -154,13 +150,6 @@ void PostWheel(Window* window, const QWheelEvent* event);
 uintptr_t MouseKeysHeld(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
 // The scroll bar follows the canvas's size.
 void LayOutScrollBar(Window* window);
-
-// The hooks tests and benchmarks set.
-struct QtDrawing;
-extern std::function<bool()> idleHandler;
-extern std::function<void(Window*)> paintObserver;
-extern std::function<void(const QtDrawing&)> drawObserver;
-extern std::function<void()> beepObserver;
 
 // Dropped files: the local paths of a drop's URLs, none when it holds no local file.
 std::vector<QByteArray> DroppedPaths(const QMimeData* data);

@@ -4,13 +4,13 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QStringList>
 #include <cstring>
 
+#include "platform/common/open_file_rule.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/qt_glyphs.h"
 
@@ -75,15 +75,6 @@ class CopyingMessageBox : public QMessageBox {
 
 uint32_t lastOpenFileError = 0;
 
-// Copies as much as fits with its terminating zero; true when the whole fitted.
-bool CopyOut(const QByteArray& bytes, char* buffer, uint32_t capacity) {
-    if (buffer == nullptr || capacity == 0) return false;
-    const size_t fits = qMin(static_cast<size_t>(bytes.size()), static_cast<size_t>(capacity - 1));
-    std::memcpy(buffer, bytes.constData(), fits);
-    buffer[fits] = '\0';
-    return fits == static_cast<size_t>(bytes.size());
-}
-
 } // namespace
 
 int MessageBoxA(Window* owner, const char* text, int textLength, const char* caption, uint32_t style) {
@@ -120,8 +111,7 @@ int MessageBoxA(Window* owner, const char* text, int textLength, const char* cap
 // is shown under its own text ("All Files (*.*)") and matches as the platform's pattern does.
 int GetOpenFileNameA(OpenFileName* settings) {
     lastOpenFileError = 0;
-    if (settings == nullptr || settings->file == nullptr || settings->maxFile == 0 || qApp == nullptr)
-        return 0;
+    if (!OpenFileCallHasRoom(settings) || qApp == nullptr) return 0;
     QFileDialog dialog(OwnerWidget(settings->owner),
                        QString::fromUtf8(settings->title != nullptr ? settings->title : "Open"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -154,19 +144,9 @@ int GetOpenFileNameA(OpenFileName* settings) {
     if (answer != QDialog::Accepted) return 0;
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty()) return 0;
-    // The path and the name must fit the caller's buffers with their terminating zeros, or the
-    // choice is refused; the name is still handed back, cut to its buffer, to name the file.
-    bool fits = true;
-    if (settings->fileTitle != nullptr && settings->maxFileTitle > 0)
-        fits = CopyOut(QFile::encodeName(QFileInfo(chosen.first()).fileName()), settings->fileTitle,
-                       settings->maxFileTitle);
-    fits = CopyOut(QFile::encodeName(chosen.first()), settings->file, settings->maxFile) && fits;
-    if (!fits) {
-        settings->file[0] = '\0';
-        lastOpenFileError = FNERR_BUFFERTOOSMALL;
-        return 0;
-    }
-    return 1;
+    const QByteArray path = QFile::encodeName(chosen.first());
+    return HandBackChosenFile(settings, path.constData(), static_cast<size_t>(path.size()),
+                              &lastOpenFileError);
 }
 
 uint32_t CommDlgExtendedError() {

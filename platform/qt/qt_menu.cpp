@@ -1,4 +1,5 @@
-// The main window's menu bar, built from the menu template, and its check marks.
+// The main window's menu bar, built from the menu template, mirroring its items' state
+// (platform/common/menu_state.h).
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -17,10 +18,11 @@ void ShowCheck(QAction* action, bool checked) {
     action->setChecked(checked);
 }
 
-Menu::Item* FindItem(Menu* menu, int commandId) {
-    for (Menu::Item& item : menu->items)
-        if (item.commandId == commandId) return &item;
-    return nullptr;
+// Every action shows its item's check as the menu's state holds it.
+void MirrorChecks(Menu* menu) {
+    for (size_t i = 0; i < menu->state.items.size() && i < menu->actions.size(); ++i)
+        if ((menu->state.items[i].flags & MF_SEPARATOR) == 0)
+            ShowCheck(menu->actions[i], (menu->state.items[i].flags & MF_CHECKED) != 0);
 }
 
 // Qt's menu bar takes the keyboard when Esc closes one of its menus or Alt is pressed alone, and
@@ -71,29 +73,28 @@ void AddItem(Window* window, QMenu* qmenu, const MenuItemTemplate& item, QAction
     action->setEnabled((item.flags & MF_GRAYED) == 0);
     // Qt draws a bullet for the checked action of an exclusive group.
     if (radioGroup != nullptr) radioGroup->addAction(action);
-    const bool checked = (item.flags & MF_CHECKED) != 0;
-    ShowCheck(action, checked);
-    window->menu.items.push_back(Menu::Item{item.commandId, action, checked, radioGroup != nullptr});
+    window->menu.actions.push_back(action);
     const int commandId = item.commandId;
-    QObject::connect(action, &QAction::triggered, action, [window, commandId, action]() {
-        // Qt has just toggled a checkable item; only CheckMenuItem changes a check mark.
-        if (Menu::Item* entry = FindItem(&window->menu, commandId)) ShowCheck(action, entry->checked);
+    QObject::connect(action, &QAction::triggered, action, [window, commandId]() {
+        // Qt has just toggled a checkable item; only the menu's state says what is checked.
+        MirrorChecks(&window->menu);
         if (window->alive) PostToQueue(window, WM_COMMAND, static_cast<uint32_t>(commandId & 0xFFFF), 0);
     });
 }
 
-// A run of neighbouring radio items is one group.
+// In the order of BuildMenuState, so that the actions line up with the state's items. A run of
+// neighbouring radio items is one group.
 void AddItems(Window* window, QMenuBar* bar, QMenu* qmenu, const MenuItemTemplate* items, size_t count) {
     QActionGroup* radioGroup = nullptr;
     for (size_t i = 0; i < count; ++i) {
         const MenuItemTemplate& item = items[i];
         if ((item.flags & MFT_RADIOCHECK) == 0) radioGroup = nullptr;
-        if ((item.flags & MF_SEPARATOR) != 0 || item.text == nullptr) {
-            qmenu->addSeparator();
-        } else if ((item.flags & MF_POPUP) != 0) {
+        if ((item.flags & MF_POPUP) != 0) {
             auto* submenu = new PageMenu(window, QString::fromUtf8(item.text), bar);
             qmenu->addMenu(submenu);
             AddItems(window, bar, submenu, item.items, item.itemCount);
+        } else if (IsSeparatorItem(item)) {
+            window->menu.actions.push_back(qmenu->addSeparator());
         } else {
             if ((item.flags & MFT_RADIOCHECK) != 0 && radioGroup == nullptr) {
                 radioGroup = new QActionGroup(qmenu);
@@ -110,13 +111,15 @@ void BuildMenu(Window* window, const MenuTemplate* menu) {
     auto* bar = new PageMenuBar(window, window->frame);
     bar->setNativeMenuBar(false);
     window->menu.bar = bar;
-    window->menu.items.clear();
+    BuildMenuState(&window->menu.state, menu);
+    window->menu.actions.clear();
     for (size_t p = 0; p < menu->popupCount; ++p) {
         const MenuPopupTemplate& popup = menu->popups[p];
         auto* qmenu = new PageMenu(window, QString::fromUtf8(popup.text), bar);
         bar->addMenu(qmenu);
         AddItems(window, bar, qmenu, popup.items, popup.itemCount);
     }
+    MirrorChecks(&window->menu);
     window->frame->setMenuBar(bar);
     window->hasMenu = true;
 }
@@ -128,27 +131,13 @@ Menu* GetMenu(Window* window) {
 
 int CheckMenuItem(Menu* menu, int commandId, uint32_t check) {
     if (menu == nullptr) return -1;
-    Menu::Item* item = FindItem(menu, commandId);
-    if (item == nullptr) return -1;
-    const int previous = item->checked ? static_cast<int>(MF_CHECKED) : static_cast<int>(MF_UNCHECKED);
-    item->checked = (check & MF_CHECKED) != 0;
-    ShowCheck(item->action, item->checked);
+    const int previous = CheckMenuStateItem(&menu->state, commandId, check);
+    MirrorChecks(menu);
     return previous;
 }
 
 bool CheckMenuRadioItem(Menu* menu, int first, int last, int check, uint32_t) {
-    if (menu == nullptr) return false;
-    size_t from = menu->items.size();
-    size_t to = menu->items.size();
-    for (size_t i = 0; i < menu->items.size(); ++i) {
-        if (menu->items[i].commandId == first && from == menu->items.size()) from = i;
-        if (menu->items[i].commandId == last) to = i;
-    }
-    if (from == menu->items.size() || to == menu->items.size() || from > to) return false;
-    for (size_t i = from; i <= to; ++i) {
-        Menu::Item& item = menu->items[i];
-        item.checked = item.commandId == check;
-        ShowCheck(item.action, item.checked);
-    }
+    if (menu == nullptr || !CheckMenuStateRadio(&menu->state, first, last, check)) return false;
+    MirrorChecks(menu);
     return true;
 }

@@ -1,4 +1,5 @@
-// The message queue over Qt's event loop, the quit request, and the accelerator tables.
+// The message queue over Qt's event loop, the quit request, and the loading of the accelerator
+// tables.
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <deque>
@@ -10,7 +11,6 @@ namespace {
 std::deque<Message> queue;
 bool quitRequested = false;
 int quitCode = 0;
-std::vector<std::unique_ptr<AcceleratorTable>> acceleratorTables;
 
 void WakeEventLoop() {
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) dispatcher->wakeUp();
@@ -28,7 +28,7 @@ void ResetMessageQueue() {
     queue.clear();
     quitRequested = false;
     quitCode = 0;
-    acceleratorTables.clear();
+    ForgetAcceleratorTables();
 }
 
 // Qt delivers input, paints and timers while the queue is empty; the key, character and command
@@ -80,46 +80,20 @@ void PostQuitMessage(int exitCode) {
     WakeEventLoop();
 }
 
-AcceleratorTable* LoadAcceleratorsA(InstanceHandle instance, const char* name) {
-    const AcceleratorTemplate* source = FindAcceleratorTemplate(instance, name);
-    if (source == nullptr) return nullptr;
-    acceleratorTables.push_back(std::make_unique<AcceleratorTable>());
-    acceleratorTables.back()->source = source;
-    return acceleratorTables.back().get();
-}
+// ---- Accelerators ------------------------------------------------------------------------
+// Matched and translated by the common layer (platform/common/accelerators.h); this backend tells
+// it which windows are alive and hands the command to the window's procedure.
 
 namespace {
 
-// The FSHIFT, FCONTROL and FALT an entry must have to match the key message.
-uint8_t KeysHeldOf(const Message* message) {
-    uint8_t held = 0;
-    if (message->lParam & kKeyShiftHeld) held |= FSHIFT;
-    if (message->lParam & kKeyCtrlHeld) held |= FCONTROL;
-    if (message->message == WM_SYSKEYDOWN || (HighWord(static_cast<uintptr_t>(message->lParam)) & KF_ALTDOWN))
-        held |= FALT;
-    return held;
+bool QtWindowAlive(Window* window) {
+    return window != nullptr && window->alive;
 }
 
-bool Matches(const AcceleratorEntry& entry, const Message* message) {
-    if (entry.key != message->wParam) return false;
-    if ((entry.flags & FVIRTKEY) == 0) return message->message == WM_CHAR;
-    if (message->message != WM_KEYDOWN && message->message != WM_SYSKEYDOWN) return false;
-    return (entry.flags & (FSHIFT | FCONTROL | FALT)) == KeysHeldOf(message);
-}
+constexpr AcceleratorHost kQtAcceleratorHost = {QtWindowAlive, SendMessageA};
 
 } // namespace
 
-// Character-code entries match the character messages of the window itself, virtual-key entries
-// its key-downs; a dialog's keys never come through this loop.
-int TranslateAcceleratorA(Window* window, AcceleratorTable* table, const Message* message) {
-    if (window == nullptr || table == nullptr || table->source == nullptr || message == nullptr) return 0;
-    if (message->window != window || !window->alive) return 0;
-    for (size_t i = 0; i < table->source->entryCount; ++i) {
-        const AcceleratorEntry& entry = table->source->entries[i];
-        if (!Matches(entry, message)) continue;
-        // The high word 1 marks a command from an accelerator.
-        SendMessageA(window, WM_COMMAND, (1u << 16) | static_cast<uint32_t>(entry.commandId & 0xFFFF), 0);
-        return 1;
-    }
-    return 0;
+AcceleratorTable* LoadAcceleratorsA(InstanceHandle instance, const char* name) {
+    return LoadAcceleratorTable(instance, name, &kQtAcceleratorHost);
 }

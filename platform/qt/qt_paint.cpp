@@ -4,10 +4,9 @@
 #include <QPainter>
 #include <cstring>
 
-#include "platform/common/text_surface.h"
+#include "platform/common/text_dc.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/qt_glyphs.h"
-#include "platform/qt/qt_test_hooks.h"
 
 std::function<void(const QtDrawing&)> drawObserver;
 
@@ -231,15 +230,14 @@ ColorRef SetTextColor(DeviceContext* dc, ColorRef color) {
 }
 
 DeviceContext* CreateTextDC(TextSurface* surface) {
-    if (surface == nullptr) return nullptr;
-    auto* dc = new DeviceContext;
-    PrepareDeviceContext(nullptr, dc);
-    dc->surface = surface;
-    return dc;
+    DeviceContext made;
+    PrepareDeviceContext(nullptr, &made);
+    if (!StartTextDC(&made.text, surface)) return nullptr;
+    return new DeviceContext(made);
 }
 
 bool DeleteDC(DeviceContext* dc) {
-    if (dc == nullptr || dc->surface == nullptr) return false;
+    if (dc == nullptr || !IsTextDC(dc->text)) return false;
     delete dc;
     return true;
 }
@@ -248,12 +246,11 @@ bool DeleteDC(DeviceContext* dc) {
 // what they show.
 bool TextOutA(DeviceContext* dc, int32_t x, int32_t y, const char* text, int count) {
     if (dc == nullptr || text == nullptr || count < 0 || dc->font == nullptr) return false;
-    if (dc->surface != nullptr) {
+    if (IsTextDC(dc->text)) {
         const FontFace* face = dc->font->face;
         // Lines are a height plus the external leading apart, as the system places them.
-        DrawTextSurfaceRun(dc->surface, x, y, face->charWidth, FaceLineHeight(face) + face->leading, text,
-                           count);
-        return true;
+        return DrawTextDCRun(dc->text, x, y, face->charWidth, FaceLineHeight(face) + face->leading, text,
+                             count);
     }
     Window* window = dc->window;
     if (!IsMainWindow(window)) return false;

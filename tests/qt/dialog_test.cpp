@@ -15,7 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "platform/qt/qt_test_hooks.h"
+#include "platform/qt/testing/qt_test_hooks.h"
 #include "tests/qt/platform_fixture.h"
 #include "tests/qt/window_harness.h"
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <map>
 
-#include "platform/qt/qt_test_hooks.h"
+#include "platform/qt/testing/qt_test_hooks.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "platform/qt/qt_test_hooks.h"
+#include "platform/qt/testing/qt_test_hooks.h"
 #include "resources/resource_ids.h"
 #include "tests/dump_process.h"
 #include "tests/qt/window_harness.h"

@@ -8,7 +8,7 @@
 #include <QTest>
 #include <QWindow>
 
-#include "platform/qt/qt_test_hooks.h"
+#include "platform/qt/testing/qt_test_hooks.h"
 #include "tests/qt/drawn_cells.h"
 #include "tests/qt/platform_fixture.h"
 #include "tests/qt/window_harness.h"

@@ -1,7 +1,7 @@
 // The recording window and the test resources.
 #include "tests/qt/platform_fixture.h"
 
-#include "platform/qt/qt_test_hooks.h"
+#include "platform/qt/testing/qt_test_hooks.h"
 #include "tests/qt/drawn_cells.h"
 
 namespace {

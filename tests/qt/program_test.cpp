@@ -21,7 +21,7 @@
 
 #include "app/app_state.h"
 #include "app/app_values.h"
-#include "platform/qt/qt_test_hooks.h"
+#include "platform/qt/testing/qt_test_hooks.h"
 #include "resources/resource_ids.h"
 #include "tests/qt/drawn_cells.h"
 #include "tests/qt/window_harness.h"

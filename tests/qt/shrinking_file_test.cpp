@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "platform/qt/qt_test_hooks.h"
+#include "platform/qt/testing/qt_test_hooks.h"
 #include "tests/qt/window_harness.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "platform/qt/qt_glyphs.h"
-#include "platform/qt/qt_test_hooks.h"
+#include "platform/qt/testing/qt_test_hooks.h"
 #include "tests/qt/drawn_cells.h"
 #include "tests/qt/platform_fixture.h"
 

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app_state.h"
-#include "platform/qt/qt_test_hooks.h"
+#include "platform/qt/testing/qt_test_hooks.h"
 #include "tests/byte_orders.h"
 #include "tests/qt/drawn_cells.h"
 

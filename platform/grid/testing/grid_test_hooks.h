@@ -1,6 +1,7 @@
 // What the tests see of the character-grid platform and how they drive it: the main window's
 // content, title, menu and paints, the message queue, message boxes, the open-file dialog's
-// answer, dialog scripts and failures made on purpose.
+// answer, dialog scripts and failures made on purpose. A library of the tests only: no program
+// links it.
 //
 // The grid has no user and never waits: GetMessageA gives -1 when no message is queued, no quit
 // request is pending and no shown window needs painting, instead of blocking. A program's message loop
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "platform/grid/char_grid.h"
+#include "platform/grid/grid_records.h"
 #include "platform/platform.h"
 
 // ---- The whole platform ------------------------------------------------------------------
@@ -27,14 +29,9 @@ void ResetGridPlatform();
 // "SelectObject", "DialogBoxParamA") fail with its failure value, after `after` more calls that
 // still succeed. Planning the same operation again replaces its plan.
 void FailCalls(const char* operation, int count = 1, int after = 0);
-// Consumes one planned call of the operation: true when this call is to fail. The grid's own
-// operations ask it first thing; while nothing is planned the answer costs one test of an integer,
-// without a call: the command line draws millions of text runs through this platform.
-extern size_t gridPlannedOperations;
+// Consumes one planned call of the operation: true when this call is to fail. The grid's operations
+// ask it through the grid's one fault point (grid_faults.h) while something is planned.
 bool PlannedCallFails(const char* operation);
-inline bool GridCallFails(const char* operation) {
-    return gridPlannedOperations != 0 && PlannedCallFails(operation);
-}
 
 // ---- The main window ---------------------------------------------------------------------
 // The last top-level window created (alive or destroyed), null before the first.
@@ -60,16 +57,6 @@ int MenuItemCheck(Window* window, int commandId);
 // The item's flags as the menu holds them now (MF_GRAYED, MF_CHECKED, ...), 0 when absent.
 uint32_t MenuItemFlags(Window* window, int commandId);
 
-// The window's vertical scroll bar: the leftmost client x PlaceScrollBar gave it (-1 before), and
-// what SetScrollInfo last set; shown when placed and its range is more than a page or it was told to
-// show disabled, enabled when its range is more than a page.
-struct GridScrollBar {
-    int32_t leftLimit = -1;
-    ScrollInfo info;
-    bool disableNoScroll = false;
-    bool shown = false;
-    bool enabled = false;
-};
 GridScrollBar ScrollBarOf(Window* window);
 
 // MessageBeep calls so far.
@@ -82,7 +69,11 @@ void SetPaintHook(std::function<void(Window*)> hook);
 // Input goes to the main window as it is when the message is read, so it may be posted before the
 // window exists. PostKey posts WM_KEYDOWN; with a character code, TranslateMessage then posts the
 // WM_CHAR that the key types (Enter 13, Ctrl+L 12, Ctrl+Shift+L 12 as well).
-void PostKey(uint32_t virtualKey, int character = -1);
+// `held` names the Shift, Ctrl and Alt held with the key (FSHIFT, FCONTROL, FALT), as the key
+// message's lParam then says; with Alt the key is WM_SYSKEYDOWN and types no character, as on the
+// desktop. PostKeyTo posts it to the given window instead of the main one.
+void PostKey(uint32_t virtualKey, int character = -1, uint8_t held = 0);
+void PostKeyTo(Window* window, uint32_t virtualKey, int character = -1, uint8_t held = 0);
 void PostCharacter(uint32_t character);
 void PostCommand(int commandId); // as a menu item is chosen
 void PostWindowMessage(uint32_t message, uintptr_t wParam = 0, intptr_t lParam = 0);
@@ -93,30 +84,11 @@ bool PumpUntilIdle(Window* window, AcceleratorTable* accelerators);
 int LastQuitCode();
 
 // ---- Message boxes and the open-file dialog ----------------------------------------------
-struct GridMessageBox {
-    Window* owner = nullptr;
-    std::string text; // textLength bytes, zero bytes included
-    int textLength = 0;
-    std::string caption;
-    uint32_t style = 0;
-};
 const std::vector<GridMessageBox>& MessageBoxes();
 
 // The answer of every later open-file dialog: the path the user picks, or null for Cancel. The path
 // is handed back as it is, existing or not: a file may vanish between the dialog and the open.
 void SetOpenFileAnswer(const char* path);
-struct GridOpenFileCall {
-    Window* owner = nullptr;
-    std::string filter; // the pairs with their zero separators, up to the double zero
-    uint32_t filterIndex = 0;
-    uint32_t maxFile = 0;
-    uint32_t maxFileTitle = 0;
-    bool hadFileTitle = false;
-    std::string title;
-    uint32_t flags = 0;
-    bool hadInitialDir = false;
-    std::string initialDir;
-};
 const std::vector<GridOpenFileCall>& OpenFileCalls();
 
 // ---- Dropped files and the clipboard -----------------------------------------------------
@@ -135,7 +107,6 @@ int ClipboardWrites();
 // dialog is still open, the grid presses Esc; a dialog that ignores that too is closed by the grid
 // with 0 and counted in DialogRecords(). A dialog's handle and those of its controls are good only
 // while DialogBoxParamA runs.
-using DialogScript = std::function<void(Window* dialog)>;
 void SetDialogScript(DialogScript script);
 
 // What a script can do, as a user would. TypeText selects the field's whole text and types over it:
@@ -156,15 +127,4 @@ int FocusedControl(Window* dialog); // the control id with the keyboard focus, 0
 bool DialogOpen(Window* dialog);
 std::string DialogName(Window* dialog); // the template name it was run with
 
-struct GridDialogRecord {
-    std::string templateName;
-    std::string caption;
-    Window* owner = nullptr;
-    intptr_t initValue = 0;
-    intptr_t result = 0; // what DialogBoxParamA gave
-    bool forced = false; // closed by the grid: the procedure ended it neither on a script nor on Esc
-};
 const std::vector<GridDialogRecord>& DialogRecords();
-
-constexpr uint32_t EN_CHANGE = 0x0300;
-constexpr uint32_t BN_CLICKED = 0x0000;

@@ -1,11 +1,13 @@
 // What tests and benchmarks reach of the desktop window: its frame, canvas and content, what its
 // device contexts draw, and the hooks that let them run steps inside the program's own message loop.
+// A library of the tests and benchmarks only: the window's program does not link it.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 
 #include "platform/platform.h"
+#include "platform/qt/qt_observers.h"
 
 class QAction;
 class QFont;
@@ -31,21 +33,6 @@ void QtSetIdleHandler(std::function<bool()> handler);
 // Called after every paint of a main window has reached its canvas.
 void QtSetPaintObserver(std::function<void(Window*)> observer);
 
-// One drawing step of a main window's device contexts, reported as it is made: the content erased
-// to the background as a paint begins, or a text run that TextOutA drew.
-struct QtDrawing {
-    enum class Kind { Erase, Text };
-    Kind kind = Kind::Erase;
-    Window* window = nullptr;
-    // A text run: its top-left corner in pixels, its bytes (good only during the call) and colour,
-    // and the cell of its font, lines a height plus the external leading apart.
-    int32_t x = 0, y = 0;
-    const char* text = nullptr;
-    int count = 0;
-    ColorRef color = 0;
-    int32_t charWidth = 0;
-    int32_t lineStep = 0;
-};
 // Called with every drawing step of every main window.
 void QtSetDrawObserver(std::function<void(const QtDrawing&)> observer);
 

@@ -1,5 +1,5 @@
 // The test and benchmark view of the desktop window.
-#include "platform/qt/qt_test_hooks.h"
+#include "platform/qt/testing/qt_test_hooks.h"
 
 #include "platform/qt/qt_backend.h"
 
@@ -13,8 +13,10 @@ QWidget* QtCanvasOf(Window* window) {
 
 QAction* QtMenuActionOf(Window* window, int commandId) {
     if (!IsMainWindow(window)) return nullptr;
-    for (const Menu::Item& item : window->menu.items)
-        if (item.commandId == commandId) return item.action;
+    const MenuState& state = window->menu.state;
+    for (size_t i = 0; i < state.items.size(); ++i)
+        if ((state.items[i].flags & MF_SEPARATOR) == 0 && state.items[i].commandId == commandId)
+            return window->menu.actions[i];
     return nullptr;
 }
 

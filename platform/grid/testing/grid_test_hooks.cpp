@@ -1,12 +1,15 @@
-// The planned failures, and what the tests see of the grid and how they drive it.
-#include "platform/grid/grid_test_hooks.h"
+// The planned failures, and what the tests see of the grid and how they drive it: the tests' own
+// library, which no program links.
+#include "platform/grid/testing/grid_test_hooks.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/common/accelerators.h"
 #include "platform/grid/grid_backend.h"
+#include "platform/grid/grid_faults.h"
 
 namespace {
 
@@ -26,7 +29,22 @@ constexpr long kPumpLimit = 10000000;
 
 // ---- Failures on purpose -----------------------------------------------------------------
 
-size_t gridPlannedOperations = 0;
+namespace {
+
+// A run on a grid or a text surface, while something is planned: TextOutA's own failure first.
+bool PlannedTextOut(DeviceContext* dc, int32_t x, int32_t y, const char* text, int count) {
+    if (PlannedCallFails("TextOutA")) return false;
+    return DrawRunOffLine(dc, x, y, text, count);
+}
+
+// The grid's fault point is set only while something is planned, so that a test without plans runs
+// the grid exactly as a program does.
+void FollowPlans() {
+    gridFaultCheck = failurePlans.empty() ? nullptr : PlannedCallFails;
+    gridTextOutOffLine = failurePlans.empty() ? DrawRunOffLine : PlannedTextOut;
+}
+
+} // namespace
 
 void FailCalls(const char* operation, int count, int after) {
     for (auto it = failurePlans.begin(); it != failurePlans.end(); ++it)
@@ -35,7 +53,7 @@ void FailCalls(const char* operation, int count, int after) {
             break;
         }
     if (count > 0) failurePlans.push_back({operation, after, count});
-    gridPlannedOperations = failurePlans.size();
+    FollowPlans();
 }
 
 bool PlannedCallFails(const char* operation) {
@@ -46,7 +64,7 @@ bool PlannedCallFails(const char* operation) {
             return false;
         }
         if (--it->count == 0) failurePlans.erase(it);
-        gridPlannedOperations = failurePlans.size();
+        FollowPlans();
         return true;
     }
     return false;
@@ -56,8 +74,9 @@ bool PlannedCallFails(const char* operation) {
 
 void ResetGridPlatform() {
     Grid() = GridPlatform{};
+    ForgetAcceleratorTables();
     failurePlans.clear();
-    gridPlannedOperations = 0;
+    FollowPlans();
 }
 
 // ---- The main window ---------------------------------------------------------------------
@@ -95,14 +114,14 @@ std::string WindowTitle(Window* window) {
 }
 
 int MenuItemCheck(Window* window, int commandId) {
-    const Menu::Item* item =
-        Owned(window) && window->hasMenu ? MenuItemOf(&window->menu, commandId) : nullptr;
+    const MenuItemState* item =
+        Owned(window) && window->hasMenu ? MenuItemOf(&window->menu.state, commandId) : nullptr;
     return item == nullptr ? -1 : static_cast<int>(item->flags & MF_CHECKED);
 }
 
 uint32_t MenuItemFlags(Window* window, int commandId) {
-    const Menu::Item* item =
-        Owned(window) && window->hasMenu ? MenuItemOf(&window->menu, commandId) : nullptr;
+    const MenuItemState* item =
+        Owned(window) && window->hasMenu ? MenuItemOf(&window->menu.state, commandId) : nullptr;
     return item == nullptr ? 0 : item->flags;
 }
 
@@ -120,8 +139,19 @@ void SetPaintHook(std::function<void(Window*)> hook) {
 
 // ---- The message queue -------------------------------------------------------------------
 
-void PostKey(uint32_t virtualKey, int character) {
-    Grid().queue.push_back({Message{nullptr, WM_KEYDOWN, virtualKey, 1}, character});
+void PostKey(uint32_t virtualKey, int character, uint8_t held) {
+    PostKeyTo(nullptr, virtualKey, character, held);
+}
+
+void PostKeyTo(Window* window, uint32_t virtualKey, int character, uint8_t held) {
+    const intptr_t shift = (held & FSHIFT) != 0 ? kKeyShiftHeld : 0;
+    const intptr_t ctrl = (held & FCONTROL) != 0 ? kKeyCtrlHeld : 0;
+    if ((held & FALT) != 0) {
+        const intptr_t lParam = 1 | shift | ctrl | (static_cast<intptr_t>(KF_ALTDOWN) << 16);
+        Grid().queue.push_back({Message{window, WM_SYSKEYDOWN, virtualKey, lParam}, -1});
+        return;
+    }
+    Grid().queue.push_back({Message{window, WM_KEYDOWN, virtualKey, 1 | shift | ctrl}, character});
 }
 
 void PostCharacter(uint32_t character) {

@@ -1,0 +1,43 @@
+// The check and radio marks of a window's menu on the grid, through the table of calls the window's
+// tests run as well (tests/menu_cases.h).
+#include <gtest/gtest.h>
+
+#include "platform/grid/testing/grid_test_hooks.h"
+#include "platform/platform.h"
+#include "tests/menu_cases.h"
+
+namespace {
+
+const ModuleResources kMenuModule = {kMenuCaseMenus, 1, nullptr, 0, nullptr, 0};
+
+intptr_t QuietProc(Window*, uint32_t, uintptr_t, intptr_t) {
+    return 0;
+}
+
+TEST(GridMenuState, EachCallLeavesTheChecksTheTableSays) {
+    ResetGridPlatform();
+    WindowClass windowClass;
+    windowClass.windowProc = QuietProc;
+    windowClass.instance = &kMenuModule;
+    windowClass.menuName = "MenuCases";
+    windowClass.className = "MenuCases";
+    ASSERT_NE(RegisterClassExA(&windowClass), 0);
+    Window* window = CreateWindowExA("MenuCases", "", 0, 0, 10, 10, &kMenuModule);
+    ASSERT_NE(window, nullptr);
+    for (const MenuCase& c : kMenuCases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(RunMenuCase(window, c), c.result);
+        for (const int id : kMenuCaseIds) {
+            SCOPED_TRACE(id);
+            const bool checked = (c.checked >> (id - 1)) & 1;
+            EXPECT_EQ(MenuItemCheck(window, id), checked ? int(MF_CHECKED) : int(MF_UNCHECKED));
+        }
+        // The item a radio call checks is a radio item from then on.
+        if (c.radio && c.result == 1 && ((c.checked >> (c.id - 1)) & 1) != 0) {
+            EXPECT_NE(MenuItemFlags(window, c.id) & MFT_RADIOCHECK, 0u);
+        }
+    }
+    ResetGridPlatform();
+}
+
+} // namespace

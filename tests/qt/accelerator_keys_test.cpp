@@ -1,0 +1,114 @@
+// The accelerators in the real window: each key of the table the grid's tests use as well
+// (tests/accelerator_cases.h) pressed as a real key event, with its Shift, Ctrl and Alt, in the
+// window the table is applied for and in another one.
+#include <QMainWindow>
+#include <QTest>
+#include <QWindow>
+#include <Qt>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/qt/testing/qt_test_hooks.h"
+#include "tests/accelerator_cases.h"
+#include "tests/qt/platform_fixture.h"
+#include "tests/qt/window_harness.h"
+
+namespace {
+
+Qt::Key QtKeyOf(uint32_t virtualKey) {
+    if (virtualKey >= 'A' && virtualKey <= 'Z') return Qt::Key(Qt::Key_A + int(virtualKey - 'A'));
+    switch (virtualKey) {
+    case VK_BACK: return Qt::Key_Backspace;
+    case kVirtualKeyReturn: return Qt::Key_Return;
+    case VK_LEFT: return Qt::Key_Left;
+    case VK_RIGHT: return Qt::Key_Right;
+    case VK_HOME: return Qt::Key_Home;
+    default: ADD_FAILURE() << "no Qt key for virtual key " << virtualKey; return Qt::Key_unknown;
+    }
+}
+
+Qt::KeyboardModifiers QtModifiersOf(uint8_t held) {
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    if ((held & FSHIFT) != 0) modifiers |= Qt::ShiftModifier;
+    if ((held & FCONTROL) != 0) modifiers |= Qt::ControlModifier;
+    if ((held & FALT) != 0) modifiers |= Qt::AltModifier;
+    return modifiers;
+}
+
+// The key as the window system delivers it, with the text a keyboard gives it: QTest's own text for
+// a letter ignores Shift.
+void PressKeyOf(Window* to, const AcceleratorCase& c) {
+    if (c.character < 0x20 || c.character > 0x7E) {
+        PressKey(to, QtKeyOf(c.virtualKey), QtModifiersOf(c.held));
+        return;
+    }
+    QMainWindow* frame = QtFrameOf(to);
+    ASSERT_NE(frame, nullptr);
+    QTest::sendKeyEvent(QTest::Click, frame->windowHandle(), QtKeyOf(c.virtualKey),
+                        QString(QChar(c.character)), QtModifiersOf(c.held));
+}
+
+class QtAcceleratorKeysTest : public PlatformWindowTest {
+  protected:
+    void SetUp() override {
+        PlatformWindowTest::SetUp();
+        other = CreateWindowExA("TestClass", "Other Window", CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                CW_USEDEFAULT, &kTestModule);
+        ASSERT_NE(other, nullptr);
+        ASSERT_TRUE(MoveWindow(other, 400, 32, 40 * kCellWidth, 10 * kCellHeight, true));
+        ShowWindow(other, SW_SHOWDEFAULT);
+        program = LoadAcceleratorsA(&ProgramResources, "Quorlan64Accelerators");
+        ASSERT_NE(program, nullptr);
+    }
+
+    // What `to` received of the key, the loop applying the program's table for `window`.
+    std::vector<Message> Press(Window* to, const AcceleratorCase& c) {
+        recorder.messages.clear();
+        RunLoop(window, program, {[&] { PressKeyOf(to, c); }});
+        return recorder.messages;
+    }
+
+    Window* other = nullptr;
+    AcceleratorTable* program = nullptr;
+};
+
+std::vector<uintptr_t> ParamsOf(const std::vector<Message>& messages, Window* window, uint32_t kind) {
+    std::vector<uintptr_t> found;
+    for (const Message& m : messages)
+        if (m.window == window && m.message == kind) found.push_back(m.wParam);
+    return found;
+}
+
+// The key-downs of the case's own key: Shift, Ctrl and Alt are keys of their own on the desktop.
+size_t KeyDownsOf(const std::vector<Message>& messages, Window* window, const AcceleratorCase& c) {
+    const uint32_t keyDown = (c.held & FALT) != 0 ? WM_SYSKEYDOWN : WM_KEYDOWN;
+    size_t count = 0;
+    for (uintptr_t key : ParamsOf(messages, window, keyDown))
+        count += key == c.virtualKey ? 1 : 0;
+    return count;
+}
+
+// The same expectations as on the grid: a key that matches sends its command and is not dispatched
+// as a character; any other reaches the window as its key and, when it types one, its character.
+TEST_F(QtAcceleratorKeysTest, EachKeySendsItsCommandToItsWindowOnly) {
+    for (const AcceleratorCase& c : kAcceleratorCases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<Message> here = Press(window, c);
+        const std::vector<uintptr_t> expected =
+            c.command != 0 ? std::vector<uintptr_t>{(uintptr_t(1) << 16) | uintptr_t(c.command)}
+                           : std::vector<uintptr_t>{};
+        EXPECT_EQ(ParamsOf(here, window, WM_COMMAND), expected);
+        const bool virtualKeyEntry = c.command == ID_VIEW_BACK || c.command == ID_VIEW_FORWARD;
+        EXPECT_EQ(KeyDownsOf(here, window, c), virtualKeyEntry ? 0u : 1u);
+        const bool typed = c.character >= 0 && c.command == 0;
+        EXPECT_EQ(ParamsOf(here, window, WM_CHAR),
+                  typed ? std::vector<uintptr_t>{uintptr_t(c.character)} : std::vector<uintptr_t>{});
+
+        const std::vector<Message> there = Press(other, c);
+        EXPECT_TRUE(ParamsOf(there, window, WM_COMMAND).empty());
+        EXPECT_TRUE(ParamsOf(there, other, WM_COMMAND).empty());
+        EXPECT_EQ(KeyDownsOf(there, other, c), 1u);
+    }
+}
+
+} // namespace

@@ -22,6 +22,7 @@
 #include "image/byte_order.h"
 #include "tests/dump_process.h"
 #include "tests/grid_program.h"
+#include "tests/thread_sanitizer.h"
 #include "views/views.h"
 
 namespace {
@@ -88,13 +89,21 @@ std::string RandomBytes(size_t size, unsigned seed) {
     return bytes;
 }
 
+// Blocks of 1 KiB of the image in every view, so that a file of 64 KiB is 64 of them.
+RowPainting SmallBlocks(const ViewEntry& view, int painters) {
+    RowPainting painting;
+    painting.painters = painters;
+    painting.blockRows = 1024 / view.stride;
+    return painting;
+}
+
 // Every view, order and a few painter counts (9 is taken as the most, 4), from the image's start and
 // from an offset that is no multiple of 4 (rows then begin inside a stored word), filtered and raw: the same
 // bytes as one thread prints, all put out by the painters. The image is a few blocks of every view long and
 // ends inside a row.
 TEST_F(DumpRowsTest, ThePaintersPutOutTheRowsOneThreadPrints) {
     const std::string path = dir_.File("random.bin");
-    WriteFileBytes(path, RandomBytes((2u << 20) + 6, 5));
+    WriteFileBytes(path, RandomBytes((64u << 10) + 6, 5));
     for (const ByteOrder order : {ByteOrder::V64, ByteOrder::Z64, ByteOrder::N64}) {
         Load(path, order);
         for (const ViewEntry& view : kViews) {
@@ -103,11 +112,11 @@ TEST_F(DumpRowsTest, ThePaintersPutOutTheRowsOneThreadPrints) {
                     SCOPED_TRACE(testing::Message() << ByteOrderName(order) << ", " << view.header
                                                     << ", from " << from << (raw ? ", raw" : ""));
                     const std::string expected = PrintedBy([&] { AppRows(view, raw, from); });
-                    ASSERT_GT(expected.size(), 100000u);
+                    ASSERT_GT(expected.size(), 10000u);
                     for (const int painters : {1, 3, 9}) {
                         uint64_t next = 0;
-                        const std::string printed =
-                            PrintedBy([&] { next = PaintedAppRows(view, raw, from, RowPainting{painters}); });
+                        const std::string printed = PrintedBy(
+                            [&] { next = PaintedAppRows(view, raw, from, SmallBlocks(view, painters)); });
                         EXPECT_EQ(next, LogicalSize()) << painters << " painters";
                         ASSERT_TRUE(printed == expected)
                             << painters << " painters: the outputs part at byte "
@@ -126,12 +135,13 @@ TEST_F(DumpRowsTest, ThePaintersPutOutTheRowsOneThreadPrints) {
 // cut falls in. The painters' rows end before the cut, and the rows from there on one thread end
 // where the file now does: the dump of the file as it now is.
 TEST_F(DumpRowsTest, AFileCutShortBeforeThePaintersReadItEndsWhereItNowEnds) {
+    Q64_SKIP_WHERE_FAULTS_ARE_RECOVERED();
     const std::string path = dir_.File("cut.v64");
     const std::string reference = dir_.File("reference.v64");
-    const std::string bytes = RandomBytes(4u << 20, 9);
+    const std::string bytes = RandomBytes(64u << 10, 9);
     for (const ViewEntry& view : kViews) {
-        const uint32_t block = kPaintedBlockRows * view.stride;
-        for (const uint32_t cut : {(2u << 20) + 0x123, (1u << 20) + 4096, 3 * block - 0x7E}) {
+        const uint32_t block = 1024;
+        for (const uint32_t cut : {(32u << 10) + 0x123, 16u << 10, 3 * block - 0x7E}) {
             SCOPED_TRACE(testing::Message() << view.header << ", cut at " << cut);
             WriteFileBytes(reference, bytes.substr(0, cut));
             Load(reference, ByteOrder::V64);
@@ -142,7 +152,7 @@ TEST_F(DumpRowsTest, AFileCutShortBeforeThePaintersReadItEndsWhereItNowEnds) {
             ASSERT_EQ(truncate(path.c_str(), off_t(cut)), 0);
             uint64_t next = 0;
             const std::string printed = PrintedBy([&] {
-                next = PaintedAppRows(view, false, 0, RowPainting{3});
+                next = PaintedAppRows(view, false, 0, SmallBlocks(view, 3));
                 AppRows(view, false, next);
             });
             EXPECT_LE(next, cut);
@@ -176,14 +186,6 @@ void CutWhileRead(void* context, uint64_t block, BlockStage stage) {
     EXPECT_EQ(pwrite(writer.fd, writer.tail.data(), writer.tail.size(), writer.cut),
               ssize_t(writer.tail.size()));
     ++writer.done;
-}
-
-// Blocks of 1 KiB of the image in every view, so that a file of 64 KiB is 64 of them.
-RowPainting SmallBlocks(const ViewEntry& view, int painters) {
-    RowPainting painting;
-    painting.painters = painters;
-    painting.blockRows = 1024 / view.stride;
-    return painting;
 }
 
 // The block is painted again once the file holds still and put out with the bytes the file holds;
@@ -248,6 +250,7 @@ void CutBeforeBlockTwenty(void* context, uint64_t block, BlockStage stage) {
 // process instead of reaching the guard unless every thread that reads the image opens the signal
 // first. The blocks before the cut are whole whenever they are put out: the rows of the cut file.
 TEST_F(DumpRowsTest, PaintersStartedWithFaultSignalsBlockedSurviveAFileCutShort) {
+    Q64_SKIP_WHERE_FAULTS_ARE_RECOVERED();
     const std::string path = dir_.File("cut.v64");
     const std::string reference = dir_.File("reference.v64");
     const std::string bytes = RandomBytes(64u << 10, 17);

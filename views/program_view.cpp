@@ -28,15 +28,6 @@ int FormatShortRow(const Image& image, uint32_t address, uint32_t a, char* buffe
     return kRowWidth;
 }
 
-// A row read otherwise than by the pattern table as it is, apart from the table's own row so that
-// the table's stays as it was compiled.
-[[gnu::noinline]] void PaintReadRow(DeviceContext* dc, int32_t x, int32_t y, const ProgramReading& reading,
-                                    uint32_t address, uint32_t f) {
-    char buffer[kTextCapacity];
-    ForEachRowTextAs(reading, address, f, buffer,
-                     [dc, x, y](const char* text, int count) { DrawRowText(dc, x, y, text, count); });
-}
-
 } // namespace
 
 void PaintProgramRow(DeviceContext* dc, const Image& image, const Page& page, int32_t line, uint32_t a) {
@@ -48,11 +39,23 @@ void PaintProgramRow(DeviceContext* dc, const Image& image, const Page& page, in
         DrawRowText(dc, x, y, buffer, FormatShortRow(image, address, a, buffer));
         return;
     }
-    const ProgramReading reading = ReadingOf(page);
-    if (!IsPatternTableReading(reading)) [[unlikely]] {
-        PaintReadRow(dc, x, y, reading, address, InstructionWord(image, a));
-        return;
-    }
     ForEachRowText(address, InstructionWord(image, a), buffer,
                    [dc, x, y](const char* text, int count) { DrawRowText(dc, x, y, text, count); });
+}
+
+void PaintProgramReadRow(DeviceContext* dc, const Image& image, const Page& page, int32_t line, uint32_t a) {
+    char buffer[kTextCapacity];
+    const int32_t x = page.charWidth;
+    const int32_t y = line * page.lineHeight;
+    const uint32_t address = a + page.loadAddress;
+    if (!HasInstructionWord(image, a)) {
+        DrawRowText(dc, x, y, buffer, FormatShortRow(image, address, a, buffer));
+        return;
+    }
+    ForEachRowTextAs(ReadingOf(page), address, InstructionWord(image, a), buffer,
+                     [dc, x, y](const char* text, int count) { DrawRowText(dc, x, y, text, count); });
+}
+
+bool ReadsOtherwise(const Page& page) {
+    return !IsPatternTableReading(ReadingOf(page));
 }

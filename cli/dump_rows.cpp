@@ -67,7 +67,8 @@ template <size_t I, bool ReadOtherwise> void DrawRowsWith(RowBlock* rows) {
 }
 
 template <size_t I> void DrawRowsOf(RowBlock* rows) {
-    if constexpr (kViews[I].paintReadRow != nullptr) {
+    // Only the Program view reads words (a function's address is no constant to compare with null).
+    if constexpr (kViews[I].mode == kViewProgram) {
         if (ReadsOtherwise(*rows->page)) {
             DrawRowsWith<I, true>(rows);
             return;

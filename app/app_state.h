@@ -52,6 +52,12 @@ struct AppStateRecord {
     // The window's View > Byte Order choice: Detect (each load reads the order from the image's first
     // word), or the order the user named, which then holds for every later load too.
     bool detectByteOrder = true;
+    // How the Program view reads each word, the window's View > Decoder, View > Register Names and
+    // View > Pseudo-instructions (the command line's --decoder, --registers and --pseudo): kept
+    // across loads, as the byte order chosen is.
+    ProgramDecoder decoder = ProgramDecoder::PatternTable;
+    RegisterNames registerNames = RegisterNames::Numbers;
+    bool pseudoInstructions = false;
     // The folder of the file the window loaded last, where the open-file dialog starts; empty before
     // the first load. Kept for the process only.
     char loadFolder[4096] = {};

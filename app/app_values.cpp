@@ -41,6 +41,9 @@ Page AppPage() {
     page.loadAddress = AppState.loadAddress;
     page.charWidth = AppState.charWidth;
     page.lineHeight = AppState.lineHeight;
+    page.decoder = AppState.decoder;
+    page.registerNames = AppState.registerNames;
+    page.pseudoInstructions = AppState.pseudoInstructions;
     return page;
 }
 

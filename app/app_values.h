@@ -13,7 +13,7 @@
 
 // The loaded image: its bytes and size, its order, the file it is mapped from.
 Image AppImage();
-// The page the window shows: its view, top offset, load address and cells.
+// The page the window shows: its view, top offset, load address, cells and how Program rows are read.
 Page AppPage();
 
 // The window's image size and a guarded copy's agree on the lower of the two: a size is only ever

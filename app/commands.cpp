@@ -47,7 +47,48 @@ constexpr ByteOrderItem kByteOrderItems[] = {
     {ID_VIEW_BYTE_ORDER_N64, ByteOrder::N64},
 };
 
+struct DecoderItem {
+    int commandId;
+    ProgramDecoder decoder;
+};
+
+constexpr DecoderItem kDecoderItems[] = {
+    {ID_VIEW_DECODER_TABLE, ProgramDecoder::PatternTable},
+    {ID_VIEW_DECODER_WHOLE, ProgramDecoder::WholeVr4300},
+};
+
+struct RegisterNameItem {
+    int commandId;
+    RegisterNames names;
+};
+
+constexpr RegisterNameItem kRegisterNameItems[] = {
+    {ID_VIEW_REGISTERS_NUMBERS, RegisterNames::Numbers},
+    {ID_VIEW_REGISTERS_ABI, RegisterNames::Abi},
+};
+
 } // namespace
+
+void ChooseProgramReading(Window* window, int commandId) {
+    for (const DecoderItem& item : kDecoderItems)
+        if (item.commandId == commandId) {
+            CheckMenuRadioItem(GetMenu(window), ID_VIEW_DECODER_TABLE, ID_VIEW_DECODER_WHOLE, commandId,
+                               MF_BYCOMMAND);
+            AppState.decoder = item.decoder;
+        }
+    for (const RegisterNameItem& item : kRegisterNameItems)
+        if (item.commandId == commandId) {
+            CheckMenuRadioItem(GetMenu(window), ID_VIEW_REGISTERS_NUMBERS, ID_VIEW_REGISTERS_ABI, commandId,
+                               MF_BYCOMMAND);
+            AppState.registerNames = item.names;
+        }
+    if (commandId == ID_VIEW_PSEUDO_INSTRUCTIONS) {
+        AppState.pseudoInstructions = !AppState.pseudoInstructions;
+        CheckMenuItem(GetMenu(window), ID_VIEW_PSEUDO_INSTRUCTIONS,
+                      AppState.pseudoInstructions ? MF_CHECKED : MF_UNCHECKED);
+    }
+    if (AppState.imageBase != nullptr) RepaintErasing(window);
+}
 
 void ChooseByteOrder(Window* window, int commandId) {
     const ByteOrderItem* chosen = nullptr;
@@ -92,6 +133,11 @@ void HandleCommand(Window* window, int commandId) {
     case ID_VIEW_BYTE_ORDER_V64:
     case ID_VIEW_BYTE_ORDER_Z64:
     case ID_VIEW_BYTE_ORDER_N64: ChooseByteOrder(window, commandId); break;
+    case ID_VIEW_DECODER_TABLE:
+    case ID_VIEW_DECODER_WHOLE:
+    case ID_VIEW_REGISTERS_NUMBERS:
+    case ID_VIEW_REGISTERS_ABI:
+    case ID_VIEW_PSEUDO_INSTRUCTIONS: ChooseProgramReading(window, commandId); break;
     case ID_VIEW_LOAD_ADDRESS:
         if (imageLoaded) RunDialog(window, "LoadAddressDialogBox", LoadAddressDialogProc);
         break;

@@ -17,3 +17,7 @@ void SwitchView(Window* window, uint32_t viewMode);
 // image loaded, reads it in the chosen order (Detect: the order its first word names) from the same
 // page offset, with the title naming the order.
 void ChooseByteOrder(Window* window, int commandId);
+// View > Decoder and View > Register Names: move the submenu's radio mark to the item, keep the
+// choice and repaint; View > Pseudo-instructions turns its check mark and the choice over. Each
+// holds for every Program page from then on, with or without an image.
+void ChooseProgramReading(Window* window, int commandId);

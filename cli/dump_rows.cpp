@@ -45,9 +45,11 @@ struct RowBlock {
 // The rows of the block in view I. The progress is kept in locals as well, which the cut discards:
 // the volatile copies are only stored to, so that no row waits on reading back what the row before
 // it stored; the image's size is read once, as only a cut, which begins the step again, changes it.
-// Each view has its own copy of the loop, in which its row painter is called directly.
-template <size_t I> void DrawRowsOf(RowBlock* rows) {
+// Each view has its own copy of the loop, in which its row painter is called directly, and the
+// Program view a second for a page read otherwise.
+template <size_t I, bool ReadOtherwise> void DrawRowsWith(RowBlock* rows) {
     constexpr const ViewEntry& view = kViews[I];
+    constexpr auto paintRow = ReadOtherwise ? view.paintReadRow : view.paintRow;
     TextLine& line = *rows->line;
     line.line = kFirstRowLine;
     size_t written = rows->written;
@@ -57,11 +59,22 @@ template <size_t I> void DrawRowsOf(RowBlock* rows) {
     for (uint64_t a = rows->next; a < rows->end && a < size; a += view.stride) {
         line.text = rows->out + written;
         line.ink = 0;
-        view.paintRow(rows->dc, image, page, kFirstRowLine, uint32_t(a));
+        paintRow(rows->dc, image, page, kFirstRowLine, uint32_t(a));
         written += FinishLine(line, view.byteColumn, view.byteColumns, rows->raw);
         rows->written = written;
         rows->next = a + view.stride;
     }
+}
+
+template <size_t I> void DrawRowsOf(RowBlock* rows) {
+    // Only the Program view reads words (a function's address is no constant to compare with null).
+    if constexpr (kViews[I].mode == kViewProgram) {
+        if (ReadsOtherwise(*rows->page)) {
+            DrawRowsWith<I, true>(rows);
+            return;
+        }
+    }
+    DrawRowsWith<I, false>(rows);
 }
 
 template <size_t... I>

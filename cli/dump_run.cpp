@@ -61,6 +61,9 @@ bool LoadDumpFile(const DumpOptions& options, const char* path) {
     UseByteOrder(options, path);
     AppState.viewMode = options.viewMode;
     AppState.rowStride = ViewOf(options.viewMode).stride;
+    AppState.decoder = options.decoder;
+    AppState.registerNames = options.registerNames;
+    AppState.pseudoInstructions = options.pseudoInstructions;
     return true;
 }
 

@@ -15,7 +15,8 @@ namespace {
 // --help's usage lines and what follows the option list; the list itself is the option table's.
 const char kDumpUsageLines[] =
     "Usage: quorlan64-dump [--view=memory|program|text] [--offset=HEX] [--all] [--raw]\n"
-    "                      [--base=HEX|entry] [--byte-order=ORDER] FILE\n"
+    "                      [--base=HEX|entry] [--decoder=table|whole] [--registers=numbers|abi]\n"
+    "                      [--pseudo] [--byte-order=ORDER] FILE\n"
     "       quorlan64-dump --info [--raw] [--byte-order=ORDER] FILE...\n"
     "       quorlan64-dump --header [--json] [--byte-order=ORDER] FILE...\n"
     "       quorlan64-dump --find=STRING [--ascii] [--view=VIEW] [--offset=HEX] [--byte-order=ORDER] FILE\n"
@@ -47,6 +48,9 @@ enum class OptionId {
     All,
     Raw,
     Base,
+    Decoder,
+    Registers,
+    Pseudo,
     ByteOrder,
     Info,
     Header,
@@ -92,6 +96,16 @@ constexpr OptionSpec kOptions[] = {
       "\ttargets, as if the image began there (up to 8 hex digits; the Program view\n"
       "\tonly, the other views and every other output keep image offsets)\n"
       "=entry\tthe same with the header's entry point less 0x1000" },
+    { "--decoder",    OptionId::Decoder,   true,  "expected table or whole",                   kInPage,                        nullptr,
+      "=table\tthe Program view's pattern table, as the window starts (the default)\n"
+      "=whole\tthe whole VR4300: the floating-point unit too, F registers where they are\n"
+      "\tfloating-point ones, COP0's registers by name, CACHE's operation as a number" },
+    { "--registers",  OptionId::Registers, true,  "expected numbers or abi",                   kInPage,                        nullptr,
+      "=NAMES\tthe Program view's general registers: numbers (R4, the default) or abi (the\n"
+      "\tABI's names: a0, sp, ra); F registers keep their numbers" },
+    { "--pseudo",     OptionId::Pseudo,    false, nullptr,                                     kInPage,                        nullptr,
+      "\tthe Program view reads the common pseudo-instructions: NOP, MOVE, B, BAL,\n"
+      "\tBEQZ, BNEZ, LI, NEGU and NOT" },
     { "--byte-order", OptionId::ByteOrder, true,  "expected v64, z64, n64 or auto",            kInEvery,                       nullptr,
       "=ORDER\thow the file stores the cartridge's bytes: v64 (half-words swapped, the\n"
       "\tdefault), z64 (as the cartridge holds them), n64 (32-bit words reversed) or\n"
@@ -225,6 +239,26 @@ bool SetView(const char* value, DumpOptions* options) {
     return true;
 }
 
+bool ReadDecoder(const char* value, DumpOptions* options) {
+    if (strcmp(value, "table") == 0)
+        options->decoder = ProgramDecoder::PatternTable;
+    else if (strcmp(value, "whole") == 0)
+        options->decoder = ProgramDecoder::WholeVr4300;
+    else
+        return false;
+    return true;
+}
+
+bool ReadRegisterNames(const char* value, DumpOptions* options) {
+    if (strcmp(value, "numbers") == 0)
+        options->registerNames = RegisterNames::Numbers;
+    else if (strcmp(value, "abi") == 0)
+        options->registerNames = RegisterNames::Abi;
+    else
+        return false;
+    return true;
+}
+
 // "auto" only where a file is read: a written copy needs an order named.
 bool ReadByteOrder(const char* value, ByteOrder* order, bool* detect) {
     constexpr ByteOrder kOrders[] = {ByteOrder::V64, ByteOrder::Z64, ByteOrder::N64};
@@ -283,6 +317,13 @@ bool ReadValue(const OptionSpec& entry, const char* arg, const char* value, Dump
     case OptionId::Base:
         if (!ReadBase(value, options)) return Fail(error, capacity, arg, entry.valueHint);
         break;
+    case OptionId::Decoder:
+        if (!ReadDecoder(value, options)) return Fail(error, capacity, arg, entry.valueHint);
+        break;
+    case OptionId::Registers:
+        if (!ReadRegisterNames(value, options)) return Fail(error, capacity, arg, entry.valueHint);
+        break;
+    case OptionId::Pseudo: options->pseudoInstructions = true; break;
     case OptionId::ByteOrder:
         if (!ReadByteOrder(value, &options->byteOrder, &options->detectByteOrder))
             return Fail(error, capacity, arg, entry.valueHint);
@@ -360,8 +401,9 @@ bool CheckCombinations(const char* const* given, DumpOptions* options, unsigned*
                      kOptions[k].onlyWith != nullptr ? kOptions[k].onlyWith : "");
         return Fail(error, capacity, kOptions[k].name, reason);
     }
-    if (given[size_t(OptionId::Base)] != nullptr && options->viewMode != kViewProgram)
-        return Fail(error, capacity, "--base", "only with the Program view");
+    for (OptionId programOnly : {OptionId::Base, OptionId::Decoder, OptionId::Registers, OptionId::Pseudo})
+        if (given[size_t(programOnly)] != nullptr && options->viewMode != kViewProgram)
+            return Fail(error, capacity, SpecOf(programOnly).name, "only with the Program view");
     if (options->mode == DumpMode::Convert && options->outputPath == nullptr)
         return Fail(error, capacity, "--convert", "needs --output=FILE");
     if (options->mode == DumpMode::Find &&

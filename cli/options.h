@@ -28,6 +28,10 @@ struct DumpOptions {
     bool force = false;
     bool baseFromEntry = false;
     uint32_t base = 0; // the Program view's load address; 0 shows image offsets
+    // How the Program view reads each word, as the window's View menu chooses it.
+    ProgramDecoder decoder = ProgramDecoder::PatternTable;
+    RegisterNames registerNames = RegisterNames::Numbers;
+    bool pseudoInstructions = false;
     // The FILE operands in the order given; several only for --info, --header and --find-all.
     std::vector<const char*> files;
     int fileCount = 0;

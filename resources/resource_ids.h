@@ -20,6 +20,12 @@ constexpr int ID_VIEW_BYTE_ORDER_Z64 = 207;
 constexpr int ID_VIEW_BYTE_ORDER_N64 = 208;
 constexpr int ID_VIEW_LOAD_ADDRESS = 209;
 constexpr int ID_VIEW_COPY_PAGE = 210;
+// How the Program view reads each word, after the items above.
+constexpr int ID_VIEW_DECODER_TABLE = 214;
+constexpr int ID_VIEW_DECODER_WHOLE = 215;
+constexpr int ID_VIEW_REGISTERS_NUMBERS = 216;
+constexpr int ID_VIEW_REGISTERS_ABI = 217;
+constexpr int ID_VIEW_PSEUDO_INSTRUCTIONS = 218;
 constexpr int ID_SEARCH_SEARCH = 301;
 constexpr int ID_SEARCH_NEXT = 302;
 constexpr int ID_ABOUT_FILE_INFO = 401;

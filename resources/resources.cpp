@@ -27,6 +27,18 @@ constexpr MenuItemTemplate kByteOrderItems[] = {
     { "N64",                      ID_VIEW_BYTE_ORDER_N64,    MFT_RADIOCHECK },
 };
 
+// The Program view's decoders: the pattern table it was made with, or the whole VR4300.
+constexpr MenuItemTemplate kDecoderItems[] = {
+    { "Pattern Table",            ID_VIEW_DECODER_TABLE,     MFT_RADIOCHECK | MF_CHECKED },
+    { "Whole VR4300",             ID_VIEW_DECODER_WHOLE,     MFT_RADIOCHECK },
+};
+
+// General registers as R and the number, or by the ABI's names (a0, sp, ra).
+constexpr MenuItemTemplate kRegisterNameItems[] = {
+    { "Numbers",                  ID_VIEW_REGISTERS_NUMBERS, MFT_RADIOCHECK | MF_CHECKED },
+    { "ABI",                      ID_VIEW_REGISTERS_ABI,     MFT_RADIOCHECK },
+};
+
 constexpr MenuItemTemplate kViewItems[] = {
     { "Memory\tCtrl+M",           ID_VIEW_MEMORY,            0            },
     { "Program\tCtrl+P",          ID_VIEW_PROGRAM,           MF_CHECKED   },
@@ -43,6 +55,13 @@ constexpr MenuItemTemplate kViewItems[] = {
     { "Follow Target\tCtrl+J",    ID_VIEW_FOLLOW,            0            },
     { "Back\tBackspace",          ID_VIEW_BACK,              0            },
     { "Forward\tAlt+Right",       ID_VIEW_FORWARD,           0            },
+    // ---- how the Program view reads each word: after the items above ----
+    { "",                         0,                         MF_SEPARATOR },
+    { "Decoder",                  0,                         MF_POPUP,
+      kDecoderItems, sizeof kDecoderItems / sizeof kDecoderItems[0] },
+    { "Register Names",           0,                         MF_POPUP,
+      kRegisterNameItems, sizeof kRegisterNameItems / sizeof kRegisterNameItems[0] },
+    { "Pseudo-instructions",      ID_VIEW_PSEUDO_INSTRUCTIONS, 0          },
 };
 
 constexpr MenuItemTemplate kSearchItems[] = {

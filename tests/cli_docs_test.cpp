@@ -112,7 +112,7 @@ TEST(DumpDocs, TheManualPageAndTheCompletionKnowEveryOption) {
         const bool takesValue = option != "--all" && option != "--raw" && option != "--info" &&
                                 option != "--header" && option != "--json" && option != "--count" &&
                                 option != "--ascii" && option != "--force" && option != "--help" &&
-                                option != "--version";
+                                option != "--version" && option != "--pseudo";
         EXPECT_EQ(completionWords.count(takesValue ? option + "=" : option), 1u);
     }
 }
@@ -143,6 +143,9 @@ TEST(DumpDocs, TheCompletionCompletesOptionsValuesAndFiles) {
         {"--convert = ''", "z64 v64 n64"},
         {"--base = e", "entry"},
         {"--base = 8", ""},
+        {"--decoder = ''", "table whole"},
+        {"--registers=a", "--registers=abi"},
+        {"--ps", "--pseudo"},
         {"--conv", "--convert="},
         {"--find", "--find= --find-all="},
         {"--he", "--header --help"},

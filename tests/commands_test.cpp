@@ -47,6 +47,11 @@ const MenuRow kExpectedMenu[] = {
     { "&View",   "Follow Target\tCtrl+J",  211, 0          },
     { "&View",   "Back\tBackspace",        212, 0          },
     { "&View",   "Forward\tAlt+Right",     213, 0          },
+    // Added after them, after a separator: how the Program view reads each word.
+    { "&View",   nullptr,                  0,   0          },
+    { "&View",   "Decoder",                0,   MF_POPUP   },
+    { "&View",   "Register Names",         0,   MF_POPUP   },
+    { "&View",   "Pseudo-instructions",    218, 0          },
     { "&Search", "Search\tCtrl+S",         301, 0          },
     { "&Search", "Search Next\tCtrl+N",    302, 0          },
     { "&About",  "File Info",              401, 0          },
@@ -85,14 +90,20 @@ TEST(Resources, TheMenuHasItsPopupsAndItemsInOrderWithTheirStates) {
     }
 }
 
+// The View menu's submenu of that name; null when it has none.
+const MenuItemTemplate* ViewSubmenu(const char* text) {
+    const MenuTemplate* menu = FindMenuTemplate(&ProgramResources, "Quorlan64Menu");
+    if (menu == nullptr) return nullptr;
+    const MenuPopupTemplate& view = menu->popups[1];
+    for (size_t i = 0; i < view.itemCount; ++i)
+        if ((view.items[i].flags & MF_POPUP) != 0 && std::string(view.items[i].text) == text)
+            return &view.items[i];
+    return nullptr;
+}
+
 // The View menu's Byte Order submenu: four radio items, Detect checked at start.
 TEST(Resources, TheByteOrderSubmenuHasFourRadioItemsWithDetectChecked) {
-    const MenuTemplate* menu = FindMenuTemplate(&ProgramResources, "Quorlan64Menu");
-    ASSERT_NE(menu, nullptr);
-    const MenuPopupTemplate& view = menu->popups[1];
-    const MenuItemTemplate* submenu = nullptr;
-    for (size_t i = 0; i < view.itemCount; ++i)
-        if ((view.items[i].flags & MF_POPUP) != 0) submenu = &view.items[i];
+    const MenuItemTemplate* submenu = ViewSubmenu("Byte Order");
     ASSERT_NE(submenu, nullptr);
     const MenuItemTemplate expected[] = {
         {"Detect", 205, MFT_RADIOCHECK | MF_CHECKED},
@@ -106,6 +117,30 @@ TEST(Resources, TheByteOrderSubmenuHasFourRadioItemsWithDetectChecked) {
         EXPECT_STREQ(submenu->items[i].text, expected[i].text);
         EXPECT_EQ(submenu->items[i].commandId, expected[i].commandId);
         EXPECT_EQ(submenu->items[i].flags, expected[i].flags);
+    }
+}
+
+// The Program view's reading: two radio groups whose first item, the pattern table's way, is checked.
+TEST(Resources, TheDecoderAndRegisterNamesSubmenusAreRadioGroupsWithTheFirstChecked) {
+    const struct {
+        const char* submenu;
+        std::vector<MenuItemTemplate> items;
+    } cases[] = {
+        {"Decoder",
+         {{"Pattern Table", 214, MFT_RADIOCHECK | MF_CHECKED}, {"Whole VR4300", 215, MFT_RADIOCHECK}}},
+        {"Register Names", {{"Numbers", 216, MFT_RADIOCHECK | MF_CHECKED}, {"ABI", 217, MFT_RADIOCHECK}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.submenu);
+        const MenuItemTemplate* submenu = ViewSubmenu(c.submenu);
+        ASSERT_NE(submenu, nullptr);
+        ASSERT_EQ(submenu->itemCount, c.items.size());
+        for (size_t i = 0; i < submenu->itemCount; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_STREQ(submenu->items[i].text, c.items[i].text);
+            EXPECT_EQ(submenu->items[i].commandId, c.items[i].commandId);
+            EXPECT_EQ(submenu->items[i].flags, c.items[i].flags);
+        }
     }
 }
 

@@ -14,6 +14,12 @@ constexpr uint32_t kStrideText = 64;
 
 constexpr int32_t kPageRows = 24;
 
+// The Program view's decoder: the pattern table the view was made with, or the whole VR4300, which
+// knows the floating-point unit too.
+enum class ProgramDecoder : uint8_t { PatternTable, WholeVr4300 };
+// How the Program view names the general registers: R and the number, or the ABI's names.
+enum class RegisterNames : uint8_t { Numbers, Abi };
+
 // A value, handed to the painters and the decoder by const reference.
 struct Page {
     uint32_t viewMode = kViewProgram;
@@ -23,4 +29,8 @@ struct Page {
     uint32_t loadAddress = 0;
     int32_t charWidth = 0;
     int32_t lineHeight = 0;
+    // How the Program view reads each word; the defaults show the pattern table's rows as they are.
+    ProgramDecoder decoder = ProgramDecoder::PatternTable;
+    RegisterNames registerNames = RegisterNames::Numbers;
+    bool pseudoInstructions = false;
 };

@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "views/decoder.h"
 #include "views/views.h"
+#include "views/whole_decoder.h"
 
 const char kProgramHeader[] = " OFFSET    OPCODE   INSTRUCTION";
 
@@ -40,4 +41,21 @@ void PaintProgramRow(DeviceContext* dc, const Image& image, const Page& page, in
     }
     ForEachRowText(address, InstructionWord(image, a), buffer,
                    [dc, x, y](const char* text, int count) { DrawRowText(dc, x, y, text, count); });
+}
+
+void PaintProgramReadRow(DeviceContext* dc, const Image& image, const Page& page, int32_t line, uint32_t a) {
+    char buffer[kTextCapacity];
+    const int32_t x = page.charWidth;
+    const int32_t y = line * page.lineHeight;
+    const uint32_t address = a + page.loadAddress;
+    if (!HasInstructionWord(image, a)) {
+        DrawRowText(dc, x, y, buffer, FormatShortRow(image, address, a, buffer));
+        return;
+    }
+    ForEachRowTextAs(ReadingOf(page), address, InstructionWord(image, a), buffer,
+                     [dc, x, y](const char* text, int count) { DrawRowText(dc, x, y, text, count); });
+}
+
+bool ReadsOtherwise(const Page& page) {
+    return !IsPatternTableReading(ReadingOf(page));
 }

@@ -5,8 +5,8 @@
 // writing digits, without reading its format again: a whole-image dump fills millions of texts, and
 // reading the format is most of what formatting one costs. A piece is a run of literal text followed
 // by at most one conversion. The texts use three conversions, each of a value whose width the plan
-// knows, which the build checks for every text. The plans are worked out in every file that
-// includes this one, so only the decoder does.
+// knows, which the build checks for every text, and the whole decoder's texts a fourth, a name. The
+// plans are worked out in every file that includes this one, so only the decoders do.
 #pragma once
 
 #include <array>
@@ -19,13 +19,22 @@
 #include "platform/digits.h"
 #include "views/decoder.h"
 #include "views/pattern_table.h"
+#include "views/register_names.h"
 
 enum class Fill : uint8_t {
     None,
     Decimal, // "%d" of a register, a shift amount or z: below 100, one or two digits
     Hex4,    // "%.4X" of the immediate: below 0x10000, four digits
     Hex8,    // "%.8X" or "%.8lX": eight digits
+    // Register names in place of numbers: "R%d" of a general register read by the ABI's names,
+    // the R and the number replaced by the name; "%s" of a COP0 register, by its name.
+    AbiName,
+    Cop0Name,
 };
+
+// What a register conversion prints: its number, or, for a general register, the ABI's name when
+// the plan is made for those names, and for a COP0 register, the name it has.
+enum class Naming : uint8_t { Number, General, Cop0 };
 
 // How an operand's value comes out of the row's address b (its offset plus the load address) and
 // its word f, without a branch on which operand it is: ((b + add) AND addressMask) plus f shifted
@@ -99,7 +108,10 @@ constexpr uint32_t LargestValue(Operand operand) {
 }
 
 // The plan of text, whose k-th conversion fills in values[k], of which largest[k] is the largest.
-consteval TextPlan PlanOf(const char* text, const uint8_t* values, const uint32_t* largest, int valueCount) {
+// naming[k], when given, says what the k-th conversion names; abiNames makes the plan print general
+// registers by the ABI's names.
+consteval TextPlan PlanOf(const char* text, const uint8_t* values, const uint32_t* largest, int valueCount,
+                          const Naming* naming = nullptr, bool abiNames = false) {
     TextPlan plan{};
     plan.valid = true;
     int literalLength = 0;
@@ -126,12 +138,26 @@ consteval TextPlan PlanOf(const char* text, const uint8_t* values, const uint32_
             } else if (p[0] == '.' && p[1] == '8' && p[2] == 'l' && p[3] == 'X') {
                 piece.fill = Fill::Hex8;
                 p += 3;
+            } else if (p[0] == 's') {
+                piece.fill = Fill::Cop0Name;
             } else {
                 return TextPlan{};
             }
             if (conversions >= valueCount) return TextPlan{};
+            const Naming names = naming != nullptr ? naming[conversions] : Naming::Number;
+            // A name is printed only where the row says the conversion names that register.
+            if ((piece.fill == Fill::Cop0Name) != (names == Naming::Cop0)) return TextPlan{};
+            if (abiNames && names == Naming::General) {
+                if (piece.fill != Fill::Decimal || piece.length == 0 ||
+                    plan.literals[literalLength - 1] != 'R')
+                    return TextPlan{};
+                --piece.length;
+                --literalLength;
+                piece.fill = Fill::AbiName;
+            }
             const uint32_t most = largest[conversions];
-            if ((piece.fill == Fill::Decimal && most >= 100) || (piece.fill == Fill::Hex4 && most > 0xFFFF))
+            if ((piece.fill == Fill::Decimal && most >= 100) || (piece.fill == Fill::Hex4 && most > 0xFFFF) ||
+                ((piece.fill == Fill::AbiName || piece.fill == Fill::Cop0Name) && most >= 32))
                 return TextPlan{};
             piece.largest = most;
             piece.value = values[conversions++];
@@ -140,10 +166,12 @@ consteval TextPlan PlanOf(const char* text, const uint8_t* values, const uint32_
         // A text that ends with a conversion has no literal after it.
         if (piece.length > 0 || piece.fill != Fill::None) {
             if (plan.pieceCount >= kMaxPieces) return TextPlan{};
-            width += piece.length + (piece.fill == Fill::Decimal ? 2
-                                     : piece.fill == Fill::Hex4  ? 4
-                                     : piece.fill == Fill::Hex8  ? 8
-                                                                 : 0);
+            width += piece.length + (piece.fill == Fill::Decimal    ? 2
+                                     : piece.fill == Fill::Hex4     ? 4
+                                     : piece.fill == Fill::Hex8     ? 8
+                                     : piece.fill == Fill::AbiName  ? kLongestAbiName
+                                     : piece.fill == Fill::Cop0Name ? kLongestCop0Name
+                                                                    : 0);
             plan.pieces[plan.pieceCount++] = piece;
         }
         if (*p == '\0') break;
@@ -194,7 +222,7 @@ consteval bool EveryRowPlanned() {
 static_assert(EveryRowPlanned(), "a row's text has a conversion the plans do not know, or is too wide");
 
 // The room a plan is filled into: its widest text, the terminating zero, and what a store of eight
-// digits may write past them.
+// digits (or of a name's four bytes) may write past them.
 constexpr size_t RoomFor(const TextPlan& plan) {
     return size_t(plan.widest) + 8 + 1;
 }
@@ -322,6 +350,13 @@ template <TextShape S, int I>
             // after the text takes.
             EightHexDigits(v << 16, true, out);
             out += 4;
+        } else if constexpr (S.fills[I] == Fill::AbiName) {
+            std::memcpy(out, kAbiRegisterNames[v].text, kAbiNameStore);
+            out += kAbiRegisterNames[v].length;
+        } else if constexpr (S.fills[I] == Fill::Cop0Name) {
+            // The COP0 moves are rare: the name's own length is copied, with nothing past it.
+            std::memcpy(out, kCop0RegisterNames[v].text, kCop0RegisterNames[v].length);
+            out += kCop0RegisterNames[v].length;
         } else {
             EightHexDigits(v, true, out);
             out += 8;

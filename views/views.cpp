@@ -32,9 +32,11 @@ void PaintHeader(DeviceContext* dc, const Page& page, const char* header) {
 
 void PaintPage(DeviceContext* dc, const Image& image, const Page& page, const ViewEntry& view) {
     PaintHeader(dc, page, view.header);
+    const auto paintRow =
+        view.paintReadRow != nullptr && ReadsOtherwise(page) ? view.paintReadRow : view.paintRow;
     uint32_t a = static_cast<uint32_t>(page.topOffset);
     for (int32_t line = kFirstRowLine; line < kFirstRowLine + kPageRows; ++line) {
-        view.paintRow(dc, image, page, line, a);
+        paintRow(dc, image, page, line, a);
         a += page.rowStride;
     }
 }

@@ -21,6 +21,12 @@ extern const char kTextHeader[];
 void PaintMemoryRow(DeviceContext* dc, const Image& image, const Page& page, int32_t line, uint32_t a);
 void PaintProgramRow(DeviceContext* dc, const Image& image, const Page& page, int32_t line, uint32_t a);
 void PaintTextRow(DeviceContext* dc, const Image& image, const Page& page, int32_t line, uint32_t a);
+// The Program view's row for a page read otherwise than by the pattern table as it is: with the
+// whole VR4300's decoder, the ABI's names or pseudo-instructions (ReadsOtherwise). A page takes one
+// painter or the other for all its rows, so that the pattern table's rows are drawn as they always
+// were.
+void PaintProgramReadRow(DeviceContext* dc, const Image& image, const Page& page, int32_t line, uint32_t a);
+bool ReadsOtherwise(const Page& page);
 
 struct ViewEntry {
     uint32_t mode;      // the id of the command that selects the view
@@ -31,6 +37,8 @@ struct ViewEntry {
     // any byte; every other cell of a row and every cell of the header is printable ASCII.
     int32_t byteColumn;
     int32_t byteColumns; // 0: none
+    // The painter of the rows of a page that ReadsOtherwise; null for a view that reads no words.
+    void (*paintReadRow)(DeviceContext* dc, const Image& image, const Page& page, int32_t line, uint32_t a);
 };
 
 // Memory's character column is at row positions 57 to 72, and the rows are drawn from column 1.
@@ -39,10 +47,10 @@ constexpr int32_t kTextByteColumn = 10;
 
 // clang-format off
 inline constexpr ViewEntry kViews[] = {
-    //  mode          stride          header          row painter      byte columns
-    { kViewMemory,  kStrideMemory,  kMemoryHeader,  PaintMemoryRow,  kMemoryByteColumn, 16          },
-    { kViewProgram, kStrideProgram, kProgramHeader, PaintProgramRow, 0,                 0           },
-    { kViewText,    kStrideText,    kTextHeader,    PaintTextRow,    kTextByteColumn,   kStrideText },
+    //  mode          stride          header          row painter      byte columns                   read otherwise
+    { kViewMemory,  kStrideMemory,  kMemoryHeader,  PaintMemoryRow,  kMemoryByteColumn, 16,          nullptr             },
+    { kViewProgram, kStrideProgram, kProgramHeader, PaintProgramRow, 0,                 0,           PaintProgramReadRow },
+    { kViewText,    kStrideText,    kTextHeader,    PaintTextRow,    kTextByteColumn,   kStrideText, nullptr             },
 };
 // clang-format on
 

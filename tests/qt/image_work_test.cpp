@@ -153,6 +153,47 @@ TEST_F(ImageWorkTest, AZ64FileOnTheCommandLineStartsInTheConsolesOrderAndTheMenu
     EXPECT_EQ(code, 0);
 }
 
+// View > Decoder and View > Register Names are radio groups of their own, Pseudo-instructions a
+// check mark; each choice shows the page the dump prints with the same options, and Ctrl+C copies it.
+TEST_F(ImageWorkTest, TheProgramViewsReadingIsChosenFromTheViewMenu) {
+    const std::string tablePage = Dump({sample});
+    const int code =
+        RunProgram({[&] {
+                        EXPECT_EQ(Page(), tablePage);
+                        for (int item : {ID_VIEW_DECODER_TABLE, ID_VIEW_REGISTERS_NUMBERS}) {
+                            QAction* action = QtMenuActionOf(Main(), item);
+                            ASSERT_NE(action, nullptr);
+                            ASSERT_NE(action->actionGroup(), nullptr) << "drawn as a radio item";
+                            EXPECT_TRUE(action->isChecked()) << item;
+                        }
+                        EXPECT_FALSE(QtMenuActionOf(Main(), ID_VIEW_PSEUDO_INSTRUCTIONS)->isChecked());
+                        Choose(ID_VIEW_DECODER_WHOLE);
+                    },
+                    [&] {
+                        EXPECT_EQ(Page(), Dump({"--decoder=whole", sample}));
+                        EXPECT_TRUE(QtMenuActionOf(Main(), ID_VIEW_DECODER_WHOLE)->isChecked());
+                        EXPECT_FALSE(QtMenuActionOf(Main(), ID_VIEW_DECODER_TABLE)->isChecked());
+                        Choose(ID_VIEW_REGISTERS_ABI);
+                    },
+                    [&] {
+                        EXPECT_EQ(Page(), Dump({"--decoder=whole", "--registers=abi", sample}));
+                        Choose(ID_VIEW_PSEUDO_INSTRUCTIONS);
+                    },
+                    [&] {
+                        EXPECT_TRUE(QtMenuActionOf(Main(), ID_VIEW_PSEUDO_INSTRUCTIONS)->isChecked());
+                        EXPECT_EQ(Page(), Dump({"--decoder=whole", "--registers=abi", "--pseudo", sample}));
+                        Choose(ID_VIEW_PSEUDO_INSTRUCTIONS);
+                    },
+                    [&] {
+                        EXPECT_FALSE(QtMenuActionOf(Main(), ID_VIEW_PSEUDO_INSTRUCTIONS)->isChecked());
+                        Choose(ID_VIEW_DECODER_TABLE);
+                    },
+                    [&] { Choose(ID_VIEW_REGISTERS_NUMBERS); },
+                    [&] { EXPECT_EQ(Page(), tablePage) << "the pattern table's page again"; }},
+                   {sample});
+    EXPECT_EQ(code, 0);
+}
+
 TEST_F(ImageWorkTest, TheHeaderBoxShowsHeadersTextInTheFixedFontAndCtrlCCopiesIt) {
     const std::string n64 = Sample("n64");
     BoxSeen header;

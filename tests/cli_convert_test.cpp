@@ -1,16 +1,18 @@
-// quorlan64-dump --convert interrupted: what a signal, an input changed under it, an output that names
-// an open descriptor and an overlay mount leave of the output, of the input and of the temporary file.
+// quorlan64-dump --convert as a process: how it reports an input changed under it, and what an
+// output that names an open descriptor and an overlay mount leave of the output, of the input and of
+// the temporary file.
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
-#include <sys/resource.h>
+#include <sys/ptrace.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -23,8 +25,6 @@
 namespace {
 
 const std::string kPrefix = "quorlan64-dump: ";
-// Large enough that the copy takes a good while, sparse so that it costs no disk space.
-constexpr off_t kInputSize = off_t(256) << 20;
 
 std::vector<std::string> IncompleteFilesIn(const std::string& folder) {
     std::vector<std::string> names;
@@ -35,180 +35,131 @@ std::vector<std::string> IncompleteFilesIn(const std::string& folder) {
     return names;
 }
 
-// ".NAME.incomplete-" and six letters or digits.
-bool NamedIncomplete(const std::string& file, const std::string& name) {
-    const std::string start = "." + name + ".incomplete-";
-    if (file.size() != start.size() + 6 || file.rfind(start, 0) != 0) return false;
-    for (size_t i = start.size(); i < file.size(); ++i)
-        if (!isalnum(uint8_t(file[i]))) return false;
-    return true;
-}
-
-off_t SizeOf(const std::string& path) {
-    struct stat status {};
-    return stat(path.c_str(), &status) == 0 ? status.st_size : -1;
-}
-
 bool Exists(const std::string& path) {
     struct stat status;
     return lstat(path.c_str(), &status) == 0;
 }
 
-// Whether the child has ended (it is left for FinishDump to collect) or has stopped.
-bool EndedOrStopped(pid_t pid, bool wait, bool* stopped) {
-    siginfo_t info{};
-    const int flags = WEXITED | WSTOPPED | WNOWAIT | (wait ? 0 : WNOHANG);
-    if (waitid(P_PID, id_t(pid), &info, flags) != 0 || info.si_pid != pid) return false;
-    *stopped = info.si_code == CLD_STOPPED;
-    return true;
+// The exit codes of a child that could not become the traced dump.
+constexpr int kNotTraceable = 126;
+constexpr int kNotStarted = 127;
+
+// The dump started under this process's trace, held by its exec before its first instruction, with
+// standard input and output on /dev/null and standard error on a pipe. Gives a pid of -1 when it
+// could not be started; traceable says false when this system lets no process trace its child.
+DumpChild StartTracedDump(const std::vector<std::string>& args, bool* traceable) {
+    DumpChild child;
+    *traceable = true;
+    std::string program = Q64_DUMP_PATH;
+    std::vector<std::string> copies = args;
+    std::vector<char*> argv = {program.data()};
+    for (std::string& arg : copies)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    int errPipe[2];
+    if (pipe2(errPipe, O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "pipe2: " << strerror(errno);
+        return child;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int none = open("/dev/null", O_RDWR | O_CLOEXEC);
+        if (none < 0 || dup2(none, 0) < 0 || dup2(none, 1) < 0 || dup2(errPipe[1], 2) < 0) _exit(kNotStarted);
+        if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(kNotTraceable);
+        execv(argv[0], argv.data());
+        _exit(kNotStarted);
+    }
+    close(errPipe[1]);
+    int status = 0;
+    while (pid > 0 && waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (pid > 0 && WIFSTOPPED(status) && WSTOPSIG(status) == SIGTRAP) {
+        child.pid = pid;
+        child.err = errPipe[0];
+        return child;
+    }
+    close(errPipe[0]);
+    if (pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) == kNotTraceable)
+        *traceable = false;
+    else
+        ADD_FAILURE() << "cannot start " << program << " traced, wait status " << status;
+    return child;
 }
 
-// Stops the conversion mid-run: once its temporary file holds a first block, and while the file
-// still exists, that is before the rename. Gives the temporary file's path, or "" when the
-// conversion ended first (and it goes on).
-std::string StopMidRun(const DumpChild& child, const std::string& folder) {
-    bool stopped = false;
-    while (!EndedOrStopped(child.pid, false, &stopped)) {
-        const std::vector<std::string> names = IncompleteFilesIn(folder);
-        if (names.empty() || SizeOf(folder + "/" + names[0]) < (1 << 20)) continue;
-        kill(child.pid, SIGSTOP);
-        if (!EndedOrStopped(child.pid, true, &stopped) || !stopped) return "";
-        const std::string temporary = folder + "/" + names[0];
-        if (Exists(temporary)) return temporary;
-        kill(child.pid, SIGCONT);
-        return "";
+std::string PathOfDescriptor(pid_t pid, uint64_t fd) {
+    const std::string link = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd);
+    char path[4096];
+    const ssize_t n = readlink(link.c_str(), path, sizeof path);
+    return n > 0 ? std::string(path, size_t(n)) : "";
+}
+
+void* PtraceData(long value) {
+    return reinterpret_cast<void*>(value);
+}
+
+// Runs the traced dump from one system call to the next until a write to a file whose path holds
+// name has returned, and leaves it stopped there. Gives false when the dump ended first, or could
+// not be followed.
+bool HoldAfterTheFirstWriteTo(pid_t pid, const std::string& name) {
+    const long options = PTRACE_O_TRACESYSGOOD | PTRACE_O_TRACEEXEC | PTRACE_O_EXITKILL;
+    if (ptrace(PTRACE_SETOPTIONS, pid, nullptr, PtraceData(options)) != 0) return false;
+    bool inWrite = false;
+    long pass = 0; // a signal the dump was sent, handed on as it goes on
+    for (;;) {
+        if (ptrace(PTRACE_SYSCALL, pid, nullptr, PtraceData(pass)) != 0) return false;
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0)
+            if (errno != EINTR) return false;
+        if (!WIFSTOPPED(status)) return false;
+        pass = 0;
+        if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+            // An event (an exec) carries no signal of the dump's.
+            if ((status >> 16) == 0) pass = WSTOPSIG(status);
+            continue;
+        }
+        struct __ptrace_syscall_info info {};
+        if (ptrace(PTRACE_GET_SYSCALL_INFO, pid, PtraceData(sizeof info), &info) <= 0) return false;
+        if (info.op == PTRACE_SYSCALL_INFO_ENTRY)
+            inWrite = info.entry.nr == SYS_write &&
+                      PathOfDescriptor(pid, info.entry.args[0]).find(name) != std::string::npos;
+        else if (info.op == PTRACE_SYSCALL_INFO_EXIT && inWrite && info.exit.rval > 0)
+            return true;
     }
-    return "";
 }
 
 class DumpConvert : public ::testing::Test {
   protected:
     ScratchDir dir;
     std::string input;
-    std::string output;
-    const std::string old = "the old output, which must survive";
-
-    // A fresh input, and the output absent or holding old.
-    void Prepare(bool outputExists) {
-        input = dir.File("big.v64");
-        output = dir.File("out.z64");
-        std::filesystem::remove(output);
-        const int fd = open(input.c_str(), O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, 0644);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(ftruncate(fd, kInputSize), 0);
-        close(fd);
-        // An old time, so that any write to the input shows in it.
-        const struct timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
-        ASSERT_EQ(utimensat(AT_FDCWD, input.c_str(), past, 0), 0);
-        if (outputExists) WriteFileBytes(output, old);
-    }
-
-    // Starts the conversion and stops it mid-run, a few times if it was too quick to be caught;
-    // then runs act on the stopped process and lets it go on.
-    template <typename Act> DumpRun ConvertAndInterrupt(bool outputExists, Act act) {
-        for (int attempt = 0; attempt < 10; ++attempt) {
-            Prepare(outputExists);
-            std::vector<std::string> args = {"--convert=z64", "--output=" + output, input};
-            if (outputExists) args.insert(args.begin(), "--force");
-            const DumpChild child = StartDump(args);
-            const std::string temporary = StopMidRun(child, dir.path);
-            if (temporary.empty()) {
-                FinishDump(child);
-                continue;
-            }
-            act(child.pid, temporary);
-            kill(child.pid, SIGCONT);
-            return FinishDump(child);
-        }
-        ADD_FAILURE() << "the conversion always ended before it could be stopped";
-        return {};
-    }
-
-    void ExpectOutputAsItWas(bool outputExists) {
-        if (outputExists)
-            EXPECT_EQ(ReadFileBytes(output), old);
-        else
-            EXPECT_FALSE(Exists(output));
-    }
 };
 
-// Each signal that ends the process removes the temporary file first, and the process still ends
-// by that signal, as a caller waiting for it expects.
-TEST_F(DumpConvert, ASignalMidRunLeavesTheOutputAsItWasAndNoTemporaryFile) {
-    // No core file from the signals whose default action leaves one.
-    struct rlimit core {};
-    ASSERT_EQ(getrlimit(RLIMIT_CORE, &core), 0);
-    const struct rlimit noCore = {0, core.rlim_max};
-    ASSERT_EQ(setrlimit(RLIMIT_CORE, &noCore), 0);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU,
-                             SIGVTALRM, SIGPROF}) {
-        for (const bool outputExists : {false, true}) {
-            SCOPED_TRACE(std::string(strsignal(signal)) + (outputExists ? ", replacing with --force" : ""));
-            const DumpRun run = ConvertAndInterrupt(
-                outputExists, [signal](pid_t pid, const std::string&) { kill(pid, signal); });
-            EXPECT_EQ(run.exitCode, 128 + signal) << run.err;
-            ExpectOutputAsItWas(outputExists);
-            EXPECT_EQ(IncompleteFilesIn(dir.path), std::vector<std::string>{});
-        }
+// The dump's own report of an input changed under it. The dump, traced from one system call to the
+// next, is held just after its first write to the temporary copy, the input is cut short past that
+// point, and the dump goes on: it names the input, says why, and leaves nothing behind. (Every kind
+// of change, a signal and SIGKILL at that point are the conversion's own tests, in a child process
+// that stops itself there.)
+TEST_F(DumpConvert, AnInputChangedMidRunIsReportedByNameWithExitCode2) {
+    input = dir.File("rom.v64");
+    const std::string output = dir.File("out.z64");
+    const int fd = open(input.c_str(), O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, (off_t(3) << 20) + 2), 0);
+    close(fd);
+    bool traceable = true;
+    const DumpChild child = StartTracedDump({"--convert=z64", "--output=" + output, input}, &traceable);
+    if (!traceable) GTEST_SKIP() << "this system lets no process trace its child";
+    ASSERT_GT(child.pid, 0);
+    if (!HoldAfterTheFirstWriteTo(child.pid, "/.out.z64.incomplete-")) {
+        close(child.err);
+        FAIL() << "quorlan64-dump ended before it wrote the copy";
     }
-    setrlimit(RLIMIT_CORE, &core);
-}
-
-// SIGKILL cannot be caught: what it leaves is the temporary file, under a name that says what it
-// is, never a file at the output's path that looks whole.
-TEST_F(DumpConvert, SigkillLeavesOnlyAFileNamedIncomplete) {
-    for (const bool outputExists : {false, true}) {
-        SCOPED_TRACE(outputExists ? "replacing with --force" : "a new output");
-        std::string left;
-        const DumpRun run =
-            ConvertAndInterrupt(outputExists, [&left](pid_t pid, const std::string& temporary) {
-                left = temporary;
-                kill(pid, SIGKILL);
-            });
-        EXPECT_EQ(run.exitCode, 128 + SIGKILL);
-        ExpectOutputAsItWas(outputExists);
-        const std::vector<std::string> names = IncompleteFilesIn(dir.path);
-        ASSERT_EQ(names.size(), 1u);
-        EXPECT_TRUE(NamedIncomplete(names[0], "out.z64")) << names[0];
-        EXPECT_EQ(dir.File(names[0]), left);
-        std::filesystem::remove(left);
-    }
-}
-
-// The input cut short past the point the copy has reached, grown, or written in place with its
-// size kept: each makes a copy of neither the old file nor the new one, so the conversion fails.
-TEST_F(DumpConvert, AnInputChangedMidRunFailsTheConversion) {
-    struct Change {
-        const char* what;
-        void (*apply)(const std::string& input, off_t written);
-    };
-    const Change changes[] = {
-        {"cut short", [](const std::string& in,
-                         off_t written) { EXPECT_EQ(truncate(in.c_str(), written + (16 << 20)), 0); }},
-        {"grown",
-         [](const std::string& in, off_t) { EXPECT_EQ(truncate(in.c_str(), kInputSize + (1 << 20)), 0); }},
-        {"written in place",
-         [](const std::string& in, off_t) {
-             const int fd = open(in.c_str(), O_WRONLY | O_CLOEXEC);
-             EXPECT_EQ(pwrite(fd, "", 1, 0), 1);
-             close(fd);
-         }},
-    };
-    for (const Change& change : changes) {
-        for (const bool outputExists : {false, true}) {
-            SCOPED_TRACE(std::string(change.what) + (outputExists ? ", replacing with --force" : ""));
-            off_t written = -1;
-            const DumpRun run = ConvertAndInterrupt(outputExists, [&](pid_t, const std::string& temporary) {
-                written = SizeOf(temporary);
-                ASSERT_LT(written + (16 << 20), kInputSize);
-                change.apply(input, written);
-            });
-            EXPECT_EQ(run.exitCode, 2);
-            EXPECT_EQ(run.err, kPrefix + input + ": changed while it was being read\n");
-            ExpectOutputAsItWas(outputExists);
-            EXPECT_EQ(IncompleteFilesIn(dir.path), std::vector<std::string>{});
-        }
-    }
+    EXPECT_EQ(truncate(input.c_str(), off_t(2) << 20), 0);
+    EXPECT_EQ(ptrace(PTRACE_DETACH, child.pid, nullptr, nullptr), 0);
+    const DumpRun run = FinishDump(child);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, kPrefix + input + ": changed while it was being read\n");
+    EXPECT_FALSE(Exists(output));
+    EXPECT_EQ(IncompleteFilesIn(dir.path), std::vector<std::string>{});
 }
 
 // A name of an open descriptor (/dev/stdout, /dev/fd/N, /proc/self/fd/N) resolves to the file the

@@ -1,5 +1,6 @@
 // The byte-order conversion: the bytes it writes in every pair of orders, the new-file and
-// input-file refusals, replacing under force, and what is left after a failed write.
+// input-file refusals, replacing under force, and what a failed write, a signal, SIGKILL or an input
+// changed mid-copy leaves.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -11,8 +12,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -783,6 +787,212 @@ TEST_F(ConvertTest, AnOutputNameOfTheLongestLengthIsWritten) {
         ASSERT_TRUE(Convert(in, PathOf(name), ByteOrder::V64, ByteOrder::Z64, force)) << reason;
         EXPECT_EQ(Read(PathOf(name)).size(), 64u);
         EXPECT_EQ(NamesIn(dir), (std::vector<std::string>{name, "rom.v64"}));
+    }
+}
+
+// ---- A conversion stopped between two blocks ----------------------------------------------------
+
+// ".NAME.incomplete-" and six letters or digits.
+bool NamedIncomplete(const std::string& file, const std::string& name) {
+    const std::string start = "." + name + ".incomplete-";
+    if (file.size() != start.size() + 6 || file.rfind(start, 0) != 0) return false;
+    for (size_t i = start.size(); i < file.size(); ++i)
+        if (!isalnum(uint8_t(file[i]))) return false;
+    return true;
+}
+
+void StopAfterFirstBlock(void*, uint64_t bytesCopied) {
+    if (bytesCopied == uint64_t(1) << 20) raise(SIGSTOP);
+}
+
+// How a conversion stopped after its first block ended, and the temporary file it had then.
+struct StoppedRun {
+    std::string temporary; // the one temporary file at the stop, "" when there was not exactly one
+    int signal = 0;        // the signal that ended the child, 0 when it exited
+    int exitCode = -1;     // when it exited: 0 converted, 1 failed, 2 its reason not handed back
+    std::string reason;
+};
+
+// A conversion in a child process that stops itself (SIGSTOP) once the first block of the copy is
+// written: what the test does while it is stopped, to the child or to the input, falls between two
+// blocks of the copy, before the rename, as surely as if a signal or another program had come just
+// then; the child then goes on (SIGCONT).
+class ConvertStoppedMidCopy : public ConvertTest {
+  protected:
+    // Three blocks and a half-word, so that the copy has more to do after the stop.
+    static constexpr size_t kInputSize = (size_t(3) << 20) + 2;
+    const std::vector<uint8_t> image = RandomBytes(kInputSize, 17);
+    const std::vector<uint8_t> old = RandomBytes(100, 16);
+    std::string in;
+    std::string out;
+
+    // A fresh input, its time in the past so that a write to it shows there, the output absent or
+    // holding old, and nothing else: a file left behind by one case would be counted again by every
+    // case after it.
+    void Prepare(bool outputExists) {
+        for (const std::string& name : NamesIn(dir))
+            std::filesystem::remove(PathOf(name));
+        in = WriteInput("rom.v64", image);
+        out = PathOf("out.z64");
+        if (outputExists) Write("out.z64", old);
+    }
+
+    // The input's name, and the output's where there is an output: the folder when no temporary file
+    // is left.
+    std::vector<std::string> InputAndOutput(bool outputExists) const {
+        return outputExists ? std::vector<std::string>{"out.z64", "rom.v64"}
+                            : std::vector<std::string>{"rom.v64"};
+    }
+
+    // Converts in to out (V64 to Z64, replacing it when outputExists) in a child process, and runs
+    // act(pid) while the child is stopped after the first block. The child starts with the default
+    // action for every signal that ends a process, unblocked, as a program started from a shell has
+    // them; it writes no core file, hands its reason back through a pipe and leaves by _exit.
+    template <typename Act> StoppedRun ConvertStoppedAfterFirstBlock(bool outputExists, Act act) {
+        StoppedRun run;
+        const std::vector<int> signals = SignalsThatEndTheProcess();
+        int report[2];
+        if (pipe2(report, O_CLOEXEC) != 0) {
+            ADD_FAILURE() << "pipe2: " << strerror(errno);
+            return run;
+        }
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(report[0]);
+            const struct rlimit none = {0, 0};
+            setrlimit(RLIMIT_CORE, &none);
+            struct sigaction defaults {};
+            defaults.sa_handler = SIG_DFL;
+            sigset_t ending;
+            sigemptyset(&ending);
+            for (const int signal : signals) {
+                sigaction(signal, &defaults, nullptr);
+                sigaddset(&ending, signal);
+            }
+            sigprocmask(SIG_UNBLOCK, &ending, nullptr);
+            const ConvertProgress progress = {StopAfterFirstBlock, nullptr};
+            char why[512];
+            const bool converted = ConvertImage(in.c_str(), ByteOrder::V64, out.c_str(), ByteOrder::Z64,
+                                                outputExists, why, sizeof why, &progress);
+            const ssize_t sent = write(report[1], why, strlen(why));
+            _exit(sent < 0 ? 2 : converted ? 0 : 1);
+        }
+        close(report[1]);
+        EXPECT_GT(pid, 0) << strerror(errno);
+        siginfo_t info{};
+        while (pid > 0 && waitid(P_PID, id_t(pid), &info, WEXITED | WSTOPPED) != 0 && errno == EINTR) {
+        }
+        if (pid > 0 && info.si_code == CLD_STOPPED) {
+            run.temporary = TemporaryAtTheStop(outputExists);
+            act(pid);
+            kill(pid, SIGCONT);
+            while (waitid(P_PID, id_t(pid), &info, WEXITED) != 0 && errno == EINTR) {
+            }
+        } else if (pid > 0) {
+            ADD_FAILURE() << "the conversion ended before its first block was copied";
+        }
+        char chunk[512];
+        ssize_t n;
+        while ((n = read(report[0], chunk, sizeof chunk)) > 0 || (n < 0 && errno == EINTR))
+            if (n > 0) run.reason.append(chunk, size_t(n));
+        close(report[0]);
+        if (info.si_code == CLD_EXITED)
+            run.exitCode = info.si_status;
+        else if (info.si_code == CLD_KILLED || info.si_code == CLD_DUMPED)
+            run.signal = info.si_status;
+        return run;
+    }
+
+    // The temporary file at the stop: the only file besides the input and the output, named for the
+    // output, holding the first block and no more.
+    std::string TemporaryAtTheStop(bool outputExists) const {
+        std::vector<std::string> extra;
+        const std::vector<std::string> expected = InputAndOutput(outputExists);
+        for (const std::string& name : NamesIn(dir))
+            if (std::find(expected.begin(), expected.end(), name) == expected.end()) extra.push_back(name);
+        EXPECT_EQ(extra.size(), 1u) << "at the stop";
+        if (extra.size() != 1) return "";
+        EXPECT_TRUE(NamedIncomplete(extra[0], "out.z64")) << extra[0];
+        EXPECT_EQ(std::filesystem::file_size(PathOf(extra[0])), uintmax_t(1) << 20);
+        return extra[0];
+    }
+
+    void ExpectOutputAsItWas(bool outputExists) {
+        if (outputExists)
+            EXPECT_EQ(Read(out), old);
+        else
+            EXPECT_FALSE(Exists(out));
+    }
+};
+
+// A signal from another process while the conversion is stopped, delivered as it goes on: the
+// temporary file is removed first, and the process still ends by that signal, as a caller waiting
+// for it expects.
+TEST_F(ConvertStoppedMidCopy, ASignalLeavesTheOutputAsItWasAndNoTemporaryFile) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU,
+                             SIGVTALRM, SIGPROF}) {
+        for (const bool outputExists : {false, true}) {
+            SCOPED_TRACE(std::string(strsignal(signal)) + (outputExists ? ", replacing with force" : ""));
+            Prepare(outputExists);
+            const StoppedRun run =
+                ConvertStoppedAfterFirstBlock(outputExists, [signal](pid_t pid) { kill(pid, signal); });
+            EXPECT_EQ(run.signal, signal) << "exit code " << run.exitCode << ": " << run.reason;
+            ExpectOutputAsItWas(outputExists);
+            EXPECT_EQ(NamesIn(dir), InputAndOutput(outputExists));
+        }
+    }
+}
+
+// SIGKILL cannot be caught: what it leaves is the temporary file, under a name that says what it
+// is, never a file at the output's path that looks whole.
+TEST_F(ConvertStoppedMidCopy, SigkillLeavesOnlyAFileNamedIncomplete) {
+    for (const bool outputExists : {false, true}) {
+        SCOPED_TRACE(outputExists ? "replacing with force" : "a new output");
+        Prepare(outputExists);
+        const StoppedRun run =
+            ConvertStoppedAfterFirstBlock(outputExists, [](pid_t pid) { kill(pid, SIGKILL); });
+        EXPECT_EQ(run.signal, SIGKILL) << "exit code " << run.exitCode << ": " << run.reason;
+        ExpectOutputAsItWas(outputExists);
+        ASSERT_NE(run.temporary, "");
+        std::vector<std::string> left = InputAndOutput(outputExists);
+        left.push_back(run.temporary);
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(NamesIn(dir), left);
+    }
+}
+
+// The input cut short past the point the copy has reached, grown, or written in place with its
+// size kept: each makes a copy of neither the old file nor the new one, so the conversion fails.
+TEST_F(ConvertStoppedMidCopy, AnInputChangedMidRunFailsTheConversion) {
+    struct Change {
+        const char* what;
+        void (*apply)(const std::string& input);
+    };
+    const Change changes[] = {
+        {"cut short",
+         [](const std::string& input) { EXPECT_EQ(truncate(input.c_str(), off_t(2) << 20), 0); }},
+        {"grown",
+         [](const std::string& input) {
+             EXPECT_EQ(truncate(input.c_str(), off_t(kInputSize + (1 << 20))), 0);
+         }},
+        {"written in place",
+         [](const std::string& input) {
+             const int fd = open(input.c_str(), O_WRONLY | O_CLOEXEC);
+             EXPECT_EQ(pwrite(fd, "Q", 1, 0), 1);
+             close(fd);
+         }},
+    };
+    for (const Change& change : changes) {
+        for (const bool outputExists : {false, true}) {
+            SCOPED_TRACE(std::string(change.what) + (outputExists ? ", replacing with force" : ""));
+            Prepare(outputExists);
+            const StoppedRun run =
+                ConvertStoppedAfterFirstBlock(outputExists, [&](pid_t) { change.apply(in); });
+            EXPECT_EQ(run.exitCode, 1) << "signal " << run.signal;
+            EXPECT_EQ(run.reason, in + ": changed while it was being read");
+            ExpectOutputAsItWas(outputExists);
+            EXPECT_EQ(NamesIn(dir), InputAndOutput(outputExists));
+        }
     }
 }
 

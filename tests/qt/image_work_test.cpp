@@ -280,7 +280,7 @@ TEST_F(ImageWorkTest, TheLoadAddressDialogRefusesWhatIsNoAddressAndShowsWhy) {
                             ASSERT_NE(field, nullptr) << "the field has the focus";
                             auto* note = dialog->findChild<QLabel*>(QString::number(IDC_LOAD_ADDRESS_NOTE));
                             ASSERT_NE(note, nullptr);
-                            for (const char* typed : {"12G4", "entry"}) {
+                            for (const char* typed : {"12G4", "80000402", "Entry"}) {
                                 field->selectAll();
                                 QTest::keyClicks(field, QString::fromLatin1(typed));
                                 QTest::keyClick(field, Qt::Key_Return);
@@ -298,9 +298,10 @@ TEST_F(ImageWorkTest, TheLoadAddressDialogRefusesWhatIsNoAddressAndShowsWhy) {
                     }},
                    {sample});
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(open, (std::vector<bool>{true, false}));
-    ASSERT_EQ(notes.size(), 2u);
-    EXPECT_EQ(notes[0], "Not a load address: 1 to 8\nhex digits, entry, or empty");
+    EXPECT_EQ(open, (std::vector<bool>{true, true, false}));
+    ASSERT_EQ(notes.size(), 3u);
+    EXPECT_EQ(notes[0], "Not a load address:\n'G' is not a hex digit");
+    EXPECT_EQ(notes[1], "Not a load address:\nnot a multiple of 4");
 }
 
 TEST_F(ImageWorkTest, TheOpenFileDialogStartsInTheLastFilesFolderWithTheImageFilterFirst) {

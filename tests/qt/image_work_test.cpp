@@ -245,7 +245,7 @@ TEST_F(ImageWorkTest, TheLoadMessageForANameTooLongForItKeepsTheReason) {
     EXPECT_EQ(failure.copied, failure.text);
 }
 
-TEST_F(ImageWorkTest, CtrlCCopiesThePageAsTheDumpPrintsItOrAsTheWindowDrawsIt) {
+TEST_F(ImageWorkTest, CtrlCCopiesThePageAsTheDumpPrintsItInEveryView) {
     const std::string z64 = Sample("z64");
     std::string program;
     std::string memory;
@@ -262,11 +262,12 @@ TEST_F(ImageWorkTest, CtrlCCopiesThePageAsTheDumpPrintsItOrAsTheWindowDrawsIt) {
                                 {z64});
     EXPECT_EQ(code, 0);
     EXPECT_EQ(program, Dump({"--byte-order=auto", z64}));
-    // The header's first word 80 37 12 40 in the character column: Ç 7 ↕ @.
+    EXPECT_EQ(memory, Dump({"--byte-order=auto", "--view=memory", z64}));
+    // The header's first word 80 37 12 40 in the character column as the dump prints it, where the
+    // window draws Ç 7 ↕ @.
     const size_t row = memory.find('\n') + 1;
-    EXPECT_TRUE(
-        memory.substr(row, memory.find('\n', row) - row)
-            .starts_with("00000000 80 37 12 40-00 00 00 0F-80 00 04 00-00 00 14 4C \u00C77\u2195@\u25E6"))
+    EXPECT_TRUE(memory.substr(row, memory.find('\n', row) - row)
+                    .starts_with("00000000 80 37 12 40-00 00 00 0F-80 00 04 00-00 00 14 4C .7.@."))
         << memory;
 }
 

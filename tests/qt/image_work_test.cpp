@@ -153,7 +153,7 @@ TEST_F(ImageWorkTest, AZ64FileOnTheCommandLineStartsInTheConsolesOrderAndTheMenu
     EXPECT_EQ(code, 0);
 }
 
-TEST_F(ImageWorkTest, TheHeaderBoxShowsHeadersTextInTheFixedFontAndCtrlCCopiesIt) {
+TEST_F(ImageWorkTest, TheHeaderBoxShowsHeadersValuesUnderLabelsInTheFixedFontAndCtrlCCopiesIt) {
     const std::string n64 = Sample("n64");
     BoxSeen header;
     BoxSeen info;
@@ -168,10 +168,19 @@ TEST_F(ImageWorkTest, TheHeaderBoxShowsHeadersTextInTheFixedFontAndCtrlCCopiesIt
                                 {n64});
     EXPECT_EQ(code, 0);
     ASSERT_TRUE(header.shown);
-    std::string printed = Dump({"--header", "--byte-order=auto", n64});
-    printed.pop_back();
-    EXPECT_EQ(header.text, printed);
-    EXPECT_EQ(header.copied, printed) << "Ctrl+C copies the whole text";
+    // --header's values, each under the box's label for people, all starting in one column.
+    const std::vector<std::string> printed = Lines(Dump({"--header", "--byte-order=auto", n64}));
+    const std::vector<std::string> shown = Lines(header.text + "\n");
+    ASSERT_EQ(shown.size(), printed.size());
+    const size_t column = std::string("Entry point (as booted): ").size();
+    for (size_t i = 0; i < printed.size(); ++i) {
+        SCOPED_TRACE(printed[i]);
+        EXPECT_EQ(shown[i].substr(column), printed[i].substr(printed[i].find(": ") + 2));
+        EXPECT_EQ(shown[i].find(':'), shown[i].find_last_not_of(' ', column - 1));
+    }
+    EXPECT_EQ(shown.front(), "PI bus configuration:    80371240");
+    EXPECT_EQ(shown.back(), "Entry point (as booted): 80000400");
+    EXPECT_EQ(header.copied, header.text) << "Ctrl+C copies the whole text";
     EXPECT_EQ(header.font.family().toStdString(), QtFixedFont().family().toStdString());
     EXPECT_TRUE(header.font.fixedPitch());
     ASSERT_TRUE(info.shown);

@@ -166,9 +166,6 @@ int RunMessageLoop() {
 int ProgramAnswerWithoutWindow(int argc, char** argv) {
     static CommandLine line;
     ReadCommandLine(argc, argv, &line);
-    // A line to refuse is read again once the window system has taken out the options that are its
-    // own.
-    if (line.action == CommandLineAction::Refused) return -1;
     return AnswerWithoutWindow(line);
 }
 

@@ -290,10 +290,11 @@ bool DeleteDC(DeviceContext* dc);
 
 // ---- Provided by the program -------------------------------------------------------------
 // The desktop backend's main() creates its application object and runs ProgramMain with the
-// program's resources as the module instance and the command line (argv[0] the program's name);
-// what ProgramMain returns is the exit code. Before it starts the window system it asks
-// ProgramAnswerWithoutWindow, which answers a command line that needs no window (its exit code) or
-// gives -1; the window system then takes out the options that are its own.
+// program's resources as the module instance and the command line (argv[0] the program's name)
+// without the window system's own options, which the backend leaves to it; what ProgramMain returns
+// is the exit code. Before it starts the window system it asks ProgramAnswerWithoutWindow with the
+// same arguments, which answers a command line that needs no window (--help, --version, a line it
+// refuses: its exit code) or gives -1.
 struct ModuleResources;
 extern const ModuleResources ProgramResources;
 int ProgramAnswerWithoutWindow(int argc, char** argv);

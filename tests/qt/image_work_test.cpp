@@ -388,10 +388,15 @@ struct ProcessRun {
     std::string err;
 };
 
+// With no display at all: no DISPLAY, no WAYLAND_DISPLAY, and QT_QPA_PLATFORM only when platform is
+// not empty.
 ProcessRun RunWindowProgram(const QStringList& args, const QString& platform) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    if (platform.isEmpty())
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    else
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     process.setProcessEnvironment(environment);
@@ -430,6 +435,71 @@ TEST(WindowProcess, ARefusedCommandLineEndsWithTwoAndTheUsageLine) {
         EXPECT_NE(run.err.find(std::string(c.err) + "Usage: quorlan64 [--help | --version] [FILE]\n"),
                   std::string::npos)
             << run.err;
+    }
+}
+
+// Where Qt would find no display to open, the command line is still read before it starts: a line
+// refused ends with 2 and the usage line, with Qt's options and their values left out of it, and a
+// line for the window ends with 1 and says why, not with Qt's abort.
+TEST(WindowProcess, WithNoDisplayTheLineIsReadFirstAndTheWindowEndsWithOne) {
+    const std::string usage = "Usage: quorlan64 [--help | --version] [FILE]\n";
+    const std::string noDisplay = "quorlan64: no display (DISPLAY and WAYLAND_DISPLAY are not set); "
+                                  "quorlan64-dump prints the pages without one\n";
+    const std::string sample = std::string(Q64_SAMPLE_PATH);
+    const struct {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string err;
+    } cases[] = {
+        {{"a", "b"}, 2, "quorlan64: b: only one FILE can be given\n" + usage},
+        {{"--bogus"}, 2, "quorlan64: --bogus: unknown option\n" + usage},
+        {{"-style", "fusion", "a", "b"}, 2, "quorlan64: b: only one FILE can be given\n" + usage},
+        {{"--style=fusion", "-reverse", "a", "b"}, 2, "quorlan64: b: only one FILE can be given\n" + usage},
+        {{"-qwindowgeometry", "640x480", "--platformtheme", "x", "--bogus"},
+         2,
+         "quorlan64: --bogus: unknown option\n" + usage},
+        {{"-platform", "offscreen", "a", "b"}, 2, "quorlan64: b: only one FILE can be given\n" + usage},
+        // After -- every argument is the program's, Qt's names too.
+        {{"--", "-style", "a"}, 2, "quorlan64: a: only one FILE can be given\n" + usage},
+        {{"-sessionx", "a"}, 2, "quorlan64: -sessionx: unknown option\n" + usage},
+        {{sample}, 1, noDisplay},
+        {{"-style", "fusion", sample}, 1, noDisplay},
+        {{}, 1, noDisplay},
+    };
+    for (const auto& c : cases) {
+        QStringList args;
+        std::string shown;
+        for (const std::string& arg : c.args) {
+            args << QString::fromStdString(arg);
+            shown += " " + arg;
+        }
+        SCOPED_TRACE("quorlan64" + shown);
+        const ProcessRun run = RunWindowProgram(args, QString());
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.err);
+    }
+}
+
+// A platform Qt cannot start, named or with its display missing, ends as a failed window system does:
+// Qt's warnings name the cause, then one line, exit 1.
+TEST(WindowProcess, APlatformThatCannotStartEndsWithOne) {
+    const QString sample = QStringLiteral(Q64_SAMPLE_PATH);
+    const struct {
+        QStringList args;
+        QString platform;
+    } cases[] = {
+        {{sample}, QStringLiteral("no-such-platform")},
+        {{QStringLiteral("-platform"), QStringLiteral("xcb"), sample}, QString()},
+        {{sample}, QStringLiteral("xcb")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString() + " QT_QPA_PLATFORM=" + c.platform.toStdString());
+        const ProcessRun run = RunWindowProgram(c.args, c.platform);
+        EXPECT_EQ(run.exitCode, 1);
+        const std::string line = "quorlan64: the window system could not start\n";
+        ASSERT_GE(run.err.size(), line.size()) << run.err;
+        EXPECT_EQ(run.err.substr(run.err.size() - line.size()), line);
     }
 }
 

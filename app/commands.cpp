@@ -35,6 +35,13 @@ void RunDialog(Window* window, const char* templateName, DialogProc procedure) {
     RepaintErasing(window);
 }
 
+// Whether there is an image for the command to act on; without one the platform's beep says so, as
+// for a follow with nowhere to go and a search that finds nothing.
+bool BeepWithoutImage(bool imageLoaded) {
+    if (!imageLoaded) MessageBeep(MB_OK);
+    return imageLoaded;
+}
+
 struct ByteOrderItem {
     int commandId;
     ByteOrder order; // Unknown for Detect
@@ -86,7 +93,7 @@ void HandleCommand(Window* window, int commandId) {
     case ID_VIEW_PROGRAM: SwitchView(window, kViewProgram); break;
     case ID_VIEW_TEXT: SwitchView(window, kViewText); break;
     case ID_VIEW_ADDRESS_OFFSET:
-        if (imageLoaded) RunDialog(window, "ViewAddressOffsetDialogBox", OffsetDialogProc);
+        if (BeepWithoutImage(imageLoaded)) RunDialog(window, "ViewAddressOffsetDialogBox", OffsetDialogProc);
         break;
     case ID_VIEW_BYTE_ORDER_DETECT:
     case ID_VIEW_BYTE_ORDER_V64:
@@ -96,10 +103,10 @@ void HandleCommand(Window* window, int commandId) {
         if (imageLoaded) RunDialog(window, "LoadAddressDialogBox", LoadAddressDialogProc);
         break;
     case ID_VIEW_COPY_PAGE:
-        if (imageLoaded) CopyPage(window);
+        if (BeepWithoutImage(imageLoaded)) CopyPage(window);
         break;
     case ID_SEARCH_SEARCH:
-        if (imageLoaded) RunDialog(window, "SearchDialogBox", SearchDialogProc);
+        if (BeepWithoutImage(imageLoaded)) RunDialog(window, "SearchDialogBox", SearchDialogProc);
         break;
     case ID_VIEW_FOLLOW:
         if (imageLoaded) FollowTopRow(window);
@@ -118,11 +125,11 @@ void HandleCommand(Window* window, int commandId) {
         }
         break;
     case ID_ABOUT_FILE_INFO:
-        if (imageLoaded) ShowFileInfo(window);
+        if (BeepWithoutImage(imageLoaded)) ShowFileInfo(window);
         break;
     case ID_ABOUT_ABOUT: MessageBoxA(window, kAboutText, -1, "About", MB_OK | MB_ICONINFORMATION); break;
     case ID_ABOUT_CARTRIDGE_HEADER:
-        if (imageLoaded) ShowCartridgeHeader(window);
+        if (BeepWithoutImage(imageLoaded)) ShowCartridgeHeader(window);
         break;
     default: break; // Upload and Download are grayed and have no handler, like any unknown id
     }

@@ -106,6 +106,7 @@ TEST_F(CopyPageTest, CtrlCAndTheMenuCopyOnlyWithAnImage) {
     Press(VkLetter('C'), 3);
     Command(ID_VIEW_COPY_PAGE);
     EXPECT_EQ(ClipboardWrites(), 0);
+    EXPECT_EQ(GridBeepCount(), 2) << "without an image each beeps";
     Load(sample.v64);
     Command(ID_VIEW_COPY_PAGE);
     EXPECT_EQ(ClipboardWrites(), 1);

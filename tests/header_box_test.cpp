@@ -108,9 +108,10 @@ TEST_F(HeaderBoxTest, TheBoxFollowsTheChosenOrder) {
     EXPECT_EQ(MessageBoxes()[0].text.substr(0, 34), "PI bus configuration:    37804012\n");
 }
 
-TEST_F(HeaderBoxTest, NothingWithoutAnImage) {
+TEST_F(HeaderBoxTest, NothingButTheBeepWithoutAnImage) {
     Command(ID_ABOUT_CARTRIDGE_HEADER);
     EXPECT_TRUE(MessageBoxes().empty());
+    EXPECT_EQ(GridBeepCount(), 1);
 }
 
 } // namespace

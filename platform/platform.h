@@ -76,6 +76,15 @@ void ShowWindow(Window* window, int showCommand);
 bool UpdateWindow(Window* window);
 // Moves and sizes the window by its outer frame (frame, caption and menu bar included).
 bool MoveWindow(Window* window, int32_t x, int32_t y, int32_t width, int32_t height, bool repaint);
+// Sent to a main window's procedure by a backend whose windows the user can resize, whenever it sizes
+// one (MoveWindow, a frame that changes): lParam is a MinMaxInfo* whose minimum tracking size, an
+// outer size as MoveWindow takes it, the procedure may raise from 0; the user cannot then make the
+// window smaller. 0 leaves the platform's own minimum.
+constexpr uint32_t WM_GETMINMAXINFO = 0x0024;
+struct MinMaxInfo {
+    int32_t minTrackWidth = 0;
+    int32_t minTrackHeight = 0;
+};
 bool SetWindowTextA(Window* window, const char* text);
 // Copies at most maxCount - 1 characters and a terminating zero; gives the count copied.
 int GetWindowTextA(Window* window, char* text, int maxCount);

@@ -5,11 +5,11 @@
 # Backspace, a click on the scroll bar, File Info, Exit. Then again with the sample in the
 # cartridge's order named on the command line: its first page and title, About > Cartridge Header
 # with Ctrl+C in the box, Ctrl+C on the page, the sample in the n64 order dragged onto the window
-# from another X client, Exit. Checks the window title, that every key and mouse action changes what
-# the window shows (and into what, where another way there gives the same page), that what the
-# clipboard receives is what quorlan64-dump prints (from the header box, its values under the box's
-# labels), and that the program ends with exit code 0 each time; saves screenshots of the Program
-# view and of the header box in the build folder (screenshots/), from which
+# from another X client, Exit. Checks the window title and smallest size, that every key and mouse
+# action changes what the window shows (and into what, where another way there gives the same page),
+# that what the clipboard receives is what quorlan64-dump prints (from the header box, its values
+# under the box's labels), and that the program ends with exit code 0 each time; saves screenshots
+# of the Program view and of the header box in the build folder (screenshots/), from which
 # scripts/update-screenshots.sh copies the README's.
 #
 #   scripts/xvfb-test.sh [build folder]        (default: $Q64_RELEASE_DIR or build)
@@ -136,6 +136,10 @@ main=$(find_window '^Quorlan 64 - The Nintendo 64 Hackers Tool$')
 geometry=$(xdotool getwindowgeometry "$main")
 grep -q 'Position: 32,32' <<< "$geometry" || fail "the window is not at 32,32: $geometry"
 grep -q 'Geometry: 616x464' <<< "$geometry" || fail "the window is not 616x464: $geometry"
+# A window manager is told the smallest size it may give the window: the size it opens at.
+hints=$(xprop -id "$main" WM_NORMAL_HINTS)
+grep -q 'program specified minimum size: 616 by 464' <<< "$hints" ||
+    fail "the window's smallest size is not 616x464: $hints"
 focus "$main"
 snap "$work/blank.png"
 

@@ -18,9 +18,10 @@ const char kWindowHelp[] =
     "             by its first word, as View > Byte Order > Detect does\n"
     "  --help     print this text\n"
     "  --version  print the program's name and version\n"
-    "A FILE whose name starts with - is given after --.\n"
-    "Exit status: 0 when the window is closed, 1 when the window system failed, 2 for a command line\n"
-    "it cannot take (a line on standard error).\n";
+    "A FILE whose name starts with - is given after --. Qt's own options (-platform, -display, -style\n"
+    "and the others Qt documents) are left to Qt.\n"
+    "Exit status: 0 when the window is closed, 1 when there is no display or the window system\n"
+    "failed, 2 for a command line it cannot take (each with a line on standard error).\n";
 
 const char kWindowVersion[] = "quorlan64 " Q64_VERSION "\n";
 

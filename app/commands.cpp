@@ -35,6 +35,14 @@ void RunDialog(Window* window, const char* templateName, DialogProc procedure) {
     RepaintErasing(window);
 }
 
+// Whether there is an image for the command to act on; without one the platform's beep says so, as
+// for a follow with nowhere to go and a search that finds nothing. Search, the offset dialog and
+// File Info keep the window's defined silence without an image.
+bool BeepWithoutImage(bool imageLoaded) {
+    if (!imageLoaded) MessageBeep(MB_OK);
+    return imageLoaded;
+}
+
 struct ByteOrderItem {
     int commandId;
     ByteOrder order; // Unknown for Detect
@@ -142,7 +150,7 @@ void HandleCommand(Window* window, int commandId) {
         if (imageLoaded) RunDialog(window, "LoadAddressDialogBox", LoadAddressDialogProc);
         break;
     case ID_VIEW_COPY_PAGE:
-        if (imageLoaded) CopyPage(window);
+        if (BeepWithoutImage(imageLoaded)) CopyPage(window);
         break;
     case ID_SEARCH_SEARCH:
         if (imageLoaded) RunDialog(window, "SearchDialogBox", SearchDialogProc);
@@ -168,7 +176,7 @@ void HandleCommand(Window* window, int commandId) {
         break;
     case ID_ABOUT_ABOUT: MessageBoxA(window, kAboutText, -1, "About", MB_OK | MB_ICONINFORMATION); break;
     case ID_ABOUT_CARTRIDGE_HEADER:
-        if (imageLoaded) ShowCartridgeHeader(window);
+        if (BeepWithoutImage(imageLoaded)) ShowCartridgeHeader(window);
         break;
     default: break; // Upload and Download are grayed and have no handler, like any unknown id
     }

@@ -5,9 +5,9 @@
 #include "app/app_values.h"
 #include "app/navigation.h"
 #include "image/image_guard.h"
-#include "platform/common/glyphs.h"
 #include "platform/common/text_surface.h"
 #include "platform/platform.h"
+#include "platform/printed.h"
 #include "views/views.h"
 
 namespace {
@@ -41,21 +41,17 @@ bool PaintPageText() {
 int FormatPageText(char* buffer, size_t capacity) {
     if (capacity == 0) return -1;
     size_t length = 0;
-    const auto put = [buffer, capacity, &length](const char* bytes, int count) {
-        if (length + size_t(count) >= capacity) return;
-        for (int k = 0; k < count; ++k)
-            buffer[length++] = bytes[k];
+    const auto put = [buffer, capacity, &length](char c) {
+        if (length + 1 < capacity) buffer[length++] = c;
     };
     buffer[0] = '\0';
     if (!PaintPageText()) return -1;
     for (int line = kHeaderLine; line <= kLastRowLine; ++line) {
         char cells[kTextSurfaceColumns];
         const int count = TextSurfaceLine(surface, line, 1, cells);
-        for (int i = 0; i < count; ++i) {
-            char glyph[4];
-            put(glyph, GlyphUtf8(uint8_t(cells[i]), glyph));
-        }
-        put("\n", 1);
+        for (int i = 0; i < count; ++i)
+            put(Printed(uint8_t(cells[i]), false));
+        put('\n');
     }
     buffer[length] = '\0';
     return int(length);
@@ -63,8 +59,8 @@ int FormatPageText(char* buffer, size_t capacity) {
 
 void CopyPage(Window* window) {
     if (AppState.imageBase == nullptr) return;
-    // 25 lines of at most 128 cells, each glyph up to 3 bytes in UTF-8.
-    static char text[(kLastRowLine - kHeaderLine + 1) * (kTextSurfaceColumns * 3 + 1) + 1];
+    // 25 lines of at most 128 cells and a line feed.
+    static char text[(kLastRowLine - kHeaderLine + 1) * (kTextSurfaceColumns + 1) + 1];
     const int length = FormatPageText(text, sizeof text);
     // As with a message box, the result is not checked: a clipboard another program holds open only
     // leaves the copy undone.

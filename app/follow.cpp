@@ -40,8 +40,9 @@ void FollowRow(Window* window, int32_t row) {
         NothingThere();
         return;
     }
-    if (target != AppState.topOffset) RememberFollow(AppState.topOffset, target);
-    MoveTo(window, target);
+    const int32_t to = PageShowingRow(target);
+    if (to != AppState.topOffset) RememberFollow(AppState.topOffset, to);
+    MoveTo(window, to);
 }
 
 } // namespace
@@ -82,7 +83,7 @@ void GoToPlace(Window* window, bool (*place)(int32_t here, int32_t* to)) {
         NothingThere();
         return;
     }
-    MoveTo(window, to);
+    MoveTo(window, PageShowingRow(to));
 }
 
 } // namespace

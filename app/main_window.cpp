@@ -32,6 +32,14 @@ constexpr int32_t kWindowY = 32;
 
 const char* failedStartupStep = nullptr;
 
+// The outer size the window opens at, in cells of the fixed font; 0 before they are measured.
+int32_t OpeningWidth() {
+    return kWindowColumns * AppState.charWidth;
+}
+int32_t OpeningHeight() {
+    return kWindowLines * AppState.lineHeight;
+}
+
 int StartupFails(const char* step) {
     failedStartupStep = step;
     return 0;
@@ -56,8 +64,7 @@ void OnCreate(Window* window) {
     ReleaseDC(window, dc);
     // The scroll bar keeps to the strip right of the widest row, which ends at column 1 + kRowWidth.
     PlaceScrollBar(window, (1 + kRowWidth) * AppState.charWidth);
-    if (!MoveWindow(window, kWindowX, kWindowY, kWindowColumns * AppState.charWidth,
-                    kWindowLines * AppState.lineHeight, true))
+    if (!MoveWindow(window, kWindowX, kWindowY, OpeningWidth(), OpeningHeight(), true))
         QuitOnFailure("MoveWindow");
 }
 
@@ -78,6 +85,14 @@ void OnPaint(Window* window) {
     UpdateScrollBar(window);
     if (SelectObject(dc, previousFont) == nullptr) QuitOnFailure("SelectObject");
     EndPaint(window, &paint);
+}
+
+// The window is never made smaller than it opens: the header, the 24 rows and the scroll bar beside
+// them all stay in view.
+void OnGetMinMaxInfo(MinMaxInfo* limits) {
+    if (limits == nullptr) return;
+    limits->minTrackWidth = OpeningWidth();
+    limits->minTrackHeight = OpeningHeight();
 }
 
 // A file dropped on the window loads as one chosen in the dialog; of several, the first, since the
@@ -140,6 +155,7 @@ intptr_t MainWindowProc(Window* window, uint32_t message, uintptr_t wParam, intp
     case WM_VSCROLL: HandleVerticalScroll(window, wParam); return 0;
     case WM_LBUTTONDBLCLK: HandleDoubleClick(window, lParam); return 0;
     case WM_DROPFILES: OnDropFiles(window, reinterpret_cast<DroppedFiles*>(wParam)); return 0;
+    case WM_GETMINMAXINFO: OnGetMinMaxInfo(reinterpret_cast<MinMaxInfo*>(lParam)); return 0;
     default: return DefWindowProcA(window, message, wParam, lParam);
     }
 }
@@ -166,9 +182,6 @@ int RunMessageLoop() {
 int ProgramAnswerWithoutWindow(int argc, char** argv) {
     static CommandLine line;
     ReadCommandLine(argc, argv, &line);
-    // A line to refuse is read again once the window system has taken out the options that are its
-    // own.
-    if (line.action == CommandLineAction::Refused) return -1;
     return AnswerWithoutWindow(line);
 }
 

@@ -14,13 +14,28 @@ uint32_t PageBytes() {
     return static_cast<uint32_t>(kPageRows) * AppState.rowStride;
 }
 
+int32_t Clamped(int32_t top) {
+    const int32_t limit = static_cast<int32_t>(AppState.imageSize - PageBytes());
+    if (top > limit) top = limit;
+    if (top < 0) top = 0;
+    return static_cast<int32_t>(static_cast<uint32_t>(top) & ~1u);
+}
+
 } // namespace
 
 void ClampTopOffset() {
-    const int32_t limit = static_cast<int32_t>(AppState.imageSize - PageBytes());
-    if (AppState.topOffset > limit) AppState.topOffset = limit;
-    if (AppState.topOffset < 0) AppState.topOffset = 0;
-    AppState.topOffset = static_cast<int32_t>(static_cast<uint32_t>(AppState.topOffset) & ~1u);
+    AppState.topOffset = Clamped(AppState.topOffset);
+}
+
+int32_t PageShowingRow(int32_t offset) {
+    int32_t top = Clamped(offset);
+    // A Program row is a word, so a page shows offset only from a start a multiple of 4 before it.
+    // The last page starts where the image's size puts it, 2 bytes off the words before it when the
+    // size is 2 more than a multiple of 4; the page 2 bytes earlier lies within the clamp's bound.
+    const uint32_t at = static_cast<uint32_t>(offset);
+    const bool offTheWords = ((at - static_cast<uint32_t>(top)) & 2u) != 0;
+    if (AppState.viewMode == kViewProgram && at < AppState.imageSize && offTheWords && top >= 2) top -= 2;
+    return top;
 }
 
 void MoveTopOffset(uint32_t virtualKey) {

@@ -8,6 +8,12 @@
 // Bounds topOffset to the image for the current row stride and makes it even.
 void ClampTopOffset();
 
+// Where a move that is to show the row at `offset` (a followed target, a place Back or Forward
+// returns to) puts the page: where the clamp puts a page at offset, save that in the Program view
+// the page keeps to offset's place among the 4-byte words, so that an offset in the image is one of
+// its rows. The clamp keeps the result.
+int32_t PageShowingRow(int32_t offset);
+
 // Moves topOffset for a virtual key, with plain 32-bit arithmetic and no bound.
 void MoveTopOffset(uint32_t virtualKey);
 

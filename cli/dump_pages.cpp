@@ -53,8 +53,16 @@ char Shown(uint8_t c) {
 // The Program view's load address: --base's, or the one the header's entry point gives.
 bool LoadAddressOf(const DumpOptions& options, const char* path, uint32_t* base) {
     *base = options.base;
-    if (!options.baseFromEntry || EntryLoadAddress(base)) return true;
-    ReportError(path, "--base=entry: the image is too short to hold an entry point");
+    if (!options.baseFromEntry) return true;
+    if (!EntryLoadAddress(base)) {
+        ReportError(path, "--base=entry: the image is too short to hold an entry point");
+        return false;
+    }
+    if (IsWordAddress(*base)) return true;
+    char reason[80];
+    snprintf(reason, sizeof reason, "--base=entry: the entry point %08X is not a multiple of 4",
+             *base + kProgramImageOffset);
+    ReportError(path, reason);
     return false;
 }
 

@@ -90,12 +90,13 @@ constexpr OptionSpec kOptions[] = {
       "\tone header, then every row from the offset (made even) to the image's end" },
     { "--raw",        OptionId::Raw,       false, nullptr,                                     kInPage | kInInfo,              nullptr,
       "\tprint image bytes as they are (otherwise a byte outside 0x20-0x7E prints '.')" },
-    { "--base",       OptionId::Base,      true,  "expected --base=HEX (up to 8 hex digits) or --base=entry",
+    { "--base",       OptionId::Base,      true,  "expected --base=HEX (up to 8 hex digits, a multiple of 4) or --base=entry",
                                                                                                kInPage,                        nullptr,
       "=HEX\ta load address added to the Program view's offsets and branch and jump\n"
-      "\ttargets, as if the image began there (up to 8 hex digits; the Program view\n"
-      "\tonly, the other views and every other output keep image offsets)\n"
-      "=entry\tthe same with the header's entry point less 0x1000" },
+      "\ttargets, as if the image began there (up to 8 hex digits, a multiple of 4;\n"
+      "\tthe Program view only, the other views and every other output keep image\n"
+      "\toffsets)\n"
+      "=entry\tthe same with the header's entry point less 0x1000 (entry in any case)" },
     { "--decoder",    OptionId::Decoder,   true,  "expected table or whole",                   kInPage,                        nullptr,
       "=table\tthe Program view's pattern table, as the window starts (the default)\n"
       "=whole\tthe whole VR4300: the floating-point unit too, F registers where they are\n"
@@ -275,8 +276,9 @@ bool ReadByteOrder(const char* value, ByteOrder* order, bool* detect) {
 }
 
 // The same strict reading as the window's Load Address dialog: a typing slip is reported instead of
-// shifting every address shown.
-bool ReadBase(const char* value, DumpOptions* options) {
+// shifting every address shown. False with the reason in *reason (kLoadAddressRefusalLength + 1
+// characters) for a value that names no load address.
+bool ReadBase(const char* value, DumpOptions* options, char* reason) {
     const LoadAddressText base = ReadLoadAddress(value, false);
     switch (base.kind) {
     case LoadAddressKind::Address:
@@ -287,6 +289,7 @@ bool ReadBase(const char* value, DumpOptions* options) {
     case LoadAddressKind::Invalid:
     case LoadAddressKind::None: break;
     }
+    FormatLoadAddressRefusal(base, reason, kLoadAddressRefusalLength + 1);
     return false;
 }
 
@@ -314,9 +317,11 @@ bool ReadValue(const OptionSpec& entry, const char* arg, const char* value, Dump
     case OptionId::Offset: options->offsetText = value; break;
     case OptionId::All: options->all = true; break;
     case OptionId::Raw: options->raw = true; break;
-    case OptionId::Base:
-        if (!ReadBase(value, options)) return Fail(error, capacity, arg, entry.valueHint);
+    case OptionId::Base: {
+        char reason[kLoadAddressRefusalLength + 1];
+        if (!ReadBase(value, options, reason)) return Fail(error, capacity, arg, reason);
         break;
+    }
     case OptionId::Decoder:
         if (!ReadDecoder(value, options)) return Fail(error, capacity, arg, entry.valueHint);
         break;

@@ -6,12 +6,7 @@
 #include <cstdint>
 
 #include "platform/grid/char_grid.h"
-
-// A byte as the dump prints it: itself when raw, or when it is a printable ASCII character;
-// otherwise '.'.
-constexpr char Printed(uint8_t c, bool raw) {
-    return raw || (c >= 0x20 && c <= 0x7E) ? char(c) : '.';
-}
+#include "platform/printed.h"
 
 void PutBytes(const char* bytes, size_t count);
 // The same for a block of a few hundred KiB or more: what is buffered is written out, then the block

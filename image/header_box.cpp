@@ -9,7 +9,7 @@ int FormatHeaderBoxText(Image* image, char* buffer, size_t capacity) {
     static CartridgeHeader header;
     // The checksums read the first MiB of the program: a file cut short meanwhile is read again.
     RunImageOperation(image, [image] { ReadCartridgeHeader(*image, &header); });
-    int length = FormatCartridgeHeaderText(header, buffer, capacity);
+    int length = FormatCartridgeHeaderLabelled(header, buffer, capacity);
     // A box shows a last line feed as an empty line under the text.
     if (length > 0 && buffer[length - 1] == '\n') buffer[--length] = '\0';
     return length;

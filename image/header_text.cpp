@@ -2,6 +2,8 @@
 // "name: value" lines.
 #include "image/header_text.h"
 
+#include <cstring>
+
 #include "platform/platform.h"
 #include "platform/text_buffer.h"
 
@@ -134,15 +136,51 @@ void BuildHeaderValues(const CartridgeHeader& h, HeaderValue* values) {
     SetHeaderWord(&values[kBootEntryPoint], h, 0x08, HeaderHas(h, 0x08, 4) ? BootEntryPoint(h) : 0);
 }
 
-int FormatCartridgeHeaderText(const CartridgeHeader& header, char* buffer, size_t capacity) {
+namespace {
+
+// Every field has a label, or the box would show a line without one.
+consteval bool EveryFieldLabelled() {
+    for (const char* label : kHeaderFieldLabels)
+        if (label == nullptr || label[0] == '\0') return false;
+    return true;
+}
+static_assert(EveryFieldLabelled());
+
+consteval size_t LongestLabel() {
+    size_t longest = 0;
+    for (const char* label : kHeaderFieldLabels) {
+        size_t n = 0;
+        while (label[n] != '\0')
+            ++n;
+        if (n > longest) longest = n;
+    }
+    return longest;
+}
+
+// Each field's line: its key, a colon, blanks up to `column` (at least one), its value.
+int FormatHeaderLines(const CartridgeHeader& header, const char* const* keys, size_t column, char* buffer,
+                      size_t capacity) {
     HeaderValue values[kFieldCount];
     BuildHeaderValues(header, values);
     FixedText text{buffer, capacity};
     for (int f = 0; f < kFieldCount; ++f) {
-        text.out.Append(kHeaderFieldNames[f]);
-        text.out.Append(": ", 2);
+        const size_t key = strlen(keys[f]);
+        text.out.Append(keys[f], key);
+        text.out.Put(':');
+        text.out.Repeat(' ', column > key + 1 ? column - key - 1 : 1);
         text.out.Append(values[f].text);
         text.out.Append("\n", 1);
     }
     return int(text.Terminated());
+}
+
+} // namespace
+
+int FormatCartridgeHeaderText(const CartridgeHeader& header, char* buffer, size_t capacity) {
+    return FormatHeaderLines(header, kHeaderFieldNames, 0, buffer, capacity);
+}
+
+int FormatCartridgeHeaderLabelled(const CartridgeHeader& header, char* buffer, size_t capacity) {
+    // One blank after the longest label's colon, as after each key of the plain text.
+    return FormatHeaderLines(header, kHeaderFieldLabels, LongestLabel() + 2, buffer, capacity);
 }

@@ -40,6 +40,32 @@ inline constexpr const char* kHeaderFieldNames[kFieldCount] = {
     "version", "boot_code", "boot_crc32", "crc1_computed", "crc2_computed", "crc_status",
     "boot_entry_point",
 };
+
+// The box's labels for people, in the same order: what each field is, in words.
+inline constexpr const char* kHeaderFieldLabels[kFieldCount] = {
+    "PI bus configuration",     // pi_config
+    "Clock rate",               // clock_rate
+    "Default clock rate",       // clock_rate_default
+    "Entry point",              // entry_point
+    "libultra release",         // release
+    "libultra version",         // libultra
+    "CRC1 (stored)",            // crc1
+    "CRC2 (stored)",            // crc2
+    "Cartridge name",           // name
+    "Category code",            // category
+    "Category",                 // category_name
+    "Cartridge ID",             // cartridge_id
+    "Country code",             // country
+    "Region",                   // region
+    "TV system",                // tv_system
+    "Version",                  // version
+    "Boot code",                // boot_code
+    "Boot code CRC32",          // boot_crc32
+    "CRC1 (computed)",          // crc1_computed
+    "CRC2 (computed)",          // crc2_computed
+    "CRC check",                // crc_status
+    "Entry point (as booted)",  // boot_entry_point
+};
 // clang-format on
 
 // One field's value: its text, and for JSON whether it is a literal (true, false) or missing (null).
@@ -64,3 +90,9 @@ constexpr size_t kHeaderTextCapacity = 2048;
 // computed CRCs read "not computable" or "not checked" as crc_status does. Gives the text's length; a
 // text longer than capacity - 1 is cut there.
 int FormatCartridgeHeaderText(const CartridgeHeader& header, char* buffer, size_t capacity);
+
+// The header as the Cartridge Header box shows it to people: the same values in the same order, each
+// line "label: value" with the label of kHeaderFieldLabels, the values lined up in the column after
+// the longest label and its colon, each line ended by a line feed. Gives the text's length; a text
+// longer than capacity - 1 is cut there.
+int FormatCartridgeHeaderLabelled(const CartridgeHeader& header, char* buffer, size_t capacity);

@@ -76,6 +76,15 @@ void ShowWindow(Window* window, int showCommand);
 bool UpdateWindow(Window* window);
 // Moves and sizes the window by its outer frame (frame, caption and menu bar included).
 bool MoveWindow(Window* window, int32_t x, int32_t y, int32_t width, int32_t height, bool repaint);
+// Sent to a main window's procedure by a backend whose windows the user can resize, whenever it sizes
+// one (MoveWindow, a frame that changes): lParam is a MinMaxInfo* whose minimum tracking size, an
+// outer size as MoveWindow takes it, the procedure may raise from 0; the user cannot then make the
+// window smaller. 0 leaves the platform's own minimum.
+constexpr uint32_t WM_GETMINMAXINFO = 0x0024;
+struct MinMaxInfo {
+    int32_t minTrackWidth = 0;
+    int32_t minTrackHeight = 0;
+};
 bool SetWindowTextA(Window* window, const char* text);
 // Copies at most maxCount - 1 characters and a terminating zero; gives the count copied.
 int GetWindowTextA(Window* window, char* text, int maxCount);
@@ -292,10 +301,11 @@ bool DeleteDC(DeviceContext* dc);
 
 // ---- Provided by the program -------------------------------------------------------------
 // The desktop backend's main() creates its application object and runs ProgramMain with the
-// program's resources as the module instance and the command line (argv[0] the program's name);
-// what ProgramMain returns is the exit code. Before it starts the window system it asks
-// ProgramAnswerWithoutWindow, which answers a command line that needs no window (its exit code) or
-// gives -1; the window system then takes out the options that are its own.
+// program's resources as the module instance and the command line (argv[0] the program's name)
+// without the window system's own options, which the backend leaves to it; what ProgramMain returns
+// is the exit code. Before it starts the window system it asks ProgramAnswerWithoutWindow with the
+// same arguments, which answers a command line that needs no window (--help, --version, a line it
+// refuses: its exit code) or gives -1.
 struct ModuleResources;
 extern const ModuleResources ProgramResources;
 int ProgramAnswerWithoutWindow(int argc, char** argv);

@@ -5,11 +5,12 @@
 # Backspace, a click on the scroll bar, File Info, Exit. Then again with the sample in the
 # cartridge's order named on the command line: its first page and title, About > Cartridge Header
 # with Ctrl+C in the box, Ctrl+C on the page, the sample in the n64 order dragged onto the window
-# from another X client, Exit. Checks the window title, that every key and mouse action changes what
-# the window shows (and into what, where another way there gives the same page), that what the
-# clipboard receives is what quorlan64-dump prints, and that the program ends with exit code 0 each
-# time; saves screenshots of the Program view and of the header box in the build folder
-# (screenshots/), from which scripts/update-screenshots.sh copies the README's.
+# from another X client, Exit. Checks the window title and smallest size, that every key and mouse
+# action changes what the window shows (and into what, where another way there gives the same page),
+# that what the clipboard receives is what quorlan64-dump prints (from the header box, its values
+# under the box's labels), and that the program ends with exit code 0 each time; saves screenshots
+# of the Program view and of the header box in the build folder (screenshots/), from which
+# scripts/update-screenshots.sh copies the README's.
 #
 #   scripts/xvfb-test.sh [build folder]        (default: $Q64_RELEASE_DIR or build)
 #
@@ -135,6 +136,10 @@ main=$(find_window '^Quorlan 64 - The Nintendo 64 Hackers Tool$')
 geometry=$(xdotool getwindowgeometry "$main")
 grep -q 'Position: 32,32' <<< "$geometry" || fail "the window is not at 32,32: $geometry"
 grep -q 'Geometry: 616x464' <<< "$geometry" || fail "the window is not 616x464: $geometry"
+# A window manager is told the smallest size it may give the window: the size it opens at.
+hints=$(xprop -id "$main" WM_NORMAL_HINTS)
+grep -q 'program specified minimum size: 616 by 464' <<< "$hints" ||
+    fail "the window's smallest size is not 616x464: $hints"
 focus "$main"
 snap "$work/blank.png"
 
@@ -313,6 +318,20 @@ clipboard_is() {
     fail "$2: the clipboard holds '${pasted:0:200}'"
 }
 
+# The header box's text as another client reads it after Ctrl+C: --header's values for $1 in its
+# order, each after the box's label for people and the blanks that line the values up.
+header_box_copied() {
+    local pasted values
+    values=$("$dump" --header --byte-order=auto "$1" | sed 's/^[^:]*: //')
+    for _ in $(seq 25); do
+        pasted=$(timeout 5 "$helper" paste 2> /dev/null || true)
+        [[ $pasted == "PI bus configuration:   "* && $(sed 's/^[^:]*: *//' <<< "$pasted") == "$values" ]] &&
+            return 0
+        sleep 0.2
+    done
+    fail "Ctrl+C in the header box: the clipboard holds '${pasted:0:200}'"
+}
+
 echo "== Exit"
 exit_program
 
@@ -339,7 +358,7 @@ sleep 0.3
 import -window "$box" "$work/header.png"
 save_shot "$work/header.png" header.png
 xdotool key --clearmodifiers ctrl+c
-clipboard_is "$("$dump" --header --byte-order=auto "$work/sample.z64")" "Ctrl+C in the header box"
+header_box_copied "$work/sample.z64"
 xdotool key Return
 gone '^Cartridge Header$'
 
@@ -370,6 +389,20 @@ title_is "Quorlan 64 - sample.n64 [n64]"
 snap_same "$work/program-0.png" "the dropped n64 file's first page"
 wait "$helper_pid" || fail "the drag source failed: $(cat "$work/drag.log")"
 helper_pid=
+
+# The header box's text as another client reads it after Ctrl+C: --header's values for $1 in its
+# order, each after the box's label for people and the blanks that line the values up.
+header_box_copied() {
+    local pasted values
+    values=$("$dump" --header --byte-order=auto "$1" | sed 's/^[^:]*: //')
+    for _ in $(seq 25); do
+        pasted=$(timeout 5 "$helper" paste 2> /dev/null || true)
+        [[ $pasted == "PI bus configuration:   "* && $(sed 's/^[^:]*: *//' <<< "$pasted") == "$values" ]] &&
+            return 0
+        sleep 0.2
+    done
+    fail "Ctrl+C in the header box: the clipboard holds '${pasted:0:200}'"
+}
 
 echo "== Exit"
 exit_program

@@ -18,19 +18,31 @@ constexpr int kOffsetDigitsRead = 9;
 constexpr int kLoadAddressCharacters = 10;
 
 const char kLoadAddressHint[] = "Hex digits (0x optional),\nentry, or empty for none";
-const char kNotALoadAddress[] = "Not a load address: 1 to 8\nhex digits, entry, or empty";
 const char kNoEntryPoint[] = "The image is too short\nto hold an entry point";
+
+// The note that says why OK took nothing; two lines of the width the note's box shows.
+char refusalNote[64];
 
 // The load address the field names, into loadAddress; the reason it names none, or null.
 const char* TakeLoadAddress(const char* text) {
     const LoadAddressText typed = ReadLoadAddress(text, true);
     uint32_t address = 0;
     switch (typed.kind) {
-    case LoadAddressKind::Invalid: return kNotALoadAddress;
+    case LoadAddressKind::Invalid: {
+        char reason[kLoadAddressRefusalLength + 1];
+        FormatLoadAddressRefusal(typed, reason, sizeof reason);
+        wsprintfA(refusalNote, sizeof refusalNote, "Not a load address:\n%s", reason);
+        return refusalNote;
+    }
     case LoadAddressKind::None: break;
     case LoadAddressKind::Address: address = typed.address; break;
     case LoadAddressKind::Entry:
         if (!EntryLoadAddress(&address)) return kNoEntryPoint;
+        if (!IsWordAddress(address)) {
+            wsprintfA(refusalNote, sizeof refusalNote, "The entry point %.8lX\nis not a multiple of 4",
+                      address + kProgramImageOffset);
+            return refusalNote;
+        }
         break;
     }
     AppState.loadAddress = address;

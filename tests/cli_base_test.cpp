@@ -1,4 +1,5 @@
 // quorlan64-dump --base: the Program view read at the address the code runs from.
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,8 @@ TEST_F(DumpBase, AddsTheLoadAddressToOffsetsAndTargets) {
         {{"--base=7FFFF400", "--offset=1000"}, atEntry},
         {{"--base=0x7fffF400", "--offset=1000"}, atEntry},
         {{"--base=entry", "--offset=1000"}, atEntry},
+        {{"--base=ENTRY", "--offset=1000"}, atEntry},
+        {{"--base=Entry", "--offset=1000"}, atEntry},
         // Without a load address, as the window shows them.
         {{"--base=0", "--offset=1000"},
          {"00001000  27BDFFE8  ADDIU   R29,R29,0xFFE8", "00001004  1520FFFE  BNE     R9,R0,0x00001000",
@@ -128,6 +131,24 @@ TEST_F(DumpBase, EntryNeedsAnImageThatHoldsOne) {
     const DumpRun run = RunDump({"--base=entry", twelve});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(Lines(run.out)[1], "7FFFF400  80371240  LB      R23,0x1240(R1)");
+}
+
+// Every instruction lies at a multiple of 4, so an entry point elsewhere gives no load address.
+TEST_F(DumpBase, EntryNeedsAnEntryPointThatIsAMultipleOf4) {
+    for (const uint32_t entry : {0x80000402u, 0x80000401u, 0x80000403u}) {
+        SCOPED_TRACE(entry);
+        std::string cartridge = CodeCartridge();
+        cartridge.replace(8, 4, Words({entry}));
+        const std::string path = dir.File("odd.v64");
+        WriteImage(path, cartridge);
+        const DumpRun run = RunDump({"--base=entry", path});
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.out, "");
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%08X", entry);
+        EXPECT_EQ(run.err,
+                  kPrefix + path + ": --base=entry: the entry point " + hex + " is not a multiple of 4\n");
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Names and option values from outside the program, hostile ones, through every line quorlan64-dump
 // prints: each reaches the terminal with its bytes outside 0x20 to 0x7E as '.', and each message
 // stays one line.
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,17 @@ std::string AsPrinted(const std::string& text) {
     for (char& c : printed)
         if (uint8_t(c) < 0x20 || uint8_t(c) > 0x7E) c = '.';
     return printed;
+}
+
+// --base's reason for a value whose first character is c, no hexadecimal digit: the character
+// between quotes when it is printable, as \xNN when it would not show.
+std::string NotAHexDigit(char c) {
+    char shown[8];
+    if (uint8_t(c) > 0x20 && uint8_t(c) <= 0x7E)
+        std::snprintf(shown, sizeof shown, "'%c'", c);
+    else
+        std::snprintf(shown, sizeof shown, "\\x%02X", unsigned(uint8_t(c)));
+    return std::string(shown) + " is not a hex digit";
 }
 
 // Only printable ASCII and line feeds, and exactly `lines` lines, each ended.
@@ -141,8 +153,7 @@ TEST_F(DumpTerminal, EveryMessageIsOneFilteredLine) {
             {{"--find=00", "--", "image.v64", name}, name + ": only one FILE can be given"},
             {{name}, name + ": unknown option"},
             {{"--view=" + v, "image.v64"}, "--view=" + v + ": expected memory, program or text"},
-            {{"--base=" + v, "image.v64"},
-             "--base=" + v + ": expected --base=HEX (up to 8 hex digits) or --base=entry"},
+            {{"--base=" + v, "image.v64"}, "--base=" + v + ": " + NotAHexDigit(v[0])},
             {{"--byte-order=" + v, "image.v64"}, "--byte-order=" + v + ": expected v64, z64, n64 or auto"},
             {{"--convert=" + v, "--output=x", "image.v64"}, "--convert=" + v + ": expected z64, v64 or n64"},
             {{"--all=" + v, "image.v64"}, "--all=" + v + ": takes no value"},

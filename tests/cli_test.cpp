@@ -137,9 +137,7 @@ TEST_F(DumpCli, ALongArgumentIsShortenedAndItsReasonKept) {
     const Case cases[] = {
         {{"--view=" + value, image}, "--view=HEAD", "expected memory, program or text"},
         {{"--byte-order=" + value, image}, "--byte-order=HEAD", "expected v64, z64, n64 or auto"},
-        {{"--base=" + value, image},
-         "--base=HEAD",
-         "expected --base=HEX (up to 8 hex digits) or --base=entry"},
+        {{"--base=" + value, image}, "--base=HEAD", "'H' is not a hex digit"},
         {{"--convert=" + value, "--output=out.z64", image}, "--convert=HEAD", "expected z64, v64 or n64"},
         {{"--" + value, image}, "--HEAD", "unknown option"},
         {{"--" + value + "=1", image}, "--HEAD", "unknown option"},

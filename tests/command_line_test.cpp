@@ -148,17 +148,25 @@ TEST_F(ProgramCommandLineTest, HelpAndVersionPrintTheirTextAndEndWithZero) {
     EXPECT_EQ(Run({"x", "--version"}), 0);
     EXPECT_EQ(out, "quorlan64 " Q64_VERSION "\n");
     EXPECT_EQ(GridMainWindow(), nullptr);
-    // The desktop's main() asks the same before it starts the window system; a line to refuse waits
-    // until the window system has taken its own options out.
+    // The desktop's main() asks the same before it starts the window system, with the window
+    // system's own options already left out, so a line to refuse is answered there too.
     const struct {
         std::vector<std::string> args;
         int answer;
         const char* printed;
+        const char* refused;
     } early[] = {
-        {{"quorlan64", "--version"}, 0, "quorlan64 " Q64_VERSION "\n"},
-        {{"quorlan64", "a", "b"}, -1, ""},
-        {{"quorlan64", "-platform", "offscreen", "game.z64"}, -1, ""},
-        {{"quorlan64", "game.z64"}, -1, ""},
+        {{"quorlan64", "--version"}, 0, "quorlan64 " Q64_VERSION "\n", ""},
+        {{"quorlan64", "a", "b"},
+         2,
+         "",
+         "quorlan64: b: only one FILE can be given\nUsage: quorlan64 [--help | --version] [FILE]\n"},
+        {{"quorlan64", "--bogus"},
+         2,
+         "",
+         "quorlan64: --bogus: unknown option\nUsage: quorlan64 [--help | --version] [FILE]\n"},
+        {{"quorlan64", "game.z64"}, -1, "", ""},
+        {{"quorlan64"}, -1, "", ""},
     };
     for (const auto& c : early) {
         SCOPED_TRACE(c.args.back());
@@ -170,7 +178,7 @@ TEST_F(ProgramCommandLineTest, HelpAndVersionPrintTheirTextAndEndWithZero) {
         testing::internal::CaptureStderr();
         EXPECT_EQ(ProgramAnswerWithoutWindow(int(argv.size()), argv.data()), c.answer);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.refused);
     }
 }
 

@@ -419,26 +419,55 @@ TEST_F(CommandsTest, OnlyTheLowWordOfTheCommandCounts) {
     ExpectView(kViewMemory, kStrideMemory);
 }
 
+// Search, the offset dialog, Copy Page, File Info and the header box have nothing to act on without
+// an image: Copy Page and the header box beep, from their keys or their menu items; Search, the
+// offset dialog and File Info keep the window's defined silence. None opens, copies or repaints.
 TEST_F(CommandsTest, CommandsThatNeedAnImageDoNothingWithoutOne) {
-    // clang-format off
-    const KeyCase keys[] = {
-        { "Ctrl+A",    VkLetter('A'), CtrlCharacter('A'), 0, 0 },
-        { "Ctrl+S",    VkLetter('S'), CtrlCharacter('S'), 0, 0 },
-        { "Ctrl+N",    VkLetter('N'), CtrlCharacter('N'), 0, 0 },
+    const struct {
+        const char* name;
+        int commandId;
+        int character; // Ctrl with its letter, -1 for a command without keys
+        bool beeps;
+    } commands[] = {
+        {"Search", ID_SEARCH_SEARCH, CtrlCharacter('S'), false},
+        {"View Address Offset", ID_VIEW_ADDRESS_OFFSET, CtrlCharacter('A'), false},
+        {"Copy Page", ID_VIEW_COPY_PAGE, CtrlCharacter('C'), true},
+        {"File Info", ID_ABOUT_FILE_INFO, -1, false},
+        {"Cartridge Header", ID_ABOUT_CARTRIDGE_HEADER, -1, true},
     };
-    // clang-format on
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.name);
+        int beeps = GridBeepCount();
+        Command(c.commandId);
+        EXPECT_EQ(GridBeepCount(), beeps + (c.beeps ? 1 : 0)) << "from the menu";
+        EXPECT_FALSE(State().invalid);
+        if (c.character > 0) {
+            beeps = GridBeepCount();
+            Press(VkLetter(char('A' + c.character - 1)), c.character);
+            EXPECT_EQ(GridBeepCount(), beeps + (c.beeps ? 1 : 0)) << "from its keys";
+        }
+    }
+    EXPECT_TRUE(DialogRecords().empty());
+    EXPECT_TRUE(MessageBoxes().empty());
+    EXPECT_EQ(ClipboardWrites(), 0);
+    // With an image they act, and do not beep.
+    InstallPatternedImage(0x800);
+    Pump();
+    const int beeps = GridBeepCount();
+    Command(ID_VIEW_COPY_PAGE);
+    Command(ID_ABOUT_FILE_INFO);
+    Command(ID_ABOUT_CARTRIDGE_HEADER);
+    EXPECT_EQ(ClipboardWrites(), 1);
+    EXPECT_EQ(MessageBoxes().size(), 2u);
+    EXPECT_EQ(GridBeepCount(), beeps);
+}
+
+TEST_F(CommandsTest, SearchNextDoesNothingWithoutAnImage) {
     AppState.searchText[0] = 'z';
     AppState.searchText[1] = '\0';
-    for (const KeyCase& key : keys) {
-        SCOPED_TRACE(key.name);
-        PostKey(key.virtualKey, key.character);
-        Pump();
-    }
-    for (int command : {204, 301, 302, 401}) {
-        SCOPED_TRACE(command);
-        HandleCommand(window, command);
-        EXPECT_FALSE(State().invalid);
-    }
+    Press(VkLetter('N'), CtrlCharacter('N'));
+    HandleCommand(window, ID_SEARCH_NEXT);
+    EXPECT_FALSE(State().invalid);
     EXPECT_TRUE(DialogRecords().empty());
     EXPECT_TRUE(MessageBoxes().empty());
     EXPECT_EQ(AppState.topOffset, 0);

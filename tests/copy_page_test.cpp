@@ -1,5 +1,5 @@
-// Copy Page on the grid: the page painted into text by the window's own painters, the Program view
-// exactly as the dump prints it, the other views with the glyphs the window draws, in UTF-8.
+// Copy Page on the grid: the page painted into text by the window's own painters, in every view
+// exactly as the dump prints it, a byte outside printable ASCII as '.'.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,7 +7,6 @@
 
 #include "app/app_state.h"
 #include "app/copy_page.h"
-#include "platform/common/glyphs.h"
 #include "resources/resource_ids.h"
 #include "tests/grid_app_fixture.h"
 #include "tests/sample_orders.h"
@@ -33,19 +32,6 @@ class CopyPageTest : public GridAppTest {
     SampleOrders sample;
 };
 
-// Each byte of a line as the glyph it draws as; the line feeds between lines stay.
-std::string Glyphs(const std::string& rawPage) {
-    std::string text;
-    for (const char c : rawPage) {
-        char glyph[4];
-        if (c == '\n')
-            text += '\n';
-        else
-            text.append(glyph, size_t(GlyphUtf8(uint8_t(c), glyph)));
-    }
-    return text;
-}
-
 TEST_F(CopyPageTest, TheProgramViewIsCopiedExactlyAsTheDumpPrintsIt) {
     const struct {
         std::string order;
@@ -68,46 +54,59 @@ TEST_F(CopyPageTest, TheProgramViewIsCopiedExactlyAsTheDumpPrintsIt) {
     }
 }
 
-TEST_F(CopyPageTest, TheMemoryAndTextViewsAreCopiedWithTheGlyphsTheWindowShows) {
-    Load(sample.z64);
-    for (const auto& [view, name, offset] :
-         {std::tuple{ID_VIEW_MEMORY, "memory", "0"}, std::tuple{ID_VIEW_TEXT, "text", "1800"}}) {
-        SCOPED_TRACE(name);
-        Command(view);
-        AppState.topOffset = int32_t(std::stoul(offset, nullptr, 16));
-        const std::string raw = Dump({std::string("--view=") + name, std::string("--offset=") + offset,
-                                      "--raw", "--byte-order=z64", sample.z64});
-        ASSERT_EQ(std::count(raw.begin(), raw.end(), '\n'), 25) << "no line feed among the bytes shown";
-        EXPECT_EQ(Copied(), Glyphs(raw));
+// Pages with control bytes, zeros and bytes above 0x7E in their character columns: the header, the
+// boot code, the texts with an escape sequence, in each order.
+TEST_F(CopyPageTest, TheMemoryAndTextViewsAreCopiedExactlyAsTheDumpPrintsThem) {
+    const struct {
+        int view;
+        const char* name;
+        std::string order;
+        const char* offset;
+    } cases[] = {
+        {ID_VIEW_MEMORY, "memory", "z64", "0"},    {ID_VIEW_MEMORY, "memory", "v64", "1800"},
+        {ID_VIEW_MEMORY, "memory", "n64", "1FF0"}, {ID_VIEW_TEXT, "text", "z64", "1800"},
+        {ID_VIEW_TEXT, "text", "v64", "0"},        {ID_VIEW_TEXT, "text", "n64", "1A00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.order + " at " + c.offset);
+        Load(sample.Of(c.order));
+        Command(c.view);
+        AppState.topOffset = int32_t(std::stoul(c.offset, nullptr, 16));
+        const std::string printed =
+            Dump({std::string("--view=") + c.name, std::string("--offset=") + c.offset, "--byte-order=auto",
+                  sample.Of(c.order)});
+        const std::string raw = Dump({std::string("--view=") + c.name, std::string("--offset=") + c.offset,
+                                      "--raw", "--byte-order=auto", sample.Of(c.order)});
+        EXPECT_NE(printed, raw) << "a page with bytes the filter changes";
+        EXPECT_EQ(Copied(), printed);
     }
 }
 
 // One row of every kind of byte: a zero, control codes, a line feed, the top half, 0xFF.
-TEST_F(CopyPageTest, EveryByteIsItsGlyphInUtf8) {
+TEST_F(CopyPageTest, EveryByteOutsidePrintableAsciiIsADot) {
     std::vector<uint8_t> logical(16, ' ');
-    const uint8_t bytes[] = {0x00, 0x01, 0x0A, 0x1B, 'A', 0x7F, 0x80, 0xB3, 0xE0, 0xFF};
+    const uint8_t bytes[] = {0x00, 0x01, 0x0A, 0x1B, 'A', 0x7F, 0x80, 0xB3, 0xE0, 0xFF, '~'};
     std::copy(std::begin(bytes), std::end(bytes), logical.begin());
     InstallImage(ToFileOrder(logical));
     Command(ID_VIEW_MEMORY);
     const std::string text = Copied();
     const std::string rows = text.substr(text.find('\n') + 1);
-    EXPECT_EQ(
-        rows.substr(0, rows.find('\n')),
-        "00000000 00 01 0A 1B-41 7F 80 B3-E0 FF 20 20-20 20 20 20 \u25E6\u263A\u25D9\u2190A\u2302\u00C7\u2502"
-        "\u03B1\u2423");
+    EXPECT_EQ(rows.substr(0, rows.find('\n')),
+              "00000000 00 01 0A 1B-41 7F 80 B3-E0 FF 7E 20-20 20 20 20 ....A.....~");
     // A page of one row: the other 23 rows are empty lines, as the dump prints them.
     EXPECT_EQ(rows.substr(rows.find('\n')), std::string(24, '\n'));
     Command(ID_VIEW_TEXT);
     const std::string textView = Copied();
     EXPECT_EQ(textView.substr(0, textView.find('\n', textView.find('\n') + 1) + 1),
               " OFFSET                            MEMORY ASCII\n"
-              "00000000 \u25E6\u263A\u25D9\u2190A\u2302\u00C7\u2502\u03B1\u2423\n");
+              "00000000 ....A.....~\n");
 }
 
 TEST_F(CopyPageTest, CtrlCAndTheMenuCopyOnlyWithAnImage) {
     Press(VkLetter('C'), 3);
     Command(ID_VIEW_COPY_PAGE);
     EXPECT_EQ(ClipboardWrites(), 0);
+    EXPECT_EQ(GridBeepCount(), 2) << "without an image each beeps";
     Load(sample.v64);
     Command(ID_VIEW_COPY_PAGE);
     EXPECT_EQ(ClipboardWrites(), 1);

@@ -3,6 +3,7 @@
 // without a target, targets outside the image and other views beep and leave the page.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <vector>
 
 #include "app/app_state.h"
@@ -49,14 +50,8 @@ intptr_t PointOnLine(int line) {
     return static_cast<intptr_t>((static_cast<uint32_t>(y) << 16) | static_cast<uint32_t>(x));
 }
 
-class FollowTest : public GridAppTest {
+class FollowKeys : public GridAppTest {
   protected:
-    void SetUp() override {
-        GridAppTest::SetUp();
-        InstallImage(ToFileOrder(LogicalImage()));
-        InvalidateRect(window, true);
-        Pump();
-    }
     void DoubleClickLine(int line) {
         PostWindowMessage(WM_LBUTTONDBLCLK, 0, PointOnLine(line));
         Pump();
@@ -67,6 +62,19 @@ class FollowTest : public GridAppTest {
         Pump();
     }
     void PressCtrlJ() { Press(VkLetter('J'), CtrlCharacter('J')); }
+    void Show(const std::vector<uint8_t>& logical) {
+        InstallImage(ToFileOrder(logical));
+        InvalidateRect(window, true);
+        Pump();
+    }
+};
+
+class FollowTest : public FollowKeys {
+  protected:
+    void SetUp() override {
+        FollowKeys::SetUp();
+        Show(LogicalImage());
+    }
 };
 
 TEST_F(FollowTest, ADoubleClickedRowMovesThePageToItsTargetOrBeeps) {
@@ -168,6 +176,52 @@ TEST_F(FollowTest, OnlyTheProgramViewFollows) {
     Command(ID_VIEW_MEMORY);
     PressBack();
     EXPECT_EQ(AppState.topOffset, 0);
+}
+
+// An image whose size is 2 more than a multiple of 4 ends its last page 2 bytes off the words: a
+// target there is still shown as a row of its own, by Ctrl+J, a double-click, Back and Forward alike.
+TEST_F(FollowKeys, OnTheLastPageTheTargetsRowIsShownWhereTheClampWouldPutThePageOffTheWords) {
+    const struct {
+        uint32_t imageSize;
+        uint32_t word; // at offset 0, the top row
+        int32_t target;
+        int32_t top; // the page the target is shown on
+    } cases[] = {
+        {3356162, 0x080CCD71, 0x3335C4, 0x3335A0}, // J: the clamp's page would start at 0x3335A2
+        {0x1002, 0x080003FF, 0xFFC, 0xFA0},        // J to the last whole word
+        {0x1002, 0x100003E8, 0xFA4, 0xFA0},        // BEQ just past the clamp's bound
+        {0x1002, 0x080003E8, 0xFA0, 0xFA0},        // J to a page the clamp keeps
+        {0x1003, 0x080003FF, 0xFFC, 0xFA0},        // an odd size, whose last page is made even
+        {0x1000, 0x080003FF, 0xFFC, 0xFA0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << "size 0x" << c.imageSize << " target 0x" << c.target);
+        std::vector<uint8_t> logical(c.imageSize, 0);
+        for (int k = 0; k < 4; ++k)
+            logical[k] = static_cast<uint8_t>(c.word >> (24 - 8 * k));
+        ForgetPagePlaces();
+        Show(logical);
+        char shown[16];
+        std::snprintf(shown, sizeof shown, "%08X", static_cast<uint32_t>(c.target));
+        const int targetLine = 2 + (c.target - c.top) / 4;
+        const auto expectTargetShown = [&](const char* how) {
+            SCOPED_TRACE(how);
+            EXPECT_EQ(AppState.topOffset, c.top);
+            EXPECT_EQ(Line(targetLine).substr(0, 8), shown);
+        };
+        PressCtrlJ();
+        expectTargetShown("Ctrl+J");
+        PressBack();
+        EXPECT_EQ(AppState.topOffset, 0);
+        PressAlt(VK_RIGHT);
+        expectTargetShown("Forward");
+        PressAlt(VK_LEFT);
+        DoubleClickLine(2);
+        expectTargetShown("a double-click");
+        PressBack();
+        PressAlt(VK_RIGHT);
+        expectTargetShown("Back, then Forward");
+    }
 }
 
 // The row prints addresses; the page moves to the image offset of the address printed.

@@ -57,6 +57,16 @@ TEST_F(GridAppTest, StartsWithItsWindowAtItsCellSizeAndTheProgramViewChecked) {
     EXPECT_EQ(MenuItemCheck(window, 203), static_cast<int>(MF_UNCHECKED));
 }
 
+// The platform asks the window procedure how small the window may be made: the size it opened at.
+TEST_F(GridAppTest, TheSmallestSizeIsTheOneTheWindowOpensAt) {
+    MinMaxInfo limits;
+    EXPECT_EQ(MainWindowProc(window, WM_GETMINMAXINFO, 0, reinterpret_cast<intptr_t>(&limits)), 0);
+    EXPECT_EQ(limits.minTrackWidth, State().width);
+    EXPECT_EQ(limits.minTrackHeight, State().height);
+    EXPECT_EQ(limits.minTrackWidth, 77 * kGridCharWidth);
+    EXPECT_EQ(limits.minTrackHeight, 29 * kGridLineHeight);
+}
+
 TEST_F(GridAppTest, TheFirstPaintHappensDuringStartUpAndIsBlankWithoutAnImage) {
     const GridWindowState state = State();
     EXPECT_EQ(state.paints, 1); // in UpdateWindow, before any loop

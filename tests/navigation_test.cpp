@@ -68,6 +68,52 @@ TEST(ClampTopOffset, BoundsSignedOffsetToTheLastFullPageAndMakesItEven) {
     }
 }
 
+struct RowPageCase {
+    uint32_t imageSize;
+    uint32_t viewMode;
+    int32_t offset; // the row to show
+    int32_t top;    // where the page goes
+};
+
+// clang-format off
+const RowPageCase kRowPageCases[] = {
+    // image size   view           offset      page
+    { 0x1002,       kViewProgram,  0xFFC,      0xFA0 },  // limit 0xFA2: 2 bytes off the words
+    { 0x1002,       kViewProgram,  0xFA4,      0xFA0 },
+    { 0x1002,       kViewProgram,  0xFA2,      0xFA2 },  // a row at the limit itself is shown from it
+    { 0x1002,       kViewProgram,  0xFA0,      0xFA0 },
+    { 0x1002,       kViewProgram,  0x100,      0x100 },  // within the clamp's bound: the row on top
+    { 0x1003,       kViewProgram,  0xFFC,      0xFA0 },  // an odd size: limit 0xFA3, made even
+    { 0x1001,       kViewProgram,  0xFFC,      0xFA0 },  // limit 0xFA1, made even: on the words
+    { 0x1000,       kViewProgram,  0xFFC,      0xFA0 },
+    { 0x1002,       kViewProgram,  0x7FFFFFFF, 0xFA2 },  // past the image: no row to keep to
+    { 3356162,      kViewProgram,  0x3335C4,   0x3335A0 },
+    { 0x52,         kViewProgram,  0x4C,       0     },  // shorter than a page: always from 0
+    { 0x62,         kViewProgram,  0x0C,       0     },  // limit 2: the page 2 bytes earlier is the first
+    { 0x62,         kViewProgram,  0x02,       2     },
+    { 0x1002,       kViewMemory,   0xFFC,      0xE82 },  // the other views keep the clamp's page
+    { 0x1002,       kViewText,     0xFFC,      0xA02 },
+};
+// clang-format on
+
+TEST(PageShowingRow, TheProgramViewsPageKeepsToTheRowsWordsAndTheClampKeepsIt) {
+    for (const RowPageCase& c : kRowPageCases) {
+        SCOPED_TRACE(testing::Message() << std::hex << "imageSize 0x" << c.imageSize << " view " << std::dec
+                                        << c.viewMode << std::hex << " offset 0x" << c.offset);
+        ResetAppState();
+        AppState.imageSize = c.imageSize;
+        AppState.viewMode = c.viewMode;
+        AppState.rowStride = c.viewMode == kViewMemory ? kStrideMemory
+                             : c.viewMode == kViewText ? kStrideText
+                                                       : kStrideProgram;
+        const int32_t top = PageShowingRow(c.offset);
+        EXPECT_EQ(top, c.top);
+        AppState.topOffset = top;
+        ClampTopOffset();
+        EXPECT_EQ(AppState.topOffset, top) << "the paint's clamp leaves it";
+    }
+}
+
 struct MoveCase {
     uint32_t virtualKey;
     uint32_t imageSize;

@@ -35,13 +35,19 @@ const RegisteredClass* FindClass(const char* name) {
     return nullptr;
 }
 
-// Moves the frame so that its outer rectangle, decoration included, is `outer`. The decoration is
-// known only once a window manager has framed the window, so the geometry is applied again when
-// the frame's margins change.
+// Moves the frame so that its outer rectangle, decoration included, is `outer`, and bounds it below by
+// the minimum the window procedure gives. The decoration is known only once a window manager has
+// framed the window, so the geometry is applied again when the frame's margins change.
 void ApplyOuterGeometry(Window* window) {
     const QWindow* handle = window->frame->windowHandle();
     const QMargins margins = handle != nullptr ? handle->frameMargins() : QMargins();
     window->marginsUsed = margins;
+    // The window procedure decides the smallest outer size; the frame's is that less the decoration.
+    MinMaxInfo limits;
+    window->windowClass->definition.windowProc(window, WM_GETMINMAXINFO, 0,
+                                               reinterpret_cast<intptr_t>(&limits));
+    window->frame->setMinimumSize(qMax(0, limits.minTrackWidth - margins.left() - margins.right()),
+                                  qMax(0, limits.minTrackHeight - margins.top() - margins.bottom()));
     const QRect& outer = window->requestedOuter;
     window->frame->move(outer.topLeft());
     window->frame->resize(qMax(1, outer.width() - margins.left() - margins.right()),

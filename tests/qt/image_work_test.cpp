@@ -194,7 +194,7 @@ TEST_F(ImageWorkTest, TheProgramViewsReadingIsChosenFromTheViewMenu) {
     EXPECT_EQ(code, 0);
 }
 
-TEST_F(ImageWorkTest, TheHeaderBoxShowsHeadersTextInTheFixedFontAndCtrlCCopiesIt) {
+TEST_F(ImageWorkTest, TheHeaderBoxShowsHeadersValuesUnderLabelsInTheFixedFontAndCtrlCCopiesIt) {
     const std::string n64 = Sample("n64");
     BoxSeen header;
     BoxSeen info;
@@ -209,10 +209,19 @@ TEST_F(ImageWorkTest, TheHeaderBoxShowsHeadersTextInTheFixedFontAndCtrlCCopiesIt
                                 {n64});
     EXPECT_EQ(code, 0);
     ASSERT_TRUE(header.shown);
-    std::string printed = Dump({"--header", "--byte-order=auto", n64});
-    printed.pop_back();
-    EXPECT_EQ(header.text, printed);
-    EXPECT_EQ(header.copied, printed) << "Ctrl+C copies the whole text";
+    // --header's values, each under the box's label for people, all starting in one column.
+    const std::vector<std::string> printed = Lines(Dump({"--header", "--byte-order=auto", n64}));
+    const std::vector<std::string> shown = Lines(header.text + "\n");
+    ASSERT_EQ(shown.size(), printed.size());
+    const size_t column = std::string("Entry point (as booted): ").size();
+    for (size_t i = 0; i < printed.size(); ++i) {
+        SCOPED_TRACE(printed[i]);
+        EXPECT_EQ(shown[i].substr(column), printed[i].substr(printed[i].find(": ") + 2));
+        EXPECT_EQ(shown[i].find(':'), shown[i].find_last_not_of(' ', column - 1));
+    }
+    EXPECT_EQ(shown.front(), "PI bus configuration:    80371240");
+    EXPECT_EQ(shown.back(), "Entry point (as booted): 80000400");
+    EXPECT_EQ(header.copied, header.text) << "Ctrl+C copies the whole text";
     EXPECT_EQ(header.font.family().toStdString(), QtFixedFont().family().toStdString());
     EXPECT_TRUE(header.font.fixedPitch());
     ASSERT_TRUE(info.shown);
@@ -286,7 +295,7 @@ TEST_F(ImageWorkTest, TheLoadMessageForANameTooLongForItKeepsTheReason) {
     EXPECT_EQ(failure.copied, failure.text);
 }
 
-TEST_F(ImageWorkTest, CtrlCCopiesThePageAsTheDumpPrintsItOrAsTheWindowDrawsIt) {
+TEST_F(ImageWorkTest, CtrlCCopiesThePageAsTheDumpPrintsItInEveryView) {
     const std::string z64 = Sample("z64");
     std::string program;
     std::string memory;
@@ -303,11 +312,12 @@ TEST_F(ImageWorkTest, CtrlCCopiesThePageAsTheDumpPrintsItOrAsTheWindowDrawsIt) {
                                 {z64});
     EXPECT_EQ(code, 0);
     EXPECT_EQ(program, Dump({"--byte-order=auto", z64}));
-    // The header's first word 80 37 12 40 in the character column: Ç 7 ↕ @.
+    EXPECT_EQ(memory, Dump({"--byte-order=auto", "--view=memory", z64}));
+    // The header's first word 80 37 12 40 in the character column as the dump prints it, where the
+    // window draws Ç 7 ↕ @.
     const size_t row = memory.find('\n') + 1;
-    EXPECT_TRUE(
-        memory.substr(row, memory.find('\n', row) - row)
-            .starts_with("00000000 80 37 12 40-00 00 00 0F-80 00 04 00-00 00 14 4C \u00C77\u2195@\u25E6"))
+    EXPECT_TRUE(memory.substr(row, memory.find('\n', row) - row)
+                    .starts_with("00000000 80 37 12 40-00 00 00 0F-80 00 04 00-00 00 14 4C .7.@."))
         << memory;
 }
 
@@ -321,7 +331,7 @@ TEST_F(ImageWorkTest, TheLoadAddressDialogRefusesWhatIsNoAddressAndShowsWhy) {
                             ASSERT_NE(field, nullptr) << "the field has the focus";
                             auto* note = dialog->findChild<QLabel*>(QString::number(IDC_LOAD_ADDRESS_NOTE));
                             ASSERT_NE(note, nullptr);
-                            for (const char* typed : {"12G4", "entry"}) {
+                            for (const char* typed : {"12G4", "80000402", "Entry"}) {
                                 field->selectAll();
                                 QTest::keyClicks(field, QString::fromLatin1(typed));
                                 QTest::keyClick(field, Qt::Key_Return);
@@ -339,9 +349,10 @@ TEST_F(ImageWorkTest, TheLoadAddressDialogRefusesWhatIsNoAddressAndShowsWhy) {
                     }},
                    {sample});
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(open, (std::vector<bool>{true, false}));
-    ASSERT_EQ(notes.size(), 2u);
-    EXPECT_EQ(notes[0], "Not a load address: 1 to 8\nhex digits, entry, or empty");
+    EXPECT_EQ(open, (std::vector<bool>{true, true, false}));
+    ASSERT_EQ(notes.size(), 3u);
+    EXPECT_EQ(notes[0], "Not a load address:\n'G' is not a hex digit");
+    EXPECT_EQ(notes[1], "Not a load address:\nnot a multiple of 4");
 }
 
 TEST_F(ImageWorkTest, TheOpenFileDialogStartsInTheLastFilesFolderWithTheImageFilterFirst) {
@@ -418,10 +429,15 @@ struct ProcessRun {
     std::string err;
 };
 
+// With no display at all: no DISPLAY, no WAYLAND_DISPLAY, and QT_QPA_PLATFORM only when platform is
+// not empty.
 ProcessRun RunWindowProgram(const QStringList& args, const QString& platform) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    if (platform.isEmpty())
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    else
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     process.setProcessEnvironment(environment);
@@ -460,6 +476,71 @@ TEST(WindowProcess, ARefusedCommandLineEndsWithTwoAndTheUsageLine) {
         EXPECT_NE(run.err.find(std::string(c.err) + "Usage: quorlan64 [--help | --version] [FILE]\n"),
                   std::string::npos)
             << run.err;
+    }
+}
+
+// Where Qt would find no display to open, the command line is still read before it starts: a line
+// refused ends with 2 and the usage line, with Qt's options and their values left out of it, and a
+// line for the window ends with 1 and says why, not with Qt's abort.
+TEST(WindowProcess, WithNoDisplayTheLineIsReadFirstAndTheWindowEndsWithOne) {
+    const std::string usage = "Usage: quorlan64 [--help | --version] [FILE]\n";
+    const std::string noDisplay = "quorlan64: no display (DISPLAY and WAYLAND_DISPLAY are not set); "
+                                  "quorlan64-dump prints the pages without one\n";
+    const std::string sample = std::string(Q64_SAMPLE_PATH);
+    const struct {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string err;
+    } cases[] = {
+        {{"a", "b"}, 2, "quorlan64: b: only one FILE can be given\n" + usage},
+        {{"--bogus"}, 2, "quorlan64: --bogus: unknown option\n" + usage},
+        {{"-style", "fusion", "a", "b"}, 2, "quorlan64: b: only one FILE can be given\n" + usage},
+        {{"--style=fusion", "-reverse", "a", "b"}, 2, "quorlan64: b: only one FILE can be given\n" + usage},
+        {{"-qwindowgeometry", "640x480", "--platformtheme", "x", "--bogus"},
+         2,
+         "quorlan64: --bogus: unknown option\n" + usage},
+        {{"-platform", "offscreen", "a", "b"}, 2, "quorlan64: b: only one FILE can be given\n" + usage},
+        // After -- every argument is the program's, Qt's names too.
+        {{"--", "-style", "a"}, 2, "quorlan64: a: only one FILE can be given\n" + usage},
+        {{"-sessionx", "a"}, 2, "quorlan64: -sessionx: unknown option\n" + usage},
+        {{sample}, 1, noDisplay},
+        {{"-style", "fusion", sample}, 1, noDisplay},
+        {{}, 1, noDisplay},
+    };
+    for (const auto& c : cases) {
+        QStringList args;
+        std::string shown;
+        for (const std::string& arg : c.args) {
+            args << QString::fromStdString(arg);
+            shown += " " + arg;
+        }
+        SCOPED_TRACE("quorlan64" + shown);
+        const ProcessRun run = RunWindowProgram(args, QString());
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.err);
+    }
+}
+
+// A platform Qt cannot start, named or with its display missing, ends as a failed window system does:
+// Qt's warnings name the cause, then one line, exit 1.
+TEST(WindowProcess, APlatformThatCannotStartEndsWithOne) {
+    const QString sample = QStringLiteral(Q64_SAMPLE_PATH);
+    const struct {
+        QStringList args;
+        QString platform;
+    } cases[] = {
+        {{sample}, QStringLiteral("no-such-platform")},
+        {{QStringLiteral("-platform"), QStringLiteral("xcb"), sample}, QString()},
+        {{sample}, QStringLiteral("xcb")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString() + " QT_QPA_PLATFORM=" + c.platform.toStdString());
+        const ProcessRun run = RunWindowProgram(c.args, c.platform);
+        EXPECT_EQ(run.exitCode, 1);
+        const std::string line = "quorlan64: the window system could not start\n";
+        ASSERT_GE(run.err.size(), line.size()) << run.err;
+        EXPECT_EQ(run.err.substr(run.err.size() - line.size()), line);
     }
 }
 

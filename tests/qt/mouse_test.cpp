@@ -1,6 +1,7 @@
 // The mouse and the scroll bar in the real window, and following the code: wheel turns of every
 // size over the rows and over the bar, the thumb's place and size, dragging it and clicking beside
 // it, double-clicks and Ctrl+J on branch and jump rows, Back and Forward, and the beeps.
+#include <QAction>
 #include <QApplication>
 #include <QMainWindow>
 #include <QScrollBar>
@@ -12,6 +13,7 @@
 
 #include "app/app_state.h"
 #include "platform/qt/testing/qt_test_hooks.h"
+#include "resources/resource_ids.h"
 #include "tests/qt/window_harness.h"
 
 namespace {
@@ -338,6 +340,48 @@ TEST_F(MouseTest, RowsWithoutATargetInTheImageAndFailedSearchesBeepAndLeaveThePa
             EXPECT_EQ(beeps, 7);
             EXPECT_EQ(FirstOffset(), "00000010");
         },
+    });
+    EXPECT_EQ(code, 0);
+}
+
+// Before a load, Copy Page and the header box beep, by their keys or their menu items, and Search,
+// the offset dialog and File Info keep the window's defined silence; nothing opens either way.
+TEST_F(MouseTest, WithoutAnImageCopyPageAndTheHeaderBoxBeepAndNothingOpens) {
+    const auto choose = [](int commandId) {
+        QAction* action = QtMenuActionOf(Main(), commandId);
+        ASSERT_NE(action, nullptr);
+        action->trigger();
+    };
+    const auto nothingOpen = [this](int expectedBeeps) {
+        EXPECT_EQ(beeps, expectedBeeps);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    };
+    const int code = RunProgram({
+        CountBeeps(),
+        [] { Key(Qt::Key_S, Qt::ControlModifier); },
+        [&] {
+            nothingOpen(0);
+            Key(Qt::Key_A, Qt::ControlModifier);
+        },
+        [&] {
+            nothingOpen(0);
+            Key(Qt::Key_C, Qt::ControlModifier);
+        },
+        [&] {
+            nothingOpen(1);
+            choose(ID_ABOUT_FILE_INFO);
+        },
+        [&] {
+            nothingOpen(1);
+            choose(ID_ABOUT_CARTRIDGE_HEADER);
+        },
+        [&] {
+            nothingOpen(2);
+            choose(ID_SEARCH_SEARCH);
+            choose(ID_VIEW_ADDRESS_OFFSET);
+            choose(ID_VIEW_COPY_PAGE);
+        },
+        [&] { nothingOpen(3); },
     });
     EXPECT_EQ(code, 0);
 }

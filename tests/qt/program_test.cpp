@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@
 #include "resources/resource_ids.h"
 #include "tests/qt/drawn_cells.h"
 #include "tests/qt/window_harness.h"
+#include "views/decoder.h"
 #include "views/views.h"
 
 namespace {
@@ -188,6 +190,57 @@ TEST_F(WindowProgramTest, StartsBlankAtItsPlaceWithProgramChecked) {
         ASSERT_EQ(popups.size(), 4);
         EXPECT_EQ(popups[3]->text().toStdString(), "&About");
     }});
+    EXPECT_EQ(code, 0);
+}
+
+// Made smaller, the window stops at the size it opens at, so the header, the 24 rows and the scroll bar
+// beside them stay in view; made larger, it grows, and it comes back down to that size again. Sizes
+// are outer ones, the frame's decoration included, as the window opens at them.
+TEST_F(WindowProgramTest, TheWindowCannotBeMadeSmallerThanItOpens) {
+    const QString path = Image("game.v64", 0x4000);
+    const QSize opening(77 * 8, 29 * 16);
+    const auto outer = [] { return QtFrameOf(Main())->frameGeometry().size(); };
+    const auto resizeOuter = [](QSize size) {
+        QMainWindow* frame = QtFrameOf(Main());
+        frame->resize(size - (frame->frameGeometry().size() - frame->size()));
+    };
+    const auto expectEverythingShown = [](const char* after) {
+        SCOPED_TRACE(after);
+        QWidget* canvas = QtCanvasOf(Main());
+        QScrollBar* bar = QtScrollBarOf(Main());
+        ASSERT_NE(bar, nullptr);
+        EXPECT_GE(canvas->height(), (2 + kPageRows) * 16) << "the header and every row";
+        EXPECT_EQ(WindowLine(2 + kPageRows - 1).substr(0, 8), "0000005C") << "the last row drawn";
+        EXPECT_TRUE(bar->isVisible());
+        EXPECT_LE(bar->geometry().right(), canvas->width() - 1) << "the whole bar within the client area";
+        EXPECT_GE(bar->geometry().left(), (1 + kRowWidth) * 8) << "right of the rows";
+    };
+    const int code = RunProgram({LoadFileStep(path),
+                                 [&] {
+                                     EXPECT_EQ(outer(), opening);
+                                     QMainWindow* frame = QtFrameOf(Main());
+                                     EXPECT_EQ(frame->minimumSize() + (outer() - frame->size()), opening);
+                                     expectEverythingShown("opened");
+                                     resizeOuter(QSize(300, 120));
+                                 },
+                                 [&] {
+                                     EXPECT_EQ(outer(), opening);
+                                     expectEverythingShown("made smaller");
+                                     resizeOuter(QSize(77 * 8, 100));
+                                 },
+                                 [&] {
+                                     EXPECT_EQ(outer(), opening);
+                                     resizeOuter(QSize(900, 700));
+                                 },
+                                 [&] {
+                                     EXPECT_EQ(outer(), QSize(900, 700)) << "larger is free";
+                                     expectEverythingShown("made larger");
+                                     resizeOuter(QSize(500, 500));
+                                 },
+                                 [&] {
+                                     EXPECT_EQ(outer(), QSize(77 * 8, 500));
+                                     expectEverythingShown("narrower than it opens, taller");
+                                 }});
     EXPECT_EQ(code, 0);
 }
 

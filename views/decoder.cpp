@@ -18,17 +18,7 @@ static_assert(RoomFor(kPrefixPlan) + sizeof kUnknownInstruction <= kTextCapacity
 // slot, which names the only row of the group that can match. And only the groups that have a
 // row for the word's opcode are looked at: the opcode alone rules out most of the 16. Both are
 // derived from the table when it compiles, so the table stays the one source of the decoder.
-struct GroupIndex {
-    uint32_t mask;
-    uint32_t multiplier;
-    uint32_t shift;     // 32 minus the slot count's bit count
-    uint32_t firstSlot; // into DecodeIndex::slots
-};
-
-constexpr int kSlotCapacity = 1024;
 constexpr uint8_t kNoRow = kPatternRowCount; // an empty slot: a row that matches nothing
-constexpr int kOpcodes = 64;
-constexpr int kMaxCandidates = 8; // opcode 0 has the most groups: 1, 5, 8, 10, 11, 12, 15 and 16
 
 // The groups, in group order, that have a row an instruction with this opcode can match.
 struct Candidates {
@@ -46,10 +36,6 @@ struct DecodeIndex {
     int slotsUsed;
     int mostCandidates;
 };
-
-constexpr uint32_t Slot(uint32_t key, uint32_t multiplier, uint32_t shift) {
-    return (key * multiplier) >> shift;
-}
 
 constexpr uint8_t AdmittedZ(PatternCondition condition) {
     switch (condition) {
@@ -183,14 +169,6 @@ consteval bool RowsShareAWord(const PatternRow& a, const PatternRow& b) {
     return false;
 }
 
-// Each opcode's candidate groups with their lookups in place, so that a word's lookups start from
-// its opcode with one read less on the way: the decoder's chain of reads is the longest wait of a
-// row.
-struct OpcodeGroups {
-    uint32_t count;
-    GroupIndex groups[kMaxCandidates];
-};
-
 consteval std::array<OpcodeGroups, kOpcodes> BuildOpcodeGroups() {
     std::array<OpcodeGroups, kOpcodes> table{};
     for (int opcode = 0; opcode < kOpcodes; ++opcode) {
@@ -203,6 +181,17 @@ consteval std::array<OpcodeGroups, kOpcodes> BuildOpcodeGroups() {
 }
 
 constexpr std::array<OpcodeGroups, kOpcodes> kOpcodeGroups = BuildOpcodeGroups();
+
+consteval RowSlots BuildRowSlots() {
+    RowSlots rows{};
+    for (int i = 0; i < kSlotCapacity; ++i)
+        rows.rowOfSlot[i] = kIndex.slots[i];
+    for (int r = 0; r <= kPatternRowCount; ++r) {
+        rows.values[r] = kIndex.values[r];
+        rows.admittedZ[r] = kIndex.admittedZ[r];
+    }
+    return rows;
+}
 
 // A row with a branch or jump target is the only text its word draws besides the unknown one, so
 // the target printed is never covered, and PrintedTarget may take the first it finds.
@@ -218,28 +207,14 @@ static_assert(TargetRowsDrawAlone());
 
 } // namespace
 
+constinit const RowSlots kRowSlots = BuildRowSlots();
+
+constinit const std::array<OpcodeGroups, kOpcodes> kOpcodeGroupLookups = kOpcodeGroups;
+
 uint32_t OperandValue(Operand operand, uint32_t address, uint32_t f) {
     // No text is filled with None (the plans' build checks it), so its rule is never one to follow.
     if (operand == Operand::None) return 0;
     return ValueByRule(RuleOf(operand), address, f);
-}
-
-int MatchPatternRows(uint32_t f, const PatternRow* matches[kPatternGroupCount]) {
-    const uint32_t opcode = f >> 26;
-    const uint32_t z = opcode & 3;
-    const OpcodeGroups& candidates = kOpcodeGroups[opcode];
-    int count = 0;
-    // Without a branch on the outcome: whether a group matches is as good as random, and a
-    // mispredicted branch costs more than the lookup.
-    for (uint32_t i = 0; i < candidates.count; ++i) {
-        const GroupIndex& group = candidates.groups[i];
-        const uint32_t key = f & group.mask;
-        const uint8_t r = kIndex.slots[group.firstSlot + Slot(key, group.multiplier, group.shift)];
-        const bool hit = (kIndex.values[r] == key) & ((kIndex.admittedZ[r] >> z) & 1);
-        matches[count] = &kPatternRows[0] + r;
-        count += hit;
-    }
-    return count;
 }
 
 bool PrintedTarget(uint32_t address, uint32_t f, uint32_t* target) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "views/pattern_lookup.h"
 #include "views/pattern_table.h"
 
 constexpr int kTextCapacity = 128; // every text of a row is formatted into one buffer of this size
@@ -17,9 +18,7 @@ constexpr int kPrefixWidth = 20;   // the offset, two spaces, the word, two spac
 // The value an operand takes in the word f at address.
 uint32_t OperandValue(Operand operand, uint32_t address, uint32_t f);
 
-// The rows that match f, one at most per group, in group order: a row matches when f masked by
-// its group's mask equals its value and its condition on z holds. Gives their count.
-int MatchPatternRows(uint32_t f, const PatternRow* matches[kPatternGroupCount]);
+// MatchPatternRows, the rows a word matches: views/pattern_lookup.h.
 
 // The branch or jump target that the row of f at address prints: true with *target when one of the
 // rows f matches has one. No word that matches a row with a target matches a second row, so the

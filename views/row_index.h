@@ -59,7 +59,7 @@ constexpr bool AdmitsOpcode(uint32_t mask, uint32_t value, PatternCondition cond
 }
 
 template <typename Row, size_t N>
-consteval bool SlotsDistinct(const std::array<Row, N>& rows, size_t first, size_t end, uint32_t multiplier,
+constexpr bool SlotsDistinct(const std::array<Row, N>& rows, size_t first, size_t end, uint32_t multiplier,
                              int bits) {
     bool taken[256] = {};
     for (size_t r = first; r < end; ++r) {
@@ -71,7 +71,7 @@ consteval bool SlotsDistinct(const std::array<Row, N>& rows, size_t first, size_
 }
 
 template <typename Row, size_t N>
-consteval uint32_t FindIndexMultiplier(const std::array<Row, N>& rows, size_t first, size_t end, int bits) {
+constexpr uint32_t FindIndexMultiplier(const std::array<Row, N>& rows, size_t first, size_t end, int bits) {
     uint32_t candidate = 0x9E3779B1u;
     for (int attempt = 0; attempt < 4096; ++attempt, candidate = candidate * 1664525u + 1013904223u)
         if (SlotsDistinct(rows, first, end, candidate | 1u, bits)) return candidate | 1u;
@@ -143,7 +143,7 @@ template <size_t Rows> constexpr uint32_t FindIndexedRow(const RowIndex<Rows>& i
         const uint32_t key = f & group.mask;
         const uint32_t r = index.slots[group.firstSlot + IndexSlot(key, group.multiplier, group.shift)];
         const bool hit = (index.values[r] == key) & ((index.admittedZ[r] >> z) & 1);
-        found = hit & (found == uint32_t(Rows)) ? r : found;
+        found = (hit & (found == uint32_t(Rows))) ? r : found;
     }
     return found;
 }

@@ -14,7 +14,8 @@ int DumpMain(int argc, const char* const* argv) {
     case DumpMode::Version: return DumpText(kDumpVersion);
     case DumpMode::Info:
     case DumpMode::Header:
-    case DumpMode::FindAll: return DumpEachFile(options);
+    case DumpMode::FindAll:
+    case DumpMode::Refs: return DumpEachFile(options);
     case DumpMode::Find: return DumpFind(options);
     case DumpMode::Convert: return DumpConvert(options);
     case DumpMode::Page: return options.all ? DumpAll(options) : DumpPage(options);

@@ -50,6 +50,19 @@ char Shown(uint8_t c) {
     return Printed(c, false);
 }
 
+// ---- The whole image --------------------------------------------------------------------------
+
+// The page's header line, the whole of it filtered unless raw, as every text the dump prints.
+void PutHeaderLine(DeviceContext* dc, TextLine* line, const ViewEntry& view, bool raw) {
+    line->text = OutputRoom(kLineRoom);
+    line->line = kHeaderLine;
+    line->ink = 0;
+    PaintHeader(dc, AppPage(), view.header);
+    Commit(FinishLine(*line, 1, raw ? 0 : line->ink, raw));
+}
+
+} // namespace
+
 // The Program view's load address: --base's, or the one the header's entry point gives.
 bool LoadAddressOf(const DumpOptions& options, const char* path, uint32_t* base) {
     *base = options.base;
@@ -65,19 +78,6 @@ bool LoadAddressOf(const DumpOptions& options, const char* path, uint32_t* base)
     ReportError(path, reason);
     return false;
 }
-
-// ---- The whole image --------------------------------------------------------------------------
-
-// The page's header line, the whole of it filtered unless raw, as every text the dump prints.
-void PutHeaderLine(DeviceContext* dc, TextLine* line, const ViewEntry& view, bool raw) {
-    line->text = OutputRoom(kLineRoom);
-    line->line = kHeaderLine;
-    line->ink = 0;
-    PaintHeader(dc, AppPage(), view.header);
-    Commit(FinishLine(*line, 1, raw ? 0 : line->ink, raw));
-}
-
-} // namespace
 
 int DumpInfoOf(const DumpOptions& options, const char* path, const char* prefix) {
     if (!LoadDumpFile(options, path)) return 2;

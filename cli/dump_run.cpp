@@ -104,6 +104,7 @@ int DumpEachFile(const DumpOptions& options) {
     int (*each)(const DumpOptions&, const char*, const char*) = DumpMatchesOf;
     if (options.mode == DumpMode::Info) each = DumpInfoOf;
     if (options.mode == DumpMode::Header) each = DumpHeaderOf;
+    if (options.mode == DumpMode::Refs) each = DumpReferencesOf;
     bool failed = false;
     bool anyResult = false;
     char prefix[4096 + 2];

@@ -4,6 +4,8 @@
 // line printed (the file's name and a colon, when several files are dumped).
 #pragma once
 
+#include <cstdint>
+
 #include "cli/options.h"
 
 // The state a window has when it paints: the grid font's cell, the image in the byte order the
@@ -14,7 +16,12 @@ int Flushed(int exitCode);
 // The same, with the image released first.
 int Finish(int exitCode);
 
+// The Program view's load address: --base's, or the one the header's entry point gives. False after
+// an error naming path is reported.
+bool LoadAddressOf(const DumpOptions& options, const char* path, uint32_t* base);
+
 // The per-file steps of DumpEachFile.
 int DumpInfoOf(const DumpOptions& options, const char* path, const char* prefix);
 int DumpHeaderOf(const DumpOptions& options, const char* path, const char* prefix);
 int DumpMatchesOf(const DumpOptions& options, const char* path, const char* prefix);
+int DumpReferencesOf(const DumpOptions& options, const char* path, const char* prefix);

@@ -21,6 +21,8 @@ const char kDumpUsageLines[] =
     "       quorlan64-dump --header [--json] [--byte-order=ORDER] FILE...\n"
     "       quorlan64-dump --find=STRING [--ascii] [--view=VIEW] [--offset=HEX] [--byte-order=ORDER] FILE\n"
     "       quorlan64-dump --find-all=STRING [--ascii] [--count] [--byte-order=ORDER] FILE...\n"
+    "       quorlan64-dump --refs=ADDR [--count|--json] [--base=HEX|entry] [--decoder=table|whole]\n"
+    "                      [--registers=numbers|abi] [--pseudo] [--byte-order=ORDER] FILE...\n"
     "       quorlan64-dump --convert=z64|v64|n64 --output=OUT [--force] [--byte-order=ORDER] FILE\n"
     "       quorlan64-dump --help | --version\n"
     "Prints a Nintendo 64 cartridge image the way the Quorlan 64 window shows it; offsets are in\n"
@@ -30,7 +32,8 @@ const char kDumpUsageLines[] =
 const char kDumpUsageNotes[] =
     "With several FILEs, each line printed starts with the file's name and a colon (not with --json).\n"
     "Names and option values print every byte outside 0x20-0x7E as '.' (in JSON, as an escape).\n"
-    "Exit status: 0 done, 1 no match for --find or --find-all, 2 an error (a line on standard error).\n";
+    "Exit status: 0 done, 1 no match for --find or --find-all or no reference for --refs, 2 an error\n"
+    "(a line on standard error).\n";
 
 // Which invocation each option belongs to.
 constexpr unsigned kInPage = 1;
@@ -39,8 +42,9 @@ constexpr unsigned kInFind = 4;
 constexpr unsigned kInFindAll = 8;
 constexpr unsigned kInHeader = 16;
 constexpr unsigned kInConvert = 32;
-constexpr unsigned kInEvery = kInPage | kInInfo | kInFind | kInFindAll | kInHeader | kInConvert;
-constexpr unsigned kManyFiles = kInInfo | kInFindAll | kInHeader;
+constexpr unsigned kInRefs = 64;
+constexpr unsigned kInEvery = kInPage | kInInfo | kInFind | kInFindAll | kInHeader | kInConvert | kInRefs;
+constexpr unsigned kManyFiles = kInInfo | kInFindAll | kInHeader | kInRefs;
 
 enum class OptionId {
     View,
@@ -57,6 +61,7 @@ enum class OptionId {
     Json,
     Find,
     FindAll,
+    Refs,
     Count,
     Ascii,
     Convert,
@@ -91,20 +96,20 @@ constexpr OptionSpec kOptions[] = {
     { "--raw",        OptionId::Raw,       false, nullptr,                                     kInPage | kInInfo,              nullptr,
       "\tprint image bytes as they are (otherwise a byte outside 0x20-0x7E prints '.')" },
     { "--base",       OptionId::Base,      true,  "expected --base=HEX (up to 8 hex digits, a multiple of 4) or --base=entry",
-                                                                                               kInPage,                        nullptr,
+                                                                                               kInPage | kInRefs,              nullptr,
       "=HEX\ta load address added to the Program view's offsets and branch and jump\n"
       "\ttargets, as if the image began there (up to 8 hex digits, a multiple of 4;\n"
       "\tthe Program view only, the other views and every other output keep image\n"
       "\toffsets)\n"
       "=entry\tthe same with the header's entry point less 0x1000 (entry in any case)" },
-    { "--decoder",    OptionId::Decoder,   true,  "expected table or whole",                   kInPage,                        nullptr,
+    { "--decoder",    OptionId::Decoder,   true,  "expected table or whole",                   kInPage | kInRefs,              nullptr,
       "=table\tthe Program view's pattern table, as the window starts (the default)\n"
       "=whole\tthe whole VR4300: the floating-point unit too, F registers where they are\n"
       "\tfloating-point ones, COP0's registers by name, CACHE's operation as a number" },
-    { "--registers",  OptionId::Registers, true,  "expected numbers or abi",                   kInPage,                        nullptr,
+    { "--registers",  OptionId::Registers, true,  "expected numbers or abi",                   kInPage | kInRefs,              nullptr,
       "=NAMES\tthe Program view's general registers: numbers (R4, the default) or abi (the\n"
       "\tABI's names: a0, sp, ra); F registers keep their numbers" },
-    { "--pseudo",     OptionId::Pseudo,    false, nullptr,                                     kInPage,                        nullptr,
+    { "--pseudo",     OptionId::Pseudo,    false, nullptr,                                     kInPage | kInRefs,              nullptr,
       "\tthe Program view reads the common pseudo-instructions: NOP, MOVE, B, BAL,\n"
       "\tBEQZ, BNEZ, LI, NEGU and NOT" },
     { "--byte-order", OptionId::ByteOrder, true,  "expected v64, z64, n64 or auto",            kInEvery,                       nullptr,
@@ -115,16 +120,23 @@ constexpr OptionSpec kOptions[] = {
       "\tprint the File Info text: the file's name and four cartridge header fields" },
     { "--header",     OptionId::Header,    false, nullptr,                                     kInHeader,                      nullptr,
       "\tprint every field of the 64-byte header, the boot code and the checksums" },
-    { "--json",       OptionId::Json,      false, nullptr,                                     kInHeader,                      "only with --header",
+    { "--json",       OptionId::Json,      false, nullptr,                                     kInHeader | kInRefs,            "only with --header or --refs",
       "\twith --header: the same as one JSON object; with several FILEs one a line\n"
-      "\t(JSON Lines), each naming its file in a \"file\" field" },
+      "\t(JSON Lines), each naming its file in a \"file\" field; with --refs: one\n"
+      "\tobject a reference, its offset, address, kind, target and hi as 8-digit hex" },
     { "--find",       OptionId::Find,      true,  "expected --find=STRING",                    kInFind,                        nullptr,
       "=STRING\tprint the first match from two bytes past the page at --offset; exit 1: none" },
     { "--find-all",   OptionId::FindAll,   true,  "expected --find-all=STRING",                kInFindAll,                     nullptr,
       "=STRING\tprint the offset of every match from the image's start, overlapping ones\n"
       "\ttoo, one a line; exit 1: none" },
-    { "--count",      OptionId::Count,     false, nullptr,                                     kInFindAll,                     "only with --find-all",
-      "\twith --find-all: print only the number of matches" },
+    { "--refs",       OptionId::Refs,      true,  "expected --refs=ADDR (up to 8 hex digits, 0x allowed)",
+                                                                                               kInRefs,                        nullptr,
+      "=ADDR\tprint every Program row that refers to ADDR (a Program view address: the\n"
+      "\toffset plus --base), one a line in image order, then two spaces and its kind:\n"
+      "\tjump, call, branch (the target it prints) or pair (a LUI's upper half\n"
+      "\tcompleted by this row's immediate); exit 1: none" },
+    { "--count",      OptionId::Count,     false, nullptr,                                     kInFindAll | kInRefs,           "only with --find-all or --refs",
+      "\twith --find-all or --refs: print only the number of matches or references" },
     { "--ascii",      OptionId::Ascii,     false, nullptr,                                     kInFind | kInFindAll,           "only with --find or --find-all",
       "\tsearch for STRING's own characters instead of the hex bytes it spells" },
     { "--convert",    OptionId::Convert,   true,  "expected z64, v64 or n64",                  kInConvert,                     nullptr,
@@ -192,7 +204,7 @@ struct ModeOption {
 constexpr ModeOption kModeOptions[] = {
     {OptionId::Info, DumpMode::Info, kInInfo},          {OptionId::Find, DumpMode::Find, kInFind},
     {OptionId::FindAll, DumpMode::FindAll, kInFindAll}, {OptionId::Header, DumpMode::Header, kInHeader},
-    {OptionId::Convert, DumpMode::Convert, kInConvert},
+    {OptionId::Convert, DumpMode::Convert, kInConvert}, {OptionId::Refs, DumpMode::Refs, kInRefs},
 };
 
 const OptionSpec* FindOption(const char* arg, size_t nameLength) {
@@ -343,6 +355,10 @@ bool ReadValue(const OptionSpec& entry, const char* arg, const char* value, Dump
             return Fail(error, capacity, entry.name, "the search string is longer than 63 characters");
         options->findText = value;
         break;
+    case OptionId::Refs:
+        if (!ParseReferenceAddress(value, &options->refsTarget))
+            return Fail(error, capacity, arg, entry.valueHint);
+        break;
     case OptionId::Count: options->count = true; break;
     case OptionId::Ascii: options->ascii = true; break;
     case OptionId::Convert:
@@ -409,6 +425,8 @@ bool CheckCombinations(const char* const* given, DumpOptions* options, unsigned*
     for (OptionId programOnly : {OptionId::Base, OptionId::Decoder, OptionId::Registers, OptionId::Pseudo})
         if (given[size_t(programOnly)] != nullptr && options->viewMode != kViewProgram)
             return Fail(error, capacity, SpecOf(programOnly).name, "only with the Program view");
+    if (options->mode == DumpMode::Refs && options->count && options->json)
+        return Fail(error, capacity, "--json", "cannot be used with --count");
     if (options->mode == DumpMode::Convert && options->outputPath == nullptr)
         return Fail(error, capacity, "--convert", "needs --output=FILE");
     if (options->mode == DumpMode::Find &&
@@ -443,6 +461,29 @@ bool GatherFiles(int argc, const char* const* argv, unsigned usedIn, DumpOptions
 }
 
 } // namespace
+
+bool ParseReferenceAddress(const char* text, uint32_t* address) {
+    if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text += 2;
+    uint32_t value = 0;
+    int digits = 0;
+    for (; *text != '\0'; ++text, ++digits) {
+        const char c = *text;
+        uint32_t digit = 0;
+        if (c >= '0' && c <= '9')
+            digit = uint32_t(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            digit = uint32_t(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F')
+            digit = uint32_t(c - 'A' + 10);
+        else
+            return false;
+        if (digits == 8) return false;
+        value = value << 4 | digit;
+    }
+    if (digits == 0) return false;
+    *address = value;
+    return true;
+}
 
 bool ParseDumpOptions(int argc, const char* const* argv, DumpOptions* options, char* error, size_t capacity) {
     *options = DumpOptions{};

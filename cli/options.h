@@ -9,7 +9,7 @@
 #include "app/app_state.h"
 #include "image/byte_order.h"
 
-enum class DumpMode { Page, Info, Find, FindAll, Header, Convert, Help, Version };
+enum class DumpMode { Page, Info, Find, FindAll, Header, Refs, Convert, Help, Version };
 
 struct DumpOptions {
     DumpMode mode = DumpMode::Page;
@@ -19,6 +19,7 @@ struct DumpOptions {
     bool raw = false;
     bool ascii = false;
     const char* findText = nullptr; // --find's or --find-all's
+    uint32_t refsTarget = 0;        // --refs's address
     bool count = false;
     bool json = false;
     ByteOrder byteOrder = ByteOrder::V64; // as the window reads every file
@@ -32,7 +33,7 @@ struct DumpOptions {
     ProgramDecoder decoder = ProgramDecoder::PatternTable;
     RegisterNames registerNames = RegisterNames::Numbers;
     bool pseudoInstructions = false;
-    // The FILE operands in the order given; several only for --info, --header and --find-all.
+    // The FILE operands in the order given; several only for --info, --header, --find-all and --refs.
     std::vector<const char*> files;
     int fileCount = 0;
     const char* file = nullptr; // the first of them
@@ -40,6 +41,10 @@ struct DumpOptions {
 
 // The search string's limit: what the Search dialog's field holds.
 constexpr size_t kMaxFindLength = 63;
+
+// --refs's ADDR: up to 8 hex digits, "0x" allowed before them, nothing else. False for any other
+// text; the one place an address is read from it.
+bool ParseReferenceAddress(const char* text, uint32_t* address);
 
 // The room of the parse's message: an operand as long as any path the system takes, and the longest
 // reason, fit whole.

@@ -1,0 +1,127 @@
+// --refs: the rows that refer to an address, each as the Program view prints it and its kind, as
+// JSON Lines, or only their number.
+#include <cstdio>
+#include <cstring>
+
+#include "app/app_state.h"
+#include "app/app_values.h"
+#include "app/image_file.h"
+#include "cli/dump.h"
+#include "cli/dump_rows.h"
+#include "cli/dump_run.h"
+#include "cli/output.h"
+#include "image/image_guard.h"
+#include "platform/call_failure.h"
+#include "search/references.h"
+#include "views/views.h"
+
+namespace {
+
+// As the matches of --find-all: a batch of references is found, and its rows painted, in one guarded
+// run, so that a file cut short meanwhile makes that batch start again, not what was printed.
+constexpr size_t kReferenceBatch = 1024;
+
+struct ReferenceBatch {
+    uint32_t target = 0;
+    uint32_t from = 0;
+    uint32_t next = 0;
+    bool paint = false;
+    Page page;
+    Reference references[kReferenceBatch];
+    char rows[kReferenceBatch][kLineRoom];
+    int lengths[kReferenceBatch];
+    size_t count = 0;
+};
+
+void FindReferenceBatch(const Image& image, ReferenceBatch* batch) {
+    batch->count = FindReferences(image, batch->page.loadAddress, batch->target, batch->from,
+                                  batch->references, kReferenceBatch, &batch->next);
+    if (!batch->paint) return;
+    // The painter a page of these rows takes, so that each prints as --view=program prints it.
+    const ViewEntry& view = ViewOf(kViewProgram);
+    const auto paintRow = ReadsOtherwise(batch->page) ? view.paintReadRow : view.paintRow;
+    TextLine line;
+    DeviceContext dc = MakeLineDC(&line);
+    for (size_t i = 0; i < batch->count; ++i) {
+        line.text = batch->rows[i];
+        line.line = kFirstRowLine;
+        line.ink = 0;
+        paintRow(&dc, image, batch->page, kFirstRowLine, batch->references[i].offset);
+        batch->lengths[i] = TextLineLength(line);
+    }
+}
+
+void PutHexField(const char* name, uint32_t value) {
+    char field[40];
+    snprintf(field, sizeof field, ", \"%s\": \"%08X\"", name, value);
+    PutText(field);
+}
+
+void PutJsonReference(const char* path, const Reference& reference, uint32_t loadAddress) {
+    PutText("{");
+    if (path != nullptr) {
+        PutText("\"file\": ");
+        PutJsonString(path);
+        PutText(", ");
+    }
+    char offset[32];
+    snprintf(offset, sizeof offset, "\"offset\": \"%08X\"", reference.offset);
+    PutText(offset);
+    PutHexField("address", reference.offset + loadAddress);
+    char kind[32];
+    snprintf(kind, sizeof kind, ", \"kind\": \"%s\"", ReferenceKindName(reference.kind));
+    PutText(kind);
+    PutHexField("target", reference.target);
+    if (reference.kind == ReferenceKind::Pair) PutHexField("hi", reference.hi);
+    PutText("}\n");
+}
+
+void PutReferenceLine(const char* prefix, const char* row, int length, ReferenceKind kind) {
+    char line[kLineRoom + 16];
+    const int n = snprintf(line, sizeof line, "%.*s  %s\n", length, row, ReferenceKindName(kind));
+    PutLines(prefix, line, size_t(n));
+}
+
+} // namespace
+
+int DumpReferencesOf(const DumpOptions& options, const char* path, const char* prefix) {
+    if (!LoadDumpFile(options, path)) return 2;
+    uint32_t base = 0;
+    if (!LoadAddressOf(options, path, &base)) {
+        ReleaseImage();
+        return 2;
+    }
+    AppState.loadAddress = base;
+    static ReferenceBatch batch;
+    batch.target = options.refsTarget;
+    batch.from = 0;
+    batch.paint = !options.count && !options.json;
+    batch.page = AppPage();
+    uint64_t total = 0;
+    for (;;) {
+        RunImageOperation([] { FindReferenceBatch(AppImage(), &batch); });
+        if (FirstFailedCall() != nullptr) {
+            char reason[128];
+            snprintf(reason, sizeof reason, "%s failed while drawing", FirstFailedCall());
+            ReportError(path, reason);
+            ReleaseImage();
+            return 2;
+        }
+        total += batch.count;
+        for (size_t i = 0; i < batch.count && !options.count; ++i) {
+            if (options.json)
+                PutJsonReference(prefix != nullptr ? path : nullptr, batch.references[i], base);
+            else
+                PutReferenceLine(prefix, batch.rows[i], batch.lengths[i], batch.references[i].kind);
+        }
+        if (batch.count < kReferenceBatch || OutputFailed()) break;
+        batch.from = batch.next;
+    }
+    if (options.count) {
+        char line[32];
+        snprintf(line, sizeof line, "%llu\n", static_cast<unsigned long long>(total));
+        PutLines(prefix, line, strlen(line));
+    }
+    ReleaseImage();
+    return total > 0 ? 0 : 1;
+}

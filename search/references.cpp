@@ -1,6 +1,10 @@
 // The reference scan: each row's meaning read from the pattern table's columns, and LUI's windows.
 #include "search/references.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "image/byte_order.h"
 #include "views/decoder.h"
 #include "views/pattern_table.h"
@@ -73,6 +77,63 @@ bool StepRow(Scan* scan, uint32_t a, uint32_t address, uint32_t f, Reference* fo
     return refers;
 }
 
+// What a word must hold to be worth a decode, outside every window: LUI's row with an upper half that
+// can complete to the target, or the fields a branch or a jump takes its target from equal to the
+// target's. Each is only necessary (a branch target's low 18 bits are its immediate times 4, a jump
+// target's low 28 bits its field times 4): the decoder's own values decide.
+struct Candidates {
+    uint32_t highMask; // LUI's mask and the immediate
+    uint32_t highA;    // LUI's value with either upper half
+    uint32_t highB;
+    uint32_t jumpField; // the 26-bit field a jump to the target holds
+    uint32_t branchAt0; // the immediate a branch at offset 0 to the target holds
+};
+
+Candidates CandidatesFor(uint32_t target, uint32_t loadAddress, uint32_t halfA, uint32_t halfB) {
+    return {kHighHalfMask | 0xFFFFu, kHighHalfValue | halfA, kHighHalfValue | halfB,
+            (target & 0x0FFFFFFFu) >> 2, ((target - loadAddress - 4) >> 2) & 0xFFFFu};
+}
+
+bool IsCandidate(const Candidates& c, uint32_t a, uint32_t f) {
+    const uint32_t high = f & c.highMask;
+    return high == c.highA || high == c.highB || (f & 0x03FFFFFFu) == c.jumpField ||
+           (f & 0xFFFFu) == ((c.branchAt0 - (a >> 2)) & 0xFFFFu);
+}
+
+// The first row from a on that IsCandidate, or end.
+template <uint32_t kRule>
+uint64_t NextCandidate(const uint8_t* bytes, uint64_t a, uint64_t end, const Candidates& c) {
+#if defined(__SSE2__)
+    const __m128i highMask = _mm_set1_epi32(int(c.highMask));
+    const __m128i highA = _mm_set1_epi32(int(c.highA));
+    const __m128i highB = _mm_set1_epi32(int(c.highB));
+    const __m128i jumpMask = _mm_set1_epi32(0x03FFFFFF);
+    const __m128i jumpField = _mm_set1_epi32(int(c.jumpField));
+    const __m128i lowMask = _mm_set1_epi32(0xFFFF);
+    const __m128i four = _mm_set1_epi32(4);
+    // The immediate a branch in each of the four rows would hold: one less a row.
+    const uint32_t e = c.branchAt0 - uint32_t(a >> 2);
+    __m128i branch = _mm_set_epi32(int(e - 3), int(e - 2), int(e - 1), int(e));
+    for (; end - a >= 16; a += 16) {
+        __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + a));
+        // The stored words as the console's: V64 has each word's half-words exchanged, Z64 its
+        // bytes reversed from the host's order, N64 none.
+        if constexpr (kRule == 0) w = _mm_or_si128(_mm_slli_epi16(w, 8), _mm_srli_epi16(w, 8));
+        if constexpr (kRule != 3) w = _mm_shufflehi_epi16(_mm_shufflelo_epi16(w, 0xB1), 0xB1);
+        const __m128i high = _mm_and_si128(w, highMask);
+        __m128i hit = _mm_or_si128(_mm_cmpeq_epi32(high, highA), _mm_cmpeq_epi32(high, highB));
+        hit = _mm_or_si128(hit, _mm_cmpeq_epi32(_mm_and_si128(w, jumpMask), jumpField));
+        hit = _mm_or_si128(hit, _mm_cmpeq_epi32(_mm_and_si128(w, lowMask), _mm_and_si128(branch, lowMask)));
+        const int bits = _mm_movemask_epi8(hit);
+        if (bits != 0) return a + uint64_t(__builtin_ctz(unsigned(bits)) & ~3);
+        branch = _mm_sub_epi32(branch, four);
+    }
+#endif
+    for (; a < end; a += 4)
+        if (IsCandidate(c, uint32_t(a), InstructionWordIn<kRule>(bytes, uint32_t(a)))) return a;
+    return end;
+}
+
 template <uint32_t kRule>
 size_t ScanRows(const Image& image, uint32_t loadAddress, uint32_t target, uint32_t start, Reference* out,
                 size_t capacity, uint32_t* next) {
@@ -86,18 +147,16 @@ size_t ScanRows(const Image& image, uint32_t loadAddress, uint32_t target, uint3
     uint64_t a = start >= 4 * kPairWindowRows ? start - 4 * kPairWindowRows : 0;
     size_t count = 0;
     *next = uint32_t(end);
+    const Candidates candidates = CandidatesFor(target, loadAddress, scan.halfA, scan.halfB);
     for (; a < end; a += 4) {
-        const uint32_t f = InstructionWordIn<kRule>(bytes, uint32_t(a));
-        const uint32_t address = uint32_t(a) + loadAddress;
         // Most rows are neither in a window nor a LUI that may open one, nor aimed at the target:
         // those are passed over without a decode.
         if (scan.open == 0) {
-            const bool high = (f & kHighHalfMask) == kHighHalfValue &&
-                              ((f & 0xFFFF) == scan.halfA || (f & 0xFFFF) == scan.halfB);
-            if (!high && OperandValue(Operand::BranchTarget, address, f) != target &&
-                OperandValue(Operand::JumpTarget, address, f) != target)
-                continue;
+            a = NextCandidate<kRule>(bytes, a, end, candidates);
+            if (a >= end) break;
         }
+        const uint32_t f = InstructionWordIn<kRule>(bytes, uint32_t(a));
+        const uint32_t address = uint32_t(a) + loadAddress;
         Reference found;
         if (StepRow(&scan, uint32_t(a), address, f, &found) && a >= start) {
             out[count++] = found;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "image/byte_order.h"
 #include "search/references.h"
 #include "views/decoder.h"
 #include "views/pattern_table.h"
@@ -34,11 +35,19 @@ std::vector<uint8_t> Z64Bytes(const std::vector<uint32_t>& words) {
     return bytes;
 }
 
-Image ImageOf(const std::vector<uint8_t>& bytes) {
+// The same bytes as a file in order stores them: logical byte L at file offset L ^ order.
+std::vector<uint8_t> StoredIn(const std::vector<uint8_t>& z64, ByteOrder order) {
+    std::vector<uint8_t> stored(z64.size());
+    for (size_t L = 0; L < z64.size(); ++L)
+        stored[L ^ size_t(order)] = z64[L];
+    return stored;
+}
+
+Image ImageOf(const std::vector<uint8_t>& bytes, ByteOrder order = ByteOrder::Z64) {
     Image image;
     image.bytes = bytes.data();
     image.size = uint32_t(bytes.size());
-    image.order = ByteOrder::Z64;
+    image.order = order;
     return image;
 }
 
@@ -292,10 +301,15 @@ TEST(ReferenceRule, RandomWordsGiveWhatAPlainScanByTheRuleGives) {
         std::vector<uint32_t> words(1 + random() % 300);
         for (size_t i = 0; i < words.size(); ++i)
             words[i] = RandomWord(random, target, uint32_t(i * 4) + loadAddress);
-        const std::vector<uint8_t> bytes = Z64Bytes(words);
         SCOPED_TRACE(trial);
         const std::vector<Found> expected = PlainScan(words, loadAddress, target);
-        EXPECT_EQ(Listed(AllReferences(ImageOf(bytes), loadAddress, target, 1 + random() % 8)), expected);
+        // Every byte order, each read its own way in blocks of four words and one by one.
+        for (ByteOrder order : {ByteOrder::Z64, ByteOrder::V64, ByteOrder::N64}) {
+            SCOPED_TRACE(ByteOrderName(order));
+            const std::vector<uint8_t> bytes = StoredIn(Z64Bytes(words), order);
+            EXPECT_EQ(Listed(AllReferences(ImageOf(bytes, order), loadAddress, target, 1 + random() % 8)),
+                      expected);
+        }
     }
 }
 

@@ -82,6 +82,62 @@ std::vector<uint32_t> Join(std::vector<uint32_t> a, const std::vector<uint32_t>&
     return a;
 }
 
+struct MeaningCase {
+    const char* row;
+    uint32_t word;
+    uint32_t written; // one bit a register
+    bool slot;
+    bool low;
+    bool ored;
+};
+
+// The columns of the rows the rule turns on, one case per kind of row: what each writes, which open a
+// delay slot, which take a low half.
+TEST(ReferenceRule, ReadsEachRowsMeaningFromTheTable) {
+    const MeaningCase cases[] = {
+        {"ADDU R8,R5,R6", 0x00A64021, 1u << 8, false, false, false},
+        {"SLL R9,R8,2", 0x00084880, 1u << 9, false, false, false},
+        {"MFLO R2", 0x00001012, 1u << 2, false, false, false},
+        {"ADDIU R9,R8,0x1234", 0x25091234, 1u << 9, false, true, false},
+        {"ORI R9,R8,0x1234", 0x35091234, 1u << 9, false, true, true},
+        {"ANDI R9,R8,0x1234", 0x31091234, 1u << 9, false, false, false},
+        {"LW R9,0x1234(R8)", 0x8D091234, 1u << 9, false, true, false},
+        {"SW R9,0x1234(R8)", 0xAD091234, 0, false, true, false},
+        {"SC R9,0x1234(R8)", 0xE1091234, 1u << 9, false, true, false},
+        {"LWC1 F9,0x1234(R8)", 0xC5091234, 0, false, true, false},
+        {"CACHE 9,0x1234(R8)", 0xBD091234, 0, false, false, false},
+        {"MFC1 R8,F12", 0x44086000, 1u << 8, false, false, false},
+        {"CFC1 R8,R31", 0x4448F800, 1u << 8, false, false, false},
+        {"DMFC0 R8,R12", 0x40286000, 1u << 8, false, false, false},
+        {"MTC0 R8,R12", 0x40886000, 0, false, false, false},
+        {"MULT R4,R5", 0x00850018, 0, false, false, false},
+        {"JAL", 0x0C000040, 1u << 31, true, false, false},
+        {"J", 0x08000040, 0, true, false, false},
+        {"JR R31", 0x03E00008, 0, true, false, false},
+        {"JALR R31,R25", 0x0320F809, 1u << 31, true, false, false},
+        {"BGEZAL R4", 0x04910003, 1u << 31, true, false, false},
+        {"BNE R9,R0", 0x1520FFFE, 0, true, false, false},
+        {"ERET", 0x42000018, 0, false, false, false},
+    };
+    for (const MeaningCase& c : cases) {
+        SCOPED_TRACE(c.row);
+        const WordMeaning m = MeaningOfWord(0, c.word);
+        EXPECT_EQ(m.written, c.written);
+        EXPECT_EQ(m.delaySlot, c.slot);
+        EXPECT_EQ(m.lowHalf, c.low);
+        EXPECT_EQ(m.lowOred, c.ored);
+        if (c.low) {
+            EXPECT_EQ(m.base, 8u);
+            EXPECT_EQ(m.low, 0x1234u);
+        }
+    }
+    const WordMeaning lui = MeaningOfWord(0, 0x3C088000);
+    EXPECT_TRUE(lui.highHalf);
+    EXPECT_EQ(lui.upper, 8u);
+    EXPECT_EQ(lui.half, 0x8000u);
+    EXPECT_EQ(lui.written, 1u << 8);
+}
+
 struct RuleCase {
     const char* name;
     std::vector<uint32_t> words;

@@ -371,6 +371,7 @@ void CheckOutput(const Run& run, const std::vector<std::string>& arguments, cons
         return;
     case DumpMode::FindAll:
     case DumpMode::Header:
+    case DumpMode::Refs:
     case DumpMode::Convert:
         // Not modelled here; the command line's tests check them against files they build.
         Check(printed.exitCode >= 0 && printed.exitCode <= 2);
@@ -407,6 +408,7 @@ void CheckOutput(const Run& run, const std::vector<std::string>& arguments, cons
     }
     case DumpMode::FindAll:
     case DumpMode::Header:
+    case DumpMode::Refs:
     case DumpMode::Convert:
     case DumpMode::Help:
     case DumpMode::Version: break;

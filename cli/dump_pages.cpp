@@ -11,6 +11,7 @@
 #include "app/app_values.h"
 #include "app/image_file.h"
 #include "app/navigation.h"
+#include "app/symbols_file.h"
 #include "cli/dump.h"
 #include "cli/dump_rows.h"
 #include "cli/dump_run.h"
@@ -21,6 +22,7 @@
 #include "platform/grid/char_grid.h"
 #include "search/offset_conversion.h"
 #include "search/search.h"
+#include "views/names.h"
 #include "views/views.h"
 
 namespace {
@@ -66,6 +68,16 @@ bool LoadAddressOf(const DumpOptions& options, const char* path, uint32_t* base)
     return false;
 }
 
+// --symbols's names, read once the image is loaded, whose load begins AppState afresh: a refused
+// file prints "FILE:LINE: reason" as it is.
+bool LoadSymbols(const DumpOptions& options) {
+    if (options.symbolsPath == nullptr) return true;
+    static char error[kNameErrorCapacity];
+    if (LoadSymbolFile(options.symbolsPath, error, sizeof error)) return true;
+    ReportLine(error);
+    return false;
+}
+
 // ---- The whole image --------------------------------------------------------------------------
 
 // The page's header line, the whole of it filtered unless raw, as every text the dump prints.
@@ -98,6 +110,7 @@ int DumpInfoOf(const DumpOptions& options, const char* path, const char* prefix)
 
 int DumpPage(const DumpOptions& options) {
     if (!LoadDumpFile(options, options.file)) return 2;
+    if (!LoadSymbols(options)) return Finish(2);
     uint32_t base = 0;
     if (!LoadAddressOf(options, options.file, &base)) return Finish(2);
     AppState.loadAddress = base;
@@ -116,6 +129,7 @@ int DumpPage(const DumpOptions& options) {
 
 int DumpAll(const DumpOptions& options) {
     if (!LoadDumpFile(options, options.file)) return 2;
+    if (!LoadSymbols(options)) return Finish(2);
     uint32_t base = 0;
     if (!LoadAddressOf(options, options.file, &base)) return Finish(2);
     AppState.loadAddress = base;

@@ -35,6 +35,10 @@ TEST(WindowCommandLine, ReadsOneFileHelpVersionAndRefusesTheRest) {
         { {"game.z64", "-x"},              CommandLineAction::Refused, nullptr,  "-x: unknown option" },
         { {"--byte-order=z64", "game.z64"},CommandLineAction::Refused, nullptr,  "--byte-order=z64: unknown option" },
         { {"--help=1"},                    CommandLineAction::Refused, nullptr,  "--help=1: unknown option" },
+        { {"--symbols"},                   CommandLineAction::Refused, nullptr,  "--symbols: expected --symbols=FILE" },
+        { {"--symbols=", "a"},             CommandLineAction::Refused, nullptr,  "--symbols=: expected --symbols=FILE" },
+        { {"--symbolsx=a"},                CommandLineAction::Refused, nullptr,  "--symbolsx=a: unknown option" },
+        { {"--", "--symbols=a"},           CommandLineAction::Window,  "--symbols=a", "" },
         { {"--help"},                      CommandLineAction::Help,    nullptr,  "" },
         { {"a", "b", "--bogus", "--help"}, CommandLineAction::Help,    nullptr,  "" },
         { {"--version", "x"},              CommandLineAction::Version, nullptr,  "" },
@@ -55,6 +59,32 @@ TEST(WindowCommandLine, ReadsOneFileHelpVersionAndRefusesTheRest) {
             EXPECT_STREQ(line.file, c.file);
         }
         EXPECT_STREQ(line.refusal, c.refusal);
+    }
+}
+
+TEST(WindowCommandLine, ReadsASymbolFileBesidesTheImage) {
+    struct SymbolsCase {
+        std::vector<const char*> args;
+        const char* symbols;
+        const char* file;
+    };
+    const SymbolsCase cases[] = {
+        {{"--symbols=game.sym", "game.z64"}, "game.sym", "game.z64"},
+        {{"game.z64", "--symbols=game.sym"}, "game.sym", "game.z64"},
+        {{"--symbols=game.sym"}, "game.sym", nullptr},
+        {{"--symbols=--odd", "--", "-game.z64"}, "--odd", "-game.z64"},
+        // The last of two is the one loaded, as a second File > Load Symbols... replaces the first.
+        {{"--symbols=a.sym", "--symbols=b.sym"}, "b.sym", nullptr},
+    };
+    for (const SymbolsCase& c : cases) {
+        std::vector<const char*> argv{"quorlan64"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(c.symbols);
+        CommandLine line;
+        ReadCommandLine(int(argv.size()), argv.data(), &line);
+        EXPECT_EQ(line.action, CommandLineAction::Window);
+        EXPECT_STREQ(line.symbols, c.symbols);
+        EXPECT_STREQ(line.file, c.file);
     }
 }
 
@@ -134,7 +164,8 @@ TEST_F(ProgramCommandLineTest, ARefusedLineEndsWithTwoAndTheUsageBeforeAnyWindow
         SCOPED_TRACE(c.fault);
         ResetGridProgram();
         EXPECT_EQ(Run(c.args), 2);
-        EXPECT_EQ(err, std::string(c.fault) + "Usage: quorlan64 [--help | --version] [FILE]\n");
+        EXPECT_EQ(err,
+                  std::string(c.fault) + "Usage: quorlan64 [--help | --version] [--symbols=FILE] [FILE]\n");
         EXPECT_EQ(out, "");
         EXPECT_EQ(GridMainWindow(), nullptr) << "no window was made";
     }
@@ -160,11 +191,13 @@ TEST_F(ProgramCommandLineTest, HelpAndVersionPrintTheirTextAndEndWithZero) {
         {{"quorlan64", "a", "b"},
          2,
          "",
-         "quorlan64: b: only one FILE can be given\nUsage: quorlan64 [--help | --version] [FILE]\n"},
+         "quorlan64: b: only one FILE can be given\nUsage: quorlan64 [--help | --version] [--symbols=FILE] "
+         "[FILE]\n"},
         {{"quorlan64", "--bogus"},
          2,
          "",
-         "quorlan64: --bogus: unknown option\nUsage: quorlan64 [--help | --version] [FILE]\n"},
+         "quorlan64: --bogus: unknown option\nUsage: quorlan64 [--help | --version] [--symbols=FILE] "
+         "[FILE]\n"},
         {{"quorlan64", "game.z64"}, -1, "", ""},
         {{"quorlan64"}, -1, "", ""},
     };

@@ -84,6 +84,8 @@ TEST(NamesTest, AnyOtherLineRefusesTheWholeFileNamingItsLine) {
     const BadCase cases[] = {
         {"a word that is not a symbol", "a = 0x8;\nhello\n", "s.txt:2: expected '=' after the name"},
         {"punctuation", "\n\n+++\n", "s.txt:3: not a symbol line (name = 0xADDRESS; or ADDRESS T name)"},
+        {"a word alone that is hex", "a = 0x8;\nbad\n",
+         "s.txt:2: not a symbol line (name = 0xADDRESS; or ADDRESS T name)"},
         {"no semicolon", "a = 0x8\n", "s.txt:1: expected ';' after the address"},
         {"decimal address", "a = 1234;\n", "s.txt:1: expected 0x and the address"},
         {"address too wide", "a = 0x123456789;\n", "s.txt:1: address wider than 32 bits"},

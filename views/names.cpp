@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr char kNotASymbolLine[] = "not a symbol line (name = 0xADDRESS; or ADDRESS T name)";
+
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
@@ -94,7 +96,8 @@ const char* ReadAssignment(Cursor c, ReadLine* line) {
 // `ADDRESS T name`
 const char* ReadNmLine(Cursor c, ReadLine* line) {
     if (const char* reason = ReadHex(&c, &line->address)) return reason;
-    if (c.p == c.end || !IsBlank(*c.p)) return "expected a blank after the address";
+    if (c.p == c.end) return kNotASymbolLine;
+    if (!IsBlank(*c.p)) return "expected a blank after the address";
     SkipBlanks(&c);
     if (c.p == c.end || !((*c.p >= 'A' && *c.p <= 'Z') || (*c.p >= 'a' && *c.p <= 'z')))
         return "expected the symbol's type letter";
@@ -129,7 +132,7 @@ const char* ReadSymbolLine(const char* p, const char* end, ReadLine* line) {
     if (c.p == c.end || *c.p == '#') return nullptr;
     // A name may begin with a hex letter (`abc = 0x...;` against `abc T name`): what follows the
     // first word tells the forms apart.
-    const char* reason = "not a symbol line (name = 0xADDRESS; or ADDRESS T name)";
+    const char* reason = kNotASymbolLine;
     Cursor word = c;
     while (word.p < word.end && InIdentifier(*word.p))
         ++word.p;

@@ -473,7 +473,8 @@ TEST(WindowProcess, ARefusedCommandLineEndsWithTwoAndTheUsageLine) {
         const ProcessRun run = RunWindowProgram(c.args, QStringLiteral("offscreen"));
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_EQ(run.out, "");
-        EXPECT_NE(run.err.find(std::string(c.err) + "Usage: quorlan64 [--help | --version] [FILE]\n"),
+        EXPECT_NE(run.err.find(std::string(c.err) +
+                               "Usage: quorlan64 [--help | --version] [--symbols=FILE] [FILE]\n"),
                   std::string::npos)
             << run.err;
     }
@@ -483,7 +484,7 @@ TEST(WindowProcess, ARefusedCommandLineEndsWithTwoAndTheUsageLine) {
 // refused ends with 2 and the usage line, with Qt's options and their values left out of it, and a
 // line for the window ends with 1 and says why, not with Qt's abort.
 TEST(WindowProcess, WithNoDisplayTheLineIsReadFirstAndTheWindowEndsWithOne) {
-    const std::string usage = "Usage: quorlan64 [--help | --version] [FILE]\n";
+    const std::string usage = "Usage: quorlan64 [--help | --version] [--symbols=FILE] [FILE]\n";
     const std::string noDisplay = "quorlan64: no display (DISPLAY and WAYLAND_DISPLAY are not set); "
                                   "quorlan64-dump prints the pages without one\n";
     const std::string sample = std::string(Q64_SAMPLE_PATH);
@@ -547,7 +548,7 @@ TEST(WindowProcess, APlatformThatCannotStartEndsWithOne) {
 TEST(WindowProcess, HelpAndVersionNeedNoDisplay) {
     const ProcessRun help = RunWindowProgram({QStringLiteral("--help")}, QStringLiteral("xcb"));
     EXPECT_EQ(help.exitCode, 0) << help.err;
-    EXPECT_EQ(help.out.substr(0, 24), "Usage: quorlan64 [FILE]\n");
+    EXPECT_EQ(help.out.substr(0, 41), "Usage: quorlan64 [--symbols=FILE] [FILE]\n");
     EXPECT_EQ(help.err, "");
     const ProcessRun version =
         RunWindowProgram({QStringLiteral("x"), QStringLiteral("--version")}, QStringLiteral("xcb"));

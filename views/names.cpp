@@ -134,12 +134,13 @@ const char* ReadSymbolLine(const char* p, const char* end, ReadLine* line) {
     // first word tells the forms apart.
     const char* reason = kNotASymbolLine;
     Cursor word = c;
-    while (word.p < word.end && InIdentifier(*word.p))
-        ++word.p;
+    bool allHex = true;
+    for (; word.p < word.end && InIdentifier(*word.p); ++word.p)
+        allHex = allHex && HexValue(*word.p) >= 0;
     SkipBlanks(&word);
     if (StartsIdentifier(*c.p) && word.p < word.end && *word.p == '=') {
         reason = ReadAssignment(c, line);
-    } else if (HexValue(*c.p) >= 0) {
+    } else if (allHex && HexValue(*c.p) >= 0) {
         reason = ReadNmLine(c, line);
     } else if (StartsIdentifier(*c.p)) {
         reason = ReadAssignment(c, line);

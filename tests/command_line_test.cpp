@@ -253,4 +253,41 @@ TEST_F(ProgramCommandLineTest, AFileThatCannotBeLoadedIsReportedAndTheWindowStar
     EXPECT_STREQ(AppState.loadFolder, "") << "only a loaded file names the dialog's folder";
 }
 
+TEST_F(ProgramCommandLineTest, ASymbolFileIsLoadedAtStartBeforeTheImage) {
+    const std::string path = dir.File("game.z64");
+    WriteFileBytes(path, StoredAs(Words({0x80371240, 0x0000000F, 0x80000400, 0x27BDFFE8}), "z64"));
+    const std::string symbols = dir.File("game.sym");
+    WriteFileBytes(symbols, "00000000 T header\nentry_word = 0x8;\n");
+    std::string title;
+    std::string rows[3];
+    SetPaintHook([&](Window* painted) {
+        title = WindowTitle(painted);
+        for (int k = 0; k < 3; ++k)
+            rows[k] = GridLineText(WindowGrid(painted), 2 + k);
+    });
+    EXPECT_EQ(Run({"--symbols=" + symbols, path}), 0) << err;
+    EXPECT_EQ(title, "Quorlan 64 - game.z64 [z64]") << "the title shows nothing new";
+    EXPECT_EQ(rows[0], "00000000  80371240  LB      R23,0x1240(R1)  header:");
+    EXPECT_EQ(rows[1], "00000004  0000000F  SYNC");
+    EXPECT_EQ(rows[2], "00000008  80000400  LB      R0,0x0400(R0)  entry_word:");
+    EXPECT_TRUE(MessageBoxes().empty());
+    EXPECT_TRUE(OpenFileCalls().empty()) << "no dialog";
+}
+
+TEST_F(ProgramCommandLineTest, ABadSymbolFileIsReportedAndTheImageStillLoads) {
+    const std::string path = dir.File("game.z64");
+    WriteFileBytes(path, StoredAs(Words({0x80371240, 0x0000000F, 0x80000400, 0x27BDFFE8}), "z64"));
+    const std::string symbols = dir.File("game.sym");
+    WriteFileBytes(symbols, "header = 0x0;\nheader\n");
+    std::string firstRow;
+    SetPaintHook([&](Window* painted) { firstRow = GridLineText(WindowGrid(painted), 2); });
+    EXPECT_EQ(Run({"--symbols=" + symbols, path}), 0) << err;
+    ASSERT_EQ(MessageBoxes().size(), 1u);
+    EXPECT_EQ(MessageBoxes()[0].text, symbols + ":2: expected '=' after the name");
+    EXPECT_EQ(MessageBoxes()[0].caption, "Load Symbols");
+    EXPECT_EQ(MessageBoxes()[0].owner, GridMainWindow());
+    EXPECT_EQ(firstRow, "00000000  80371240  LB      R23,0x1240(R1)") << "no name of the refused file";
+    EXPECT_EQ(AppState.names, nullptr);
+}
+
 } // namespace

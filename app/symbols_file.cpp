@@ -38,7 +38,7 @@ void OpenSymbols(Window* window) {
     char title[256] = {};
     OpenFileName settings;
     settings.owner = window;
-    settings.filter = "Symbol files (*.txt *.sym *.map)\0*.txt;*.sym;*.map\0All Files\0*.*\0\0";
+    settings.filter = "Symbol files\0*.txt;*.sym;*.map\0All Files\0*.*\0\0";
     settings.filterIndex = 1;
     settings.file = path;
     settings.maxFile = sizeof path;

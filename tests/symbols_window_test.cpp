@@ -49,7 +49,7 @@ TEST_F(LoadSymbolsTest, TheDialogAsksForASymbolFile) {
     ASSERT_EQ(OpenFileCalls().size(), 1u);
     const GridOpenFileCall& call = OpenFileCalls()[0];
     EXPECT_EQ(call.owner, window);
-    const char kFilter[] = "Symbol files (*.txt *.sym *.map)\0*.txt;*.sym;*.map\0All Files\0*.*";
+    const char kFilter[] = "Symbol files\0*.txt;*.sym;*.map\0All Files\0*.*";
     EXPECT_EQ(call.filter, std::string(kFilter, sizeof kFilter - 1));
     EXPECT_EQ(call.filterIndex, 1u);
     EXPECT_EQ(call.title, "Load Symbols");

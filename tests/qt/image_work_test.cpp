@@ -389,6 +389,53 @@ TEST_F(ImageWorkTest, TheOpenFileDialogStartsInTheLastFilesFolderWithTheImageFil
         << "images whatever the case of their names, and no other file";
 }
 
+// A symbol file named on the command line, then File > Load Symbols... through Qt's own dialog with
+// the symbol filter first, and a file it refuses: the page is always the dump's with the same names.
+TEST_F(ImageWorkTest, SymbolFilesPutTheirNamesOnTheProgramPageAsTheDumpDoes) {
+    const std::string first = dir.File("first.sym");
+    WriteFileBytes(first, "start = 0x0; // rom:0x0\n00000008 T entry_word\n");
+    const std::string second = dir.File("second.map");
+    WriteFileBytes(second, "000159F4 T far_target\n");
+    const std::string bad = dir.File("bad.sym");
+    WriteFileBytes(bad, "far_target = 0x159F4;\nfar_target\n");
+    const std::string firstPage = Dump({"--symbols=" + first, sample});
+    const std::string secondPage = Dump({"--symbols=" + second, sample});
+    ASSERT_NE(firstPage, Dump({sample}));
+    ASSERT_NE(secondPage, firstPage);
+    QStringList filters;
+    BoxSeen refused;
+    const auto choose = [](const std::string& path, QStringList* seen, BoxSeen* box) {
+        WhenModal("QFileDialog", QStringLiteral("Load Symbols"), [=](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            if (seen != nullptr)
+                if (auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+                    for (int i = 0; i < types->count(); ++i)
+                        seen->append(types->itemText(i));
+            if (box != nullptr) CopyFromMessageBox(QStringLiteral("Load Symbols"), box);
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(QString::fromStdString(path));
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        Choose(ID_FILE_LOAD_SYMBOLS);
+    };
+    const int code = RunProgram({[&] {
+                                     EXPECT_EQ(Page(), firstPage);
+                                     choose(second, &filters, nullptr);
+                                 },
+                                 [&] {
+                                     EXPECT_EQ(Page(), secondPage);
+                                     choose(bad, nullptr, &refused);
+                                 },
+                                 [&] { EXPECT_EQ(Page(), secondPage) << "the names before stay"; }},
+                                {"--symbols=" + first, sample});
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(filters, (QStringList{QStringLiteral("Symbol files (*.txt *.sym *.map)"),
+                                    QStringLiteral("All Files (*.*)")}));
+    ASSERT_TRUE(refused.shown);
+    EXPECT_EQ(refused.copied, bad + ":2: expected '=' after the name");
+}
+
 // Qt's offscreen platform has no drag and drop of its own: the drop is sent to the frame as the
 // window system would deliver it (scripts/xvfb-test.sh drops a file through X for real).
 TEST_F(ImageWorkTest, DroppingFilesLoadsTheFirstAndAWebAddressIsNotTaken) {

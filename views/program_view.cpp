@@ -80,15 +80,6 @@ int FormatRowNames(const NameTable& names, uint32_t address, uint32_t f, int use
     return length;
 }
 
-int DecodeNamedRow(const Page& page, uint32_t address, uint32_t f, char* row) {
-    const int used = UsedCells(ReadingOf(page), address, f, row);
-    if (page.names == nullptr) return kRowWidth;
-    char names[kRowWidth + 1];
-    const int length = FormatRowNames(*page.names, address, f, used, names);
-    std::memcpy(row + used, names, size_t(length));
-    return kRowWidth;
-}
-
 void PaintProgramRow(DeviceContext* dc, const Image& image, const Page& page, int32_t line, uint32_t a) {
     char buffer[kTextCapacity];
     const int32_t x = page.charWidth;

@@ -34,9 +34,6 @@ bool ReadsOtherwise(const Page& page);
 // own address, cut to the row's kRowWidth cells, into text (kRowWidth + 1 bytes). Gives the cells
 // it takes: 0 for a row with no name, or no room left.
 int FormatRowNames(const NameTable& names, uint32_t address, uint32_t f, int used, char* text);
-// The row of f at address as the page's reading and names draw it: kRowWidth characters and a
-// zero into row (kTextCapacity bytes). Gives kRowWidth.
-int DecodeNamedRow(const Page& page, uint32_t address, uint32_t f, char* row);
 
 struct ViewEntry {
     uint32_t mode;      // the id of the command that selects the view

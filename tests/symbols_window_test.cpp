@@ -72,6 +72,9 @@ TEST_F(LoadSymbolsTest, NamesShowOnTheRowsTheyNameAndTheTitleStays) {
     for (size_t k : {1u, 2u, 4u, 23u})
         EXPECT_EQ(rows[k], plainRows[k]) << "row " << k;
     EXPECT_EQ(WindowTitle(window), title);
+    // Copy Page copies the rows as they are drawn, names and all.
+    Command(ID_VIEW_COPY_PAGE);
+    EXPECT_NE(ClipboardText().find(plainRows[0] + "  first:\n"), std::string::npos) << ClipboardText();
     // With a load address, the names are of the addresses the rows show.
     AppState.loadAddress = 0x80000000u;
     LoadSymbols(WriteFile("run.sym", Bytes("80000004 T second\n")));

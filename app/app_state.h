@@ -8,6 +8,8 @@
 #include "platform/handles.h"
 #include "views/page.h"
 
+struct NameTable;
+
 // The places Back can return to; the page shown takes one more slot.
 constexpr int32_t kBackPlaces = 64;
 constexpr int32_t kPlaceSlots = kBackPlaces + 1;
@@ -58,6 +60,10 @@ struct AppStateRecord {
     ProgramDecoder decoder = ProgramDecoder::PatternTable;
     RegisterNames registerNames = RegisterNames::Numbers;
     bool pseudoInstructions = false;
+    // The names of the symbol file loaded last (File > Load Symbols..., the command line's
+    // --symbols), which the Program view shows; null before the first. Kept across image loads: a
+    // symbol file names addresses, not one image's bytes.
+    const NameTable* names = nullptr;
     // The folder of the file the window loaded last, where the open-file dialog starts; empty before
     // the first load. Kept for the process only.
     char loadFolder[4096] = {};

@@ -44,6 +44,7 @@ Page AppPage() {
     page.decoder = AppState.decoder;
     page.registerNames = AppState.registerNames;
     page.pseudoInstructions = AppState.pseudoInstructions;
+    page.names = AppState.names;
     return page;
 }
 

@@ -6,18 +6,21 @@
 
 #include "platform/common/named_reason.h"
 
-const char kWindowUsageLine[] = "Usage: quorlan64 [--help | --version] [FILE]\n";
+const char kWindowUsageLine[] = "Usage: quorlan64 [--help | --version] [--symbols=FILE] [FILE]\n";
 
 const char kWindowHelp[] =
-    "Usage: quorlan64 [FILE]\n"
+    "Usage: quorlan64 [--symbols=FILE] [FILE]\n"
     "       quorlan64 --help | --version\n"
     "Shows a Nintendo 64 cartridge image in a window, a page at a time, in the console's byte order:\n"
     "its bytes, its MIPS R4300 code and its texts. The image is only read.\n"
     "\n"
-    "  FILE       loaded at start as File > Load loads it; its byte order (v64, z64 or n64) is told\n"
-    "             by its first word, as View > Byte Order > Detect does\n"
-    "  --help     print this text\n"
-    "  --version  print the program's name and version\n"
+    "  FILE            loaded at start as File > Load loads it; its byte order (v64, z64 or\n"
+    "                  n64) is told by its first word, as View > Byte Order > Detect does\n"
+    "  --symbols=FILE  the names a symbol file gives addresses (name = 0xADDRESS; or nm's\n"
+    "                  ADDRESS T name lines), shown on the Program rows, as File > Load\n"
+    "                  Symbols... shows them\n"
+    "  --help          print this text\n"
+    "  --version       print the program's name and version\n"
     "A FILE whose name starts with - is given after --. Qt's own options (-platform, -display, -style\n"
     "and the others Qt documents) are left to Qt.\n"
     "Exit status: 0 when the window is closed, 1 when there is no display or the window system\n"
@@ -56,6 +59,11 @@ void ReadCommandLine(int argc, const char* const* argv, CommandLine* line) {
         const char* arg = argv[i];
         if (!operandsOnly && strcmp(arg, "--") == 0) {
             operandsOnly = true;
+            continue;
+        }
+        if (!operandsOnly && strncmp(arg, "--symbols", 9) == 0 && (arg[9] == '=' || arg[9] == '\0')) {
+            if (arg[9] != '=' || arg[10] == '\0') return Refuse(line, arg, "expected --symbols=FILE");
+            line->symbols = arg + 10;
             continue;
         }
         if (!operandsOnly && IsOption(arg)) return Refuse(line, arg, "unknown option");

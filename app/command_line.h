@@ -1,4 +1,4 @@
-// The window's command line: at most one FILE to load at start, --help and --version.
+// The window's command line: at most one FILE to load at start, a symbol file, --help and --version.
 #pragma once
 
 #include <climits>
@@ -8,7 +8,8 @@ enum class CommandLineAction { Window, Help, Version, Refused };
 
 struct CommandLine {
     CommandLineAction action = CommandLineAction::Window;
-    const char* file = nullptr; // the FILE to load at start, null for none
+    const char* file = nullptr;    // the FILE to load at start, null for none
+    const char* symbols = nullptr; // --symbols's FILE, whose names the Program view shows; null for none
     // For Refused: the argument at fault and why, one line; an argument longer than any path is
     // shortened in its middle, the reason kept whole.
     char refusal[PATH_MAX + 64] = {};

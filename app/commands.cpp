@@ -6,6 +6,7 @@
 #include "app/copy_page.h"
 #include "app/follow.h"
 #include "app/image_file.h"
+#include "app/symbols_file.h"
 #include "image/file_info.h"
 #include "image/header_box.h"
 #include "platform/platform.h"
@@ -130,6 +131,7 @@ void HandleCommand(Window* window, int commandId) {
     const bool imageLoaded = AppState.imageBase != nullptr;
     switch (commandId) {
     case ID_FILE_LOAD: OpenImage(window); break;
+    case ID_FILE_LOAD_SYMBOLS: OpenSymbols(window); break;
     case ID_FILE_EXIT: SendMessageA(window, WM_CLOSE, 0, 0); break;
     case ID_VIEW_MEMORY: SwitchView(window, kViewMemory); break;
     case ID_VIEW_PROGRAM: SwitchView(window, kViewProgram); break;

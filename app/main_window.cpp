@@ -14,6 +14,7 @@
 #include "app/image_file.h"
 #include "app/navigation.h"
 #include "app/scrolling.h"
+#include "app/symbols_file.h"
 #include "image/image_guard.h"
 #include "views/decoder.h"
 #include "views/views.h"
@@ -197,6 +198,7 @@ int ProgramMain(InstanceHandle instance, int showCommand, int argc, char** argv)
         return 1;
     }
     // Shown first, so that a file that cannot be loaded is reported over the empty window.
+    if (line.symbols != nullptr) LoadSymbolsFrom(AppState.mainWindow, line.symbols);
     if (line.file != nullptr) OpenImageFile(AppState.mainWindow, line.file, nullptr);
     const int loopCode = RunMessageLoop();
     if (FirstFailedCall() != nullptr) {

@@ -11,6 +11,7 @@
 #include "app/app_values.h"
 #include "app/image_file.h"
 #include "app/navigation.h"
+#include "app/symbols_file.h"
 #include "cli/dump.h"
 #include "cli/dump_rows.h"
 #include "cli/dump_run.h"
@@ -21,6 +22,7 @@
 #include "platform/grid/char_grid.h"
 #include "search/offset_conversion.h"
 #include "search/search.h"
+#include "views/names.h"
 #include "views/views.h"
 
 namespace {
@@ -79,6 +81,20 @@ bool LoadAddressOf(const DumpOptions& options, const char* path, uint32_t* base)
     return false;
 }
 
+namespace {
+
+// --symbols's names, read once the image is loaded, whose load begins AppState afresh: a refused
+// file prints "FILE:LINE: reason" as it is.
+bool LoadSymbols(const DumpOptions& options) {
+    if (options.symbolsPath == nullptr) return true;
+    static char error[kNameErrorCapacity];
+    if (LoadSymbolFile(options.symbolsPath, error, sizeof error)) return true;
+    ReportLine(error);
+    return false;
+}
+
+} // namespace
+
 int DumpInfoOf(const DumpOptions& options, const char* path, const char* prefix) {
     if (!LoadDumpFile(options, path)) return 2;
     char text[512];
@@ -98,6 +114,7 @@ int DumpInfoOf(const DumpOptions& options, const char* path, const char* prefix)
 
 int DumpPage(const DumpOptions& options) {
     if (!LoadDumpFile(options, options.file)) return 2;
+    if (!LoadSymbols(options)) return Finish(2);
     uint32_t base = 0;
     if (!LoadAddressOf(options, options.file, &base)) return Finish(2);
     AppState.loadAddress = base;
@@ -116,6 +133,7 @@ int DumpPage(const DumpOptions& options) {
 
 int DumpAll(const DumpOptions& options) {
     if (!LoadDumpFile(options, options.file)) return 2;
+    if (!LoadSymbols(options)) return Finish(2);
     uint32_t base = 0;
     if (!LoadAddressOf(options, options.file, &base)) return Finish(2);
     AppState.loadAddress = base;

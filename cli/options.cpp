@@ -16,7 +16,7 @@ namespace {
 const char kDumpUsageLines[] =
     "Usage: quorlan64-dump [--view=memory|program|text] [--offset=HEX] [--all] [--raw]\n"
     "                      [--base=HEX|entry] [--decoder=table|whole] [--registers=numbers|abi]\n"
-    "                      [--pseudo] [--byte-order=ORDER] FILE\n"
+    "                      [--pseudo] [--symbols=FILE] [--byte-order=ORDER] FILE\n"
     "       quorlan64-dump --info [--raw] [--byte-order=ORDER] FILE...\n"
     "       quorlan64-dump --header [--json] [--byte-order=ORDER] FILE...\n"
     "       quorlan64-dump --find=STRING [--ascii] [--view=VIEW] [--offset=HEX] [--byte-order=ORDER] FILE\n"
@@ -55,6 +55,7 @@ enum class OptionId {
     Decoder,
     Registers,
     Pseudo,
+    Symbols,
     ByteOrder,
     Info,
     Header,
@@ -112,6 +113,10 @@ constexpr OptionSpec kOptions[] = {
     { "--pseudo",     OptionId::Pseudo,    false, nullptr,                                     kInPage | kInRefs,              nullptr,
       "\tthe Program view reads the common pseudo-instructions: NOP, MOVE, B, BAL,\n"
       "\tBEQZ, BNEZ, LI, NEGU and NOT" },
+    { "--symbols",    OptionId::Symbols,   true,  "expected --symbols=FILE",                   kInPage,                        nullptr,
+      "=FILE\tthe names a symbol file gives addresses (lines name = 0xADDRESS; or nm's\n"
+      "\tADDRESS T name), shown on the Program rows whose target or own address they\n"
+      "\tname: \"<name>\" after the instruction, \"name:\" for the row's own address" },
     { "--byte-order", OptionId::ByteOrder, true,  "expected v64, z64, n64 or auto",            kInEvery,                       nullptr,
       "=ORDER\thow the file stores the cartridge's bytes: v64 (half-words swapped, the\n"
       "\tdefault), z64 (as the cartridge holds them), n64 (32-bit words reversed) or\n"
@@ -341,6 +346,10 @@ bool ReadValue(const OptionSpec& entry, const char* arg, const char* value, Dump
         if (!ReadRegisterNames(value, options)) return Fail(error, capacity, arg, entry.valueHint);
         break;
     case OptionId::Pseudo: options->pseudoInstructions = true; break;
+    case OptionId::Symbols:
+        if (value[0] == '\0') return Fail(error, capacity, arg, entry.valueHint);
+        options->symbolsPath = value;
+        break;
     case OptionId::ByteOrder:
         if (!ReadByteOrder(value, &options->byteOrder, &options->detectByteOrder))
             return Fail(error, capacity, arg, entry.valueHint);
@@ -422,7 +431,8 @@ bool CheckCombinations(const char* const* given, DumpOptions* options, unsigned*
                      kOptions[k].onlyWith != nullptr ? kOptions[k].onlyWith : "");
         return Fail(error, capacity, kOptions[k].name, reason);
     }
-    for (OptionId programOnly : {OptionId::Base, OptionId::Decoder, OptionId::Registers, OptionId::Pseudo})
+    for (OptionId programOnly :
+         {OptionId::Base, OptionId::Decoder, OptionId::Registers, OptionId::Pseudo, OptionId::Symbols})
         if (given[size_t(programOnly)] != nullptr && options->viewMode != kViewProgram)
             return Fail(error, capacity, SpecOf(programOnly).name, "only with the Program view");
     if (options->mode == DumpMode::Refs && options->count && options->json)

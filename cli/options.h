@@ -33,6 +33,7 @@ struct DumpOptions {
     ProgramDecoder decoder = ProgramDecoder::PatternTable;
     RegisterNames registerNames = RegisterNames::Numbers;
     bool pseudoInstructions = false;
+    const char* symbolsPath = nullptr; // --symbols's FILE: the names the Program view shows
     // The FILE operands in the order given; several only for --info, --header, --find-all and --refs.
     std::vector<const char*> files;
     int fileCount = 0;

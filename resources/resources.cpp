@@ -15,6 +15,7 @@ constexpr MenuItemTemplate kFileItems[] = {
     { "",                         0,                         MF_SEPARATOR },
     { "Upload",                   ID_FILE_UPLOAD,            MF_GRAYED    },
     { "Download",                 ID_FILE_DOWNLOAD,          MF_GRAYED    },
+    { "Load Symbols...",          ID_FILE_LOAD_SYMBOLS,      0            },
     { "",                         0,                         MF_SEPARATOR },
     { "Exit",                     ID_FILE_EXIT,              0            },
 };

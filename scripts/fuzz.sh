@@ -23,7 +23,7 @@ if ! [[ $seconds =~ ^[0-9]+$ ]] || ((seconds == 0)); then
     echo "fuzz.sh: SECONDS must be a positive whole number, not '$seconds'" >&2
     exit 2
 fi
-all_targets=(fuzz_decoder fuzz_search fuzz_offset fuzz_dump)
+all_targets=(fuzz_decoder fuzz_search fuzz_offset fuzz_names fuzz_dump)
 targets=("$@")
 if ((${#targets[@]} == 0)); then targets=("${all_targets[@]}"); fi
 for target in "${targets[@]}"; do
@@ -74,6 +74,11 @@ write_seeds() {
         printf '\xff\xff\x00\x10\x00\x01\x00\x00\x05' | seed "$t" branch
         printf '\x00\x80\x1a\x3c\x10\x00\x00\x00\x02' | seed "$t" half-word
         printf '\x10\x00\x00\x4d\xff\xff\xff\xff\x00' | seed "$t" past-end
+        ;;
+    fuzz_names)
+        printf 'main = 0x80001234; // type:func rom:0x1000\n' | seed "$t" assignment
+        printf '80001234 T main\r\nffffffff80001240 t loop\n' | seed "$t" nm
+        printf '# c\n\n\tabc = 0x10 ;\nabc0 T def\n' | seed "$t" mixed
         ;;
     fuzz_offset)
         printf '0' | seed "$t" zero
@@ -136,6 +141,7 @@ max_len() {
     case "$1" in
     fuzz_decoder) echo 16 ;;
     fuzz_offset) echo 32 ;;
+    fuzz_names) echo 4096 ;;
     fuzz_search) echo 4096 ;;
     fuzz_dump) echo 8192 ;;
     esac

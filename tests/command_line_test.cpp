@@ -35,6 +35,10 @@ TEST(WindowCommandLine, ReadsOneFileHelpVersionAndRefusesTheRest) {
         { {"game.z64", "-x"},              CommandLineAction::Refused, nullptr,  "-x: unknown option" },
         { {"--byte-order=z64", "game.z64"},CommandLineAction::Refused, nullptr,  "--byte-order=z64: unknown option" },
         { {"--help=1"},                    CommandLineAction::Refused, nullptr,  "--help=1: unknown option" },
+        { {"--symbols"},                   CommandLineAction::Refused, nullptr,  "--symbols: expected --symbols=FILE" },
+        { {"--symbols=", "a"},             CommandLineAction::Refused, nullptr,  "--symbols=: expected --symbols=FILE" },
+        { {"--symbolsx=a"},                CommandLineAction::Refused, nullptr,  "--symbolsx=a: unknown option" },
+        { {"--", "--symbols=a"},           CommandLineAction::Window,  "--symbols=a", "" },
         { {"--help"},                      CommandLineAction::Help,    nullptr,  "" },
         { {"a", "b", "--bogus", "--help"}, CommandLineAction::Help,    nullptr,  "" },
         { {"--version", "x"},              CommandLineAction::Version, nullptr,  "" },
@@ -55,6 +59,32 @@ TEST(WindowCommandLine, ReadsOneFileHelpVersionAndRefusesTheRest) {
             EXPECT_STREQ(line.file, c.file);
         }
         EXPECT_STREQ(line.refusal, c.refusal);
+    }
+}
+
+TEST(WindowCommandLine, ReadsASymbolFileBesidesTheImage) {
+    struct SymbolsCase {
+        std::vector<const char*> args;
+        const char* symbols;
+        const char* file;
+    };
+    const SymbolsCase cases[] = {
+        {{"--symbols=game.sym", "game.z64"}, "game.sym", "game.z64"},
+        {{"game.z64", "--symbols=game.sym"}, "game.sym", "game.z64"},
+        {{"--symbols=game.sym"}, "game.sym", nullptr},
+        {{"--symbols=--odd", "--", "-game.z64"}, "--odd", "-game.z64"},
+        // The last of two is the one loaded, as a second File > Load Symbols... replaces the first.
+        {{"--symbols=a.sym", "--symbols=b.sym"}, "b.sym", nullptr},
+    };
+    for (const SymbolsCase& c : cases) {
+        std::vector<const char*> argv{"quorlan64"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(c.symbols);
+        CommandLine line;
+        ReadCommandLine(int(argv.size()), argv.data(), &line);
+        EXPECT_EQ(line.action, CommandLineAction::Window);
+        EXPECT_STREQ(line.symbols, c.symbols);
+        EXPECT_STREQ(line.file, c.file);
     }
 }
 
@@ -134,7 +164,8 @@ TEST_F(ProgramCommandLineTest, ARefusedLineEndsWithTwoAndTheUsageBeforeAnyWindow
         SCOPED_TRACE(c.fault);
         ResetGridProgram();
         EXPECT_EQ(Run(c.args), 2);
-        EXPECT_EQ(err, std::string(c.fault) + "Usage: quorlan64 [--help | --version] [FILE]\n");
+        EXPECT_EQ(err,
+                  std::string(c.fault) + "Usage: quorlan64 [--help | --version] [--symbols=FILE] [FILE]\n");
         EXPECT_EQ(out, "");
         EXPECT_EQ(GridMainWindow(), nullptr) << "no window was made";
     }
@@ -160,11 +191,13 @@ TEST_F(ProgramCommandLineTest, HelpAndVersionPrintTheirTextAndEndWithZero) {
         {{"quorlan64", "a", "b"},
          2,
          "",
-         "quorlan64: b: only one FILE can be given\nUsage: quorlan64 [--help | --version] [FILE]\n"},
+         "quorlan64: b: only one FILE can be given\nUsage: quorlan64 [--help | --version] [--symbols=FILE] "
+         "[FILE]\n"},
         {{"quorlan64", "--bogus"},
          2,
          "",
-         "quorlan64: --bogus: unknown option\nUsage: quorlan64 [--help | --version] [FILE]\n"},
+         "quorlan64: --bogus: unknown option\nUsage: quorlan64 [--help | --version] [--symbols=FILE] "
+         "[FILE]\n"},
         {{"quorlan64", "game.z64"}, -1, "", ""},
         {{"quorlan64"}, -1, "", ""},
     };
@@ -218,6 +251,43 @@ TEST_F(ProgramCommandLineTest, AFileThatCannotBeLoadedIsReportedAndTheWindowStar
     EXPECT_EQ(lastRow, "") << "no header line without an image";
     EXPECT_EQ(AppState.imageBase, nullptr);
     EXPECT_STREQ(AppState.loadFolder, "") << "only a loaded file names the dialog's folder";
+}
+
+TEST_F(ProgramCommandLineTest, ASymbolFileIsLoadedAtStartBeforeTheImage) {
+    const std::string path = dir.File("game.z64");
+    WriteFileBytes(path, StoredAs(Words({0x80371240, 0x0000000F, 0x80000400, 0x27BDFFE8}), "z64"));
+    const std::string symbols = dir.File("game.sym");
+    WriteFileBytes(symbols, "00000000 T header\nentry_word = 0x8;\n");
+    std::string title;
+    std::string rows[3];
+    SetPaintHook([&](Window* painted) {
+        title = WindowTitle(painted);
+        for (int k = 0; k < 3; ++k)
+            rows[k] = GridLineText(WindowGrid(painted), 2 + k);
+    });
+    EXPECT_EQ(Run({"--symbols=" + symbols, path}), 0) << err;
+    EXPECT_EQ(title, "Quorlan 64 - game.z64 [z64]") << "the title shows nothing new";
+    EXPECT_EQ(rows[0], "00000000  80371240  LB      R23,0x1240(R1)  header:");
+    EXPECT_EQ(rows[1], "00000004  0000000F  SYNC");
+    EXPECT_EQ(rows[2], "00000008  80000400  LB      R0,0x0400(R0)  entry_word:");
+    EXPECT_TRUE(MessageBoxes().empty());
+    EXPECT_TRUE(OpenFileCalls().empty()) << "no dialog";
+}
+
+TEST_F(ProgramCommandLineTest, ABadSymbolFileIsReportedAndTheImageStillLoads) {
+    const std::string path = dir.File("game.z64");
+    WriteFileBytes(path, StoredAs(Words({0x80371240, 0x0000000F, 0x80000400, 0x27BDFFE8}), "z64"));
+    const std::string symbols = dir.File("game.sym");
+    WriteFileBytes(symbols, "header = 0x0;\nheader\n");
+    std::string firstRow;
+    SetPaintHook([&](Window* painted) { firstRow = GridLineText(WindowGrid(painted), 2); });
+    EXPECT_EQ(Run({"--symbols=" + symbols, path}), 0) << err;
+    ASSERT_EQ(MessageBoxes().size(), 1u);
+    EXPECT_EQ(MessageBoxes()[0].text, symbols + ":2: expected '=' after the name");
+    EXPECT_EQ(MessageBoxes()[0].caption, "Load Symbols");
+    EXPECT_EQ(MessageBoxes()[0].owner, GridMainWindow());
+    EXPECT_EQ(firstRow, "00000000  80371240  LB      R23,0x1240(R1)") << "no name of the refused file";
+    EXPECT_EQ(AppState.names, nullptr);
 }
 
 } // namespace

@@ -31,6 +31,8 @@ const MenuRow kExpectedMenu[] = {
     { "&File",   nullptr,                  0,   0          },
     { "&File",   "Upload",                 102, MF_GRAYED  },
     { "&File",   "Download",               103, MF_GRAYED  },
+    // Added after the items above, before the separator and Exit.
+    { "&File",   "Load Symbols...",        105, 0          },
     { "&File",   nullptr,                  0,   0          },
     { "&File",   "Exit",                   104, 0          },
     { "&View",   "Memory\tCtrl+M",         201, 0          },
@@ -478,7 +480,7 @@ TEST_F(CommandsTest, UploadDownloadAndUnknownIdsAreIgnored) {
     InstallPatternedImage(0x800);
     Pump();
     AppState.topOffset = 0x102;
-    for (int command : {102, 103, 0, 100, 105, 200, 299, 300, 303, 400, 404, 2001, 0xFFFF}) {
+    for (int command : {102, 103, 0, 100, 106, 200, 299, 300, 303, 400, 404, 2001, 0xFFFF}) {
         SCOPED_TRACE(command);
         EXPECT_EQ(MainWindowProc(window, WM_COMMAND, static_cast<uintptr_t>(command), 0), 0);
         EXPECT_FALSE(State().invalid);

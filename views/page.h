@@ -20,6 +20,8 @@ enum class ProgramDecoder : uint8_t { PatternTable, WholeVr4300 };
 // How the Program view names the general registers: R and the number, or the ABI's names.
 enum class RegisterNames : uint8_t { Numbers, Abi };
 
+struct NameTable;
+
 // A value, handed to the painters and the decoder by const reference.
 struct Page {
     uint32_t viewMode = kViewProgram;
@@ -33,4 +35,7 @@ struct Page {
     ProgramDecoder decoder = ProgramDecoder::PatternTable;
     RegisterNames registerNames = RegisterNames::Numbers;
     bool pseudoInstructions = false;
+    // The names a symbol file gives addresses, shown on the Program rows they name; null: none. The
+    // table is immutable, so the painter threads' copies of the page share it.
+    const NameTable* names = nullptr;
 };

@@ -1,10 +1,12 @@
 // The Program view's rows: one instruction word a row, drawn as the overlay of its pattern texts.
+#include <cstdio>
 #include <cstring>
 
 #include "image/byte_order.h"
 #include "platform/call_failure.h"
 #include "platform/platform.h"
 #include "views/decoder.h"
+#include "views/names.h"
 #include "views/views.h"
 #include "views/whole_decoder.h"
 
@@ -28,7 +30,55 @@ int FormatShortRow(const Image& image, uint32_t address, uint32_t a, char* buffe
     return kRowWidth;
 }
 
+bool HasName(const NameTable& names, uint32_t address) {
+    size_t length = 0;
+    return FindName(names, address, &length) != nullptr;
+}
+
+// The addresses a row names: the target it prints (the one Follow Target follows) and its own. The
+// address a LUI and a later ADDIU, ORI, load or store form together is a third, which the row alone
+// cannot tell; it joins them here when the rows before it are read.
+bool HasRowName(const NameTable& names, uint32_t address, uint32_t f) {
+    uint32_t target = 0;
+    return HasName(names, address) || (PrintedTarget(address, f, &target) && HasName(names, target));
+}
+
+// The cells of the row's text up to its last visible character, in row (kTextCapacity bytes).
+int UsedCells(const ProgramReading& reading, uint32_t address, uint32_t f, char* row) {
+    int used = DecodeRowAs(reading, address, f, row);
+    while (used > 0 && row[used - 1] == ' ')
+        --used;
+    return used;
+}
+
+// Appends "  ", open, the name and close to text at *length, as much as fits in room cells.
+void AppendName(const char* name, size_t nameLength, const char* open, const char* close, int room,
+                char* text, int* length) {
+    char piece[kNameErrorCapacity];
+    const int n = snprintf(piece, sizeof piece, "  %s%.*s%s", open, int(nameLength), name, close);
+    const int fits = n < room - *length ? n : room - *length;
+    if (fits <= 0) return;
+    std::memcpy(text + *length, piece, size_t(fits));
+    *length += fits;
+    text[*length] = '\0';
+}
+
 } // namespace
+
+int FormatRowNames(const NameTable& names, uint32_t address, uint32_t f, int used, char* text) {
+    int length = 0;
+    text[0] = '\0';
+    const int room = kRowWidth - used;
+    if (room <= 0) return 0;
+    size_t nameLength = 0;
+    uint32_t target = 0;
+    if (PrintedTarget(address, f, &target))
+        if (const char* name = FindName(names, target, &nameLength))
+            AppendName(name, nameLength, "<", ">", room, text, &length);
+    if (const char* name = FindName(names, address, &nameLength))
+        AppendName(name, nameLength, "", ":", room, text, &length);
+    return length;
+}
 
 void PaintProgramRow(DeviceContext* dc, const Image& image, const Page& page, int32_t line, uint32_t a) {
     char buffer[kTextCapacity];
@@ -52,10 +102,18 @@ void PaintProgramReadRow(DeviceContext* dc, const Image& image, const Page& page
         DrawRowText(dc, x, y, buffer, FormatShortRow(image, address, a, buffer));
         return;
     }
-    ForEachRowTextAs(ReadingOf(page), address, InstructionWord(image, a), buffer,
+    const uint32_t f = InstructionWord(image, a);
+    ForEachRowTextAs(ReadingOf(page), address, f, buffer,
                      [dc, x, y](const char* text, int count) { DrawRowText(dc, x, y, text, count); });
+    if (page.names == nullptr) return;
+    // Only a row that has a name is drawn again, so that every other row is as the reading alone
+    // draws it.
+    if (!HasRowName(*page.names, address, f)) return;
+    const int used = UsedCells(ReadingOf(page), address, f, buffer);
+    const int length = FormatRowNames(*page.names, address, f, used, buffer);
+    if (length > 0) DrawRowText(dc, x + used * page.charWidth, y, buffer, length);
 }
 
 bool ReadsOtherwise(const Page& page) {
-    return !IsPatternTableReading(ReadingOf(page));
+    return !IsPatternTableReading(ReadingOf(page)) || page.names != nullptr;
 }

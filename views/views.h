@@ -22,11 +22,18 @@ void PaintMemoryRow(DeviceContext* dc, const Image& image, const Page& page, int
 void PaintProgramRow(DeviceContext* dc, const Image& image, const Page& page, int32_t line, uint32_t a);
 void PaintTextRow(DeviceContext* dc, const Image& image, const Page& page, int32_t line, uint32_t a);
 // The Program view's row for a page read otherwise than by the pattern table as it is: with the
-// whole VR4300's decoder, the ABI's names or pseudo-instructions (ReadsOtherwise). A page takes one
+// whole VR4300's decoder, the ABI's names or pseudo-instructions, or with a symbol file's names
+// (ReadsOtherwise). A page takes one
 // painter or the other for all its rows, so that the pattern table's rows are drawn as they always
 // were.
 void PaintProgramReadRow(DeviceContext* dc, const Image& image, const Page& page, int32_t line, uint32_t a);
 bool ReadsOtherwise(const Page& page);
+
+// The names a Program row of f at address shows after its instruction, whose row text is used
+// cells long: two blanks and "<name>" of the target it prints, then two blanks and "name:" of its
+// own address, cut to the row's kRowWidth cells, into text (kRowWidth + 1 bytes). Gives the cells
+// it takes: 0 for a row with no name, or no room left.
+int FormatRowNames(const NameTable& names, uint32_t address, uint32_t f, int used, char* text);
 
 struct ViewEntry {
     uint32_t mode;      // the id of the command that selects the view

@@ -389,6 +389,53 @@ TEST_F(ImageWorkTest, TheOpenFileDialogStartsInTheLastFilesFolderWithTheImageFil
         << "images whatever the case of their names, and no other file";
 }
 
+// A symbol file named on the command line, then File > Load Symbols... through Qt's own dialog with
+// the symbol filter first, and a file it refuses: the page is always the dump's with the same names.
+TEST_F(ImageWorkTest, SymbolFilesPutTheirNamesOnTheProgramPageAsTheDumpDoes) {
+    const std::string first = dir.File("first.sym");
+    WriteFileBytes(first, "start = 0x0; // rom:0x0\n00000008 T entry_word\n");
+    const std::string second = dir.File("second.map");
+    WriteFileBytes(second, "000159F4 T far_target\n");
+    const std::string bad = dir.File("bad.sym");
+    WriteFileBytes(bad, "far_target = 0x159F4;\nfar_target\n");
+    const std::string firstPage = Dump({"--symbols=" + first, sample});
+    const std::string secondPage = Dump({"--symbols=" + second, sample});
+    ASSERT_NE(firstPage, Dump({sample}));
+    ASSERT_NE(secondPage, firstPage);
+    QStringList filters;
+    BoxSeen refused;
+    const auto choose = [](const std::string& path, QStringList* seen, BoxSeen* box) {
+        WhenModal("QFileDialog", QStringLiteral("Load Symbols"), [=](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            if (seen != nullptr)
+                if (auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+                    for (int i = 0; i < types->count(); ++i)
+                        seen->append(types->itemText(i));
+            if (box != nullptr) CopyFromMessageBox(QStringLiteral("Load Symbols"), box);
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(QString::fromStdString(path));
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        Choose(ID_FILE_LOAD_SYMBOLS);
+    };
+    const int code = RunProgram({[&] {
+                                     EXPECT_EQ(Page(), firstPage);
+                                     choose(second, &filters, nullptr);
+                                 },
+                                 [&] {
+                                     EXPECT_EQ(Page(), secondPage);
+                                     choose(bad, nullptr, &refused);
+                                 },
+                                 [&] { EXPECT_EQ(Page(), secondPage) << "the names before stay"; }},
+                                {"--symbols=" + first, sample});
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(filters, (QStringList{QStringLiteral("Symbol files (*.txt *.sym *.map)"),
+                                    QStringLiteral("All Files (*.*)")}));
+    ASSERT_TRUE(refused.shown);
+    EXPECT_EQ(refused.copied, bad + ":2: expected '=' after the name");
+}
+
 // Qt's offscreen platform has no drag and drop of its own: the drop is sent to the frame as the
 // window system would deliver it (scripts/xvfb-test.sh drops a file through X for real).
 TEST_F(ImageWorkTest, DroppingFilesLoadsTheFirstAndAWebAddressIsNotTaken) {
@@ -473,7 +520,8 @@ TEST(WindowProcess, ARefusedCommandLineEndsWithTwoAndTheUsageLine) {
         const ProcessRun run = RunWindowProgram(c.args, QStringLiteral("offscreen"));
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_EQ(run.out, "");
-        EXPECT_NE(run.err.find(std::string(c.err) + "Usage: quorlan64 [--help | --version] [FILE]\n"),
+        EXPECT_NE(run.err.find(std::string(c.err) +
+                               "Usage: quorlan64 [--help | --version] [--symbols=FILE] [FILE]\n"),
                   std::string::npos)
             << run.err;
     }
@@ -483,7 +531,7 @@ TEST(WindowProcess, ARefusedCommandLineEndsWithTwoAndTheUsageLine) {
 // refused ends with 2 and the usage line, with Qt's options and their values left out of it, and a
 // line for the window ends with 1 and says why, not with Qt's abort.
 TEST(WindowProcess, WithNoDisplayTheLineIsReadFirstAndTheWindowEndsWithOne) {
-    const std::string usage = "Usage: quorlan64 [--help | --version] [FILE]\n";
+    const std::string usage = "Usage: quorlan64 [--help | --version] [--symbols=FILE] [FILE]\n";
     const std::string noDisplay = "quorlan64: no display (DISPLAY and WAYLAND_DISPLAY are not set); "
                                   "quorlan64-dump prints the pages without one\n";
     const std::string sample = std::string(Q64_SAMPLE_PATH);
@@ -547,7 +595,7 @@ TEST(WindowProcess, APlatformThatCannotStartEndsWithOne) {
 TEST(WindowProcess, HelpAndVersionNeedNoDisplay) {
     const ProcessRun help = RunWindowProgram({QStringLiteral("--help")}, QStringLiteral("xcb"));
     EXPECT_EQ(help.exitCode, 0) << help.err;
-    EXPECT_EQ(help.out.substr(0, 24), "Usage: quorlan64 [FILE]\n");
+    EXPECT_EQ(help.out.substr(0, 41), "Usage: quorlan64 [--symbols=FILE] [FILE]\n");
     EXPECT_EQ(help.err, "");
     const ProcessRun version =
         RunWindowProgram({QStringLiteral("x"), QStringLiteral("--version")}, QStringLiteral("xcb"));

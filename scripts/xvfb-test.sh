@@ -294,8 +294,8 @@ exit_program() {
     focus "$main"
     xdotool key --clearmodifiers alt+f
     sleep 0.3
-    # Upload and Download are grayed: Down goes from Load to Exit.
-    xdotool key Down Return
+    # Upload and Download are grayed: Down goes from Load to Load Symbols..., and Down again to Exit.
+    xdotool key Down Down Return
     local code=0
     for _ in $(seq 100); do
         kill -0 "$program_pid" 2> /dev/null || break

@@ -81,8 +81,6 @@ bool LoadAddressOf(const DumpOptions& options, const char* path, uint32_t* base)
     return false;
 }
 
-namespace {
-
 // --symbols's names, read once the image is loaded, whose load begins AppState afresh: a refused
 // file prints "FILE:LINE: reason" as it is.
 bool LoadSymbols(const DumpOptions& options) {
@@ -92,8 +90,6 @@ bool LoadSymbols(const DumpOptions& options) {
     ReportLine(error);
     return false;
 }
-
-} // namespace
 
 int DumpInfoOf(const DumpOptions& options, const char* path, const char* prefix) {
     if (!LoadDumpFile(options, path)) return 2;

@@ -20,6 +20,10 @@ int Finish(int exitCode);
 // an error naming path is reported.
 bool LoadAddressOf(const DumpOptions& options, const char* path, uint32_t* base);
 
+// --symbols's names, read once the image is loaded (a load begins AppState afresh); a refused file
+// is reported as "FILE:LINE: reason" and gives false. True without --symbols.
+bool LoadSymbols(const DumpOptions& options);
+
 // The per-file steps of DumpEachFile.
 int DumpInfoOf(const DumpOptions& options, const char* path, const char* prefix);
 int DumpHeaderOf(const DumpOptions& options, const char* path, const char* prefix);

@@ -22,7 +22,8 @@ const char kDumpUsageLines[] =
     "       quorlan64-dump --find=STRING [--ascii] [--view=VIEW] [--offset=HEX] [--byte-order=ORDER] FILE\n"
     "       quorlan64-dump --find-all=STRING [--ascii] [--count] [--byte-order=ORDER] FILE...\n"
     "       quorlan64-dump --refs=ADDR [--count|--json] [--base=HEX|entry] [--decoder=table|whole]\n"
-    "                      [--registers=numbers|abi] [--pseudo] [--byte-order=ORDER] FILE...\n"
+    "                      [--registers=numbers|abi] [--pseudo] [--symbols=FILE] [--byte-order=ORDER]\n"
+    "                      FILE...\n"
     "       quorlan64-dump --convert=z64|v64|n64 --output=OUT [--force] [--byte-order=ORDER] FILE\n"
     "       quorlan64-dump --help | --version\n"
     "Prints a Nintendo 64 cartridge image the way the Quorlan 64 window shows it; offsets are in\n"
@@ -113,7 +114,7 @@ constexpr OptionSpec kOptions[] = {
     { "--pseudo",     OptionId::Pseudo,    false, nullptr,                                     kInPage | kInRefs,              nullptr,
       "\tthe Program view reads the common pseudo-instructions: NOP, MOVE, B, BAL,\n"
       "\tBEQZ, BNEZ, LI, NEGU and NOT" },
-    { "--symbols",    OptionId::Symbols,   true,  "expected --symbols=FILE",                   kInPage,                        nullptr,
+    { "--symbols",    OptionId::Symbols,   true,  "expected --symbols=FILE",                   kInPage | kInRefs,              nullptr,
       "=FILE\tthe names a symbol file gives addresses (lines name = 0xADDRESS; or nm's\n"
       "\tADDRESS T name), shown on the Program rows whose target or own address they\n"
       "\tname: \"<name>\" after the instruction, \"name:\" for the row's own address" },
@@ -139,7 +140,8 @@ constexpr OptionSpec kOptions[] = {
       "=ADDR\tprint every Program row that refers to ADDR (a Program view address: the\n"
       "\toffset plus --base), one a line in image order, then two spaces and its kind:\n"
       "\tjump, call, branch (the target it prints) or pair (a LUI's upper half\n"
-      "\tcompleted by this row's immediate); exit 1: none" },
+      "\tcompleted by this row's immediate); exit 1: none. With --symbols ADDR may be\n"
+      "\ta name the file gives, and the rows show names as the pages do" },
     { "--count",      OptionId::Count,     false, nullptr,                                     kInFindAll | kInRefs,           "only with --find-all or --refs",
       "\twith --find-all or --refs: print only the number of matches or references" },
     { "--ascii",      OptionId::Ascii,     false, nullptr,                                     kInFind | kInFindAll,           "only with --find or --find-all",
@@ -365,8 +367,12 @@ bool ReadValue(const OptionSpec& entry, const char* arg, const char* value, Dump
         options->findText = value;
         break;
     case OptionId::Refs:
-        if (!ParseReferenceAddress(value, &options->refsTarget))
-            return Fail(error, capacity, arg, entry.valueHint);
+        // Not an address: a name, which --symbols must give once the file is read.
+        options->refsName = nullptr;
+        if (!ParseReferenceAddress(value, &options->refsTarget)) {
+            if (value[0] == '\0') return Fail(error, capacity, arg, entry.valueHint);
+            options->refsName = value;
+        }
         break;
     case OptionId::Count: options->count = true; break;
     case OptionId::Ascii: options->ascii = true; break;
@@ -435,6 +441,8 @@ bool CheckCombinations(const char* const* given, DumpOptions* options, unsigned*
          {OptionId::Base, OptionId::Decoder, OptionId::Registers, OptionId::Pseudo, OptionId::Symbols})
         if (given[size_t(programOnly)] != nullptr && options->viewMode != kViewProgram)
             return Fail(error, capacity, SpecOf(programOnly).name, "only with the Program view");
+    if (options->mode == DumpMode::Refs && options->refsName != nullptr && options->symbolsPath == nullptr)
+        return Fail(error, capacity, given[size_t(OptionId::Refs)], SpecOf(OptionId::Refs).valueHint);
     if (options->mode == DumpMode::Refs && options->count && options->json)
         return Fail(error, capacity, "--json", "cannot be used with --count");
     if (options->mode == DumpMode::Convert && options->outputPath == nullptr)

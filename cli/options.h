@@ -20,6 +20,7 @@ struct DumpOptions {
     bool ascii = false;
     const char* findText = nullptr; // --find's or --find-all's
     uint32_t refsTarget = 0;        // --refs's address
+    const char* refsName = nullptr; // or the name from --symbols it gave instead
     bool count = false;
     bool json = false;
     ByteOrder byteOrder = ByteOrder::V64; // as the window reads every file

@@ -13,6 +13,7 @@
 #include "image/image_guard.h"
 #include "platform/call_failure.h"
 #include "search/references.h"
+#include "views/names.h"
 #include "views/views.h"
 
 namespace {
@@ -84,16 +85,33 @@ void PutReferenceLine(const char* prefix, const char* row, int length, Reference
 
 } // namespace
 
+namespace {
+
+// The address --refs names: its digits, or the name's address in --symbols's file.
+bool NamedTarget(const DumpOptions& options, uint32_t* target) {
+    if (options.refsName == nullptr) return true;
+    if (AppState.names != nullptr && FindNamedAddress(*AppState.names, options.refsName, target)) return true;
+    char what[32 + 4096];
+    snprintf(what, sizeof what, "--refs=%s", options.refsName);
+    char reason[64 + 4096];
+    snprintf(reason, sizeof reason, "no such name in %s", options.symbolsPath);
+    ReportError(what, reason);
+    return false;
+}
+
+} // namespace
+
 int DumpReferencesOf(const DumpOptions& options, const char* path, const char* prefix) {
     if (!LoadDumpFile(options, path)) return 2;
     uint32_t base = 0;
-    if (!LoadAddressOf(options, path, &base)) {
+    uint32_t target = options.refsTarget;
+    if (!LoadSymbols(options) || !LoadAddressOf(options, path, &base) || !NamedTarget(options, &target)) {
         ReleaseImage();
         return 2;
     }
     AppState.loadAddress = base;
     static ReferenceBatch batch;
-    batch.target = options.refsTarget;
+    batch.target = target;
     batch.from = 0;
     batch.paint = !options.count && !options.json;
     batch.page = AppPage();

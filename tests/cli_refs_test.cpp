@@ -139,6 +139,37 @@ TEST_F(DumpRefs, NothingReferringExitsWith1) {
     EXPECT_EQ(run.out, "0\n");
 }
 
+// With --symbols, ADDR may be a name the file gives (case-sensitive), and the listed rows carry the
+// names as --view=program prints them; a name the file does not give, or a name without --symbols,
+// is refused with exit 2.
+TEST_F(DumpRefs, ANameFromTheSymbolFileStandsForItsAddress) {
+    const std::string symbols = dir.File("names.txt");
+    WriteFileBytes(symbols, "helper = 0x80001234; // rom:0x2234\nstart = 0x80000008;\n");
+    const std::vector<RefsCase> cases = {
+        {{"--refs=helper", "--symbols=" + symbols, "--base=80000000"},
+         "80000004  25091234  ADDIU   R9,R8,0x1234  pair\n" // a pair's address shows no name yet
+         "80000008  0C00048D  JAL     0x80001234  <helper>  start:  call\n"
+         "80000010  10000488  BEQ     R0,R0,0x80001234  <helper>  branch\n"},
+        {{"--refs=helper", "--symbols=" + symbols, "--base=80000000", "--count"}, "3\n"},
+        {{"--refs=80001234", "--symbols=" + symbols, "--base=80000000", "--count"}, "3\n"},
+    };
+    for (const RefsCase& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.push_back(image);
+        SCOPED_TRACE(args[0] + " " + args.back());
+        const DumpRun run = RunDump(args);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, c.out);
+    }
+    const DumpRun unknown = RunDump({"--refs=Helper", "--symbols=" + symbols, image});
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_EQ(unknown.err, "quorlan64-dump: --refs=Helper: no such name in " + symbols + "\n");
+    const DumpRun bare = RunDump({"--refs=helper", image});
+    EXPECT_EQ(bare.exitCode, 2);
+    EXPECT_EQ(bare.err,
+              "quorlan64-dump: --refs=helper: expected --refs=ADDR (up to 8 hex digits, 0x allowed)\n");
+}
+
 TEST_F(DumpRefs, RefusesABadAddressWithExitCode2) {
     for (const char* address : {"", "0x", "zz", "12 34", "123456789", "0x123456789", "-1", "0x-1"}) {
         SCOPED_TRACE(address);

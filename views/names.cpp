@@ -225,3 +225,14 @@ const char* FindName(const NameTable& table, uint32_t address, size_t* length) {
     *length = at->length;
     return table.text.data() + at->first;
 }
+
+bool FindNamedAddress(const NameTable& table, const char* name, uint32_t* address) {
+    const size_t length = strlen(name);
+    for (const NameEntry& entry : table.entries) {
+        if (entry.length == length && table.text.compare(entry.first, length, name) == 0) {
+            *address = entry.address;
+            return true;
+        }
+    }
+    return false;
+}

@@ -38,3 +38,7 @@ bool ReadNameTable(const char* path, NameTable* table, char* error, size_t capac
 
 // The name of address in table, its length in *length; null when it has none.
 const char* FindName(const NameTable& table, uint32_t address, size_t* length);
+
+// The address the table gives name (the lowest, when the file gave the name to several); false
+// when it has no such name. Names are case-sensitive.
+bool FindNamedAddress(const NameTable& table, const char* name, uint32_t* address);

@@ -110,22 +110,30 @@ bool LoadImageFile(const char* path, const char* fileTitle, char* reason, size_t
     return true;
 }
 
+OpenFileName OpenDialogSettings(Window* window, const char* title, const char* filter, char* path,
+                                size_t pathSize, char* fileTitle, size_t fileTitleSize) {
+    OpenFileName settings;
+    settings.owner = window;
+    settings.filter = filter;
+    settings.filterIndex = 1;
+    settings.file = path;
+    settings.maxFile = uint32_t(pathSize);
+    settings.fileTitle = fileTitle;
+    settings.maxFileTitle = uint32_t(fileTitleSize);
+    settings.initialDir = AppState.loadFolder[0] != '\0' ? AppState.loadFolder : nullptr;
+    settings.title = title;
+    settings.flags = OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
+    return settings;
+}
+
 void OpenImage(Window* window) {
     // Any path the system can open fits, and any name of a file: a longer one is refused by the
     // dialog, and that refusal is reported rather than taken for Cancel.
     char path[PATH_MAX] = {};
     char title[sizeof AppState.fileTitle] = {};
-    OpenFileName settings;
-    settings.owner = window;
-    settings.filter = "N64 images\0*.v64;*.z64;*.n64;*.rom;*.bin\0All Files\0*.*\0\0";
-    settings.filterIndex = 1;
-    settings.file = path;
-    settings.maxFile = sizeof path;
-    settings.fileTitle = title;
-    settings.maxFileTitle = sizeof title;
-    settings.initialDir = AppState.loadFolder[0] != '\0' ? AppState.loadFolder : nullptr;
-    settings.title = "Load Doctor V64 File";
-    settings.flags = OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
+    OpenFileName settings = OpenDialogSettings(
+        window, "Load Doctor V64 File", "N64 images\0*.v64;*.z64;*.n64;*.rom;*.bin\0All Files\0*.*\0\0", path,
+        sizeof path, title, sizeof title);
     if (GetOpenFileNameA(&settings) == 0) {
         if (CommDlgExtendedError() == FNERR_BUFFERTOOSMALL)
             ReportLoadFailure(window, title, "", strerror(ENAMETOOLONG));

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/handles.h"
+#include "platform/platform.h"
 
 // Images must stay below 2^31 bytes: the page arithmetic is signed 32-bit.
 constexpr uint64_t kMaxImageSize = 0x7FFFFFFFu;
@@ -17,6 +18,11 @@ constexpr uint64_t kMaxImageSize = 0x7FFFFFFFu;
 // "is a directory", "is not a regular file", "is empty" or "is 2 GiB or larger (the limit is 2147483647
 // bytes)".
 bool LoadImageFile(const char* path, const char* fileTitle, char* reason, size_t reasonSize);
+
+// The settings of an open-file dialog of the window's: titled title, its first filter chosen, starting
+// in loadFolder, for an existing file, into path and fileTitle.
+OpenFileName OpenDialogSettings(Window* window, const char* title, const char* filter, char* path,
+                                size_t pathSize, char* fileTitle, size_t fileTitleSize);
 
 // The Load command: the open-file dialog, starting in loadFolder and offering the usual names of
 // images before all files, then OpenImageFile; a choice whose path or name the dialog cannot hand

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/app_state.h"
+#include "app/image_file.h"
 #include "platform/call_failure.h"
 #include "platform/common/named_reason.h"
 #include "platform/platform.h"
@@ -36,17 +37,9 @@ bool LoadSymbolFile(const char* path, char* error, size_t capacity) {
 void OpenSymbols(Window* window) {
     char path[PATH_MAX] = {};
     char title[256] = {};
-    OpenFileName settings;
-    settings.owner = window;
-    settings.filter = "Symbol files\0*.txt;*.sym;*.map\0All Files\0*.*\0\0";
-    settings.filterIndex = 1;
-    settings.file = path;
-    settings.maxFile = sizeof path;
-    settings.fileTitle = title;
-    settings.maxFileTitle = sizeof title;
-    settings.initialDir = AppState.loadFolder[0] != '\0' ? AppState.loadFolder : nullptr;
-    settings.title = kSymbolsTitle;
-    settings.flags = OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
+    OpenFileName settings =
+        OpenDialogSettings(window, kSymbolsTitle, "Symbol files\0*.txt;*.sym;*.map\0All Files\0*.*\0\0", path,
+                           sizeof path, title, sizeof title);
     if (GetOpenFileNameA(&settings) == 0) {
         if (CommDlgExtendedError() == FNERR_BUFFERTOOSMALL) {
             char message[512];

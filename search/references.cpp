@@ -11,17 +11,6 @@
 
 namespace {
 
-consteval const PatternRow& HighHalfRow() {
-    for (const PatternRow& row : kPatternRows)
-        if (row.immediate == kHighHalf) return row;
-    return kPatternRows[0];
-}
-
-// Only LUI's rows give an upper half (the table's build checks there is one), so a word that cannot
-// match its row opens no window and is not decoded.
-constexpr uint32_t kHighHalfMask = GroupMask(HighHalfRow().group);
-constexpr uint32_t kHighHalfValue = HighHalfRow().value;
-
 // The scan's state between rows: the windows open, and the upper halves worth a window.
 struct Scan {
     uint32_t target;

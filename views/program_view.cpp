@@ -39,7 +39,8 @@ bool HasName(const NameTable& names, uint32_t address) {
 // The address a row refers to: the target it prints (the one Follow Target follows) or, for a row
 // that completes a LUI's upper half, the address the two form.
 bool ReferredAddress(const Image& image, const Page& page, uint32_t a, uint32_t f, uint32_t* referred) {
-    return PrintedTarget(a + page.loadAddress, f, referred) || RowPairAddress(image, page.loadAddress, a, referred);
+    return PrintedTarget(a + page.loadAddress, f, referred) ||
+           RowPairAddress(image, page.loadAddress, a, referred);
 }
 
 // The cells of the row's text up to its last visible character, in row (kTextCapacity bytes).

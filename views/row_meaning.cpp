@@ -74,12 +74,25 @@ bool RowPairAddress(const Image& image, uint32_t loadAddress, uint32_t a, uint32
     if (!HasInstructionWord(image, a)) return false;
     const WordMeaning row = MeaningOfWord(a + loadAddress, InstructionWord(image, a));
     if (!row.lowHalf || row.base == 0) return false;
-    // A window open at the row was opened at most kPairWindowRows rows before it, and what came
-    // before that window's LUI cannot end it.
-    PairWindows w;
+    // Only the nearest LUI of the row's base within the window's reach can pair with it: a later
+    // LUI of that register would have ended its window. The rows before it cannot end the window.
     const uint32_t back = 4 * kPairWindowRows;
-    for (uint32_t b = a >= back ? a - back : a % 4; b < a; b += 4)
-        PassRow(&w, b, MeaningOfWord(b + loadAddress, InstructionWord(image, b)), true);
+    const uint32_t first = a >= back ? a - back : a % 4;
+    uint32_t lui = a;
+    for (uint32_t b = a; b > first;) {
+        b -= 4;
+        const uint32_t f = InstructionWord(image, b);
+        if ((f & kHighHalfMask) != kHighHalfValue || OperandValue(Operand::Rt, 0, f) != row.base) continue;
+        const WordMeaning m = MeaningOfWord(b + loadAddress, f);
+        if (m.highHalf && m.upper == row.base) {
+            lui = b;
+            break;
+        }
+    }
+    if (lui == a) return false;
+    PairWindows w;
+    for (uint32_t b = lui; b < a; b += 4)
+        PassRow(&w, b, MeaningOfWord(b + loadAddress, InstructionWord(image, b)), b == lui);
     uint32_t hi = 0;
     return PairedAddress(w, row, address, &hi);
 }

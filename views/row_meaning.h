@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "image/image.h"
+#include "views/pattern_table.h"
 
 enum class ReferenceKind : uint8_t { Jump, Call, Branch, Pair };
 
@@ -26,6 +27,19 @@ struct WordMeaning {
 
 // The meaning of f at address (its offset plus the load address).
 WordMeaning MeaningOfWord(uint32_t address, uint32_t f);
+
+namespace row_meaning_detail {
+consteval const PatternRow& HighHalfRow() {
+    for (const PatternRow& row : kPatternRows)
+        if (row.immediate == kHighHalf) return row;
+    return kPatternRows[0];
+}
+} // namespace row_meaning_detail
+
+// Only LUI's rows give an upper half (the table's build checks there is one), so a word that does not
+// match its row opens no window and need not be decoded.
+constexpr uint32_t kHighHalfMask = GroupMask(row_meaning_detail::HighHalfRow().group);
+constexpr uint32_t kHighHalfValue = row_meaning_detail::HighHalfRow().value;
 
 // The rows a window of a LUI may reach past it.
 constexpr uint32_t kPairWindowRows = 32;

@@ -27,6 +27,9 @@ constexpr int ID_VIEW_DECODER_WHOLE = 215;
 constexpr int ID_VIEW_REGISTERS_NUMBERS = 216;
 constexpr int ID_VIEW_REGISTERS_ABI = 217;
 constexpr int ID_VIEW_PSEUDO_INSTRUCTIONS = 218;
+// Who refers to the page's address, and the names of a symbol file: after the items above.
+constexpr int ID_VIEW_REFERENCES = 219;
+constexpr int ID_VIEW_GO_TO_NAME = 220;
 constexpr int ID_SEARCH_SEARCH = 301;
 constexpr int ID_SEARCH_NEXT = 302;
 constexpr int ID_ABOUT_FILE_INFO = 401;
@@ -41,3 +44,8 @@ constexpr int IDC_LOAD_ADDRESS_NOTE = 2003;
 constexpr int IDC_STRING = 3001;
 constexpr int IDC_HEXA = 3002;
 constexpr int IDC_ASCII = 3003;
+// The References and Go to Name dialogs, opened from the View menu but numbered apart from its
+// first dialog's.
+constexpr int IDC_REFERENCE_LIST = 4001;
+constexpr int IDC_NAME_FILTER = 4002;
+constexpr int IDC_NAME_LIST = 4003;

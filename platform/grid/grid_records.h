@@ -38,6 +38,9 @@ struct GridOpenFileCall {
     uint32_t flags = 0;
     bool hadInitialDir = false;
     std::string initialDir;
+    // A save dialog's: the name proposed in `file`, and the default extension.
+    std::string initialFile;
+    std::string defaultExtension;
 };
 
 // The user's part in a modal dialog, called once the dialog procedure has had WM_INITDIALOG; null:
@@ -53,6 +56,6 @@ struct GridDialogRecord {
     bool forced = false; // closed by the grid: the procedure ended it neither on a script nor on Esc
 };
 
-// The notifications a control sends its dialog in the high word of WM_COMMAND.
-constexpr uint32_t EN_CHANGE = 0x0300;
+// The notification a button sends its dialog in the high word of WM_COMMAND (EN_CHANGE and the list
+// box's are in platform.h).
 constexpr uint32_t BN_CLICKED = 0x0000;

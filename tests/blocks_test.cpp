@@ -61,11 +61,6 @@ std::vector<BlockCode> Text(const char* text) {
     return codes;
 }
 
-std::vector<BlockCode> operator+(std::vector<BlockCode> a, const std::vector<BlockCode>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 // 4096 literals, so that a back-reference can reach its farthest.
 std::vector<BlockCode> FourKiB() {
     std::vector<BlockCode> codes;

@@ -11,8 +11,11 @@ int DumpPage(const DumpOptions& options);
 int DumpAll(const DumpOptions& options);
 int DumpFind(const DumpOptions& options);
 int DumpConvert(const DumpOptions& options);
-// --info, --header, --find-all and --refs, on every FILE given: 2 when any of them failed, otherwise
-// 0 when any had a result (for --find-all, a match; for --refs, a reference) and 1 when none had.
+int DumpExtract(const DumpOptions& options);
+int DumpFixChecksum(const DumpOptions& options);
+// --info, --header, --find-all, --refs and --scan, on every FILE given: 2 when any of them failed,
+// otherwise 0 when any had a result (for --find-all, a match; for --refs, a reference; for --scan, a
+// block) and 1 when none had.
 int DumpEachFile(const DumpOptions& options);
 // Prints a text of the program's own (the usage, the version).
 int DumpText(const char* text);

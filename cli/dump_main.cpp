@@ -15,9 +15,12 @@ int DumpMain(int argc, const char* const* argv) {
     case DumpMode::Info:
     case DumpMode::Header:
     case DumpMode::FindAll:
-    case DumpMode::Refs: return DumpEachFile(options);
+    case DumpMode::Refs:
+    case DumpMode::Scan: return DumpEachFile(options);
     case DumpMode::Find: return DumpFind(options);
     case DumpMode::Convert: return DumpConvert(options);
+    case DumpMode::Extract: return DumpExtract(options);
+    case DumpMode::FixChecksum: return DumpFixChecksum(options);
     case DumpMode::Page: return options.all ? DumpAll(options) : DumpPage(options);
     }
     return 2;

@@ -105,6 +105,7 @@ int DumpEachFile(const DumpOptions& options) {
     if (options.mode == DumpMode::Info) each = DumpInfoOf;
     if (options.mode == DumpMode::Header) each = DumpHeaderOf;
     if (options.mode == DumpMode::Refs) each = DumpReferencesOf;
+    if (options.mode == DumpMode::Scan) each = DumpBlocksOf;
     bool failed = false;
     bool anyResult = false;
     char prefix[4096 + 2];

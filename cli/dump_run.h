@@ -29,3 +29,4 @@ int DumpInfoOf(const DumpOptions& options, const char* path, const char* prefix)
 int DumpHeaderOf(const DumpOptions& options, const char* path, const char* prefix);
 int DumpMatchesOf(const DumpOptions& options, const char* path, const char* prefix);
 int DumpReferencesOf(const DumpOptions& options, const char* path, const char* prefix);
+int DumpBlocksOf(const DumpOptions& options, const char* path, const char* prefix);

@@ -25,6 +25,10 @@ const char kDumpUsageLines[] =
     "                      [--registers=numbers|abi] [--pseudo] [--symbols=FILE] [--byte-order=ORDER]\n"
     "                      FILE...\n"
     "       quorlan64-dump --convert=z64|v64|n64 --output=OUT [--force] [--byte-order=ORDER] FILE\n"
+    "       quorlan64-dump --scan [--json] [--byte-order=ORDER] FILE...\n"
+    "       quorlan64-dump --extract=OFFSET --output=OUT [--force] [--byte-order=ORDER] FILE\n"
+    "       quorlan64-dump --fix-checksum [--convert=z64|v64|n64] --output=OUT [--force]\n"
+    "                      [--byte-order=ORDER] FILE\n"
     "       quorlan64-dump --help | --version\n"
     "Prints a Nintendo 64 cartridge image the way the Quorlan 64 window shows it; offsets are in\n"
     "the console's byte order. The image is only read.\n"
@@ -33,8 +37,8 @@ const char kDumpUsageLines[] =
 const char kDumpUsageNotes[] =
     "With several FILEs, each line printed starts with the file's name and a colon (not with --json).\n"
     "Names and option values print every byte outside 0x20-0x7E as '.' (in JSON, as an escape).\n"
-    "Exit status: 0 done, 1 no match for --find or --find-all or no reference for --refs, 2 an error\n"
-    "(a line on standard error).\n";
+    "Exit status: 0 done, 1 no match for --find or --find-all, no reference for --refs or no block\n"
+    "for --scan, 2 an error (a line on standard error).\n";
 
 // Which invocation each option belongs to.
 constexpr unsigned kInPage = 1;
@@ -44,8 +48,14 @@ constexpr unsigned kInFindAll = 8;
 constexpr unsigned kInHeader = 16;
 constexpr unsigned kInConvert = 32;
 constexpr unsigned kInRefs = 64;
-constexpr unsigned kInEvery = kInPage | kInInfo | kInFind | kInFindAll | kInHeader | kInConvert | kInRefs;
-constexpr unsigned kManyFiles = kInInfo | kInFindAll | kInHeader | kInRefs;
+constexpr unsigned kInScan = 128;
+constexpr unsigned kInExtract = 256;
+constexpr unsigned kInFixChecksum = 512;
+constexpr unsigned kInEvery = kInPage | kInInfo | kInFind | kInFindAll | kInHeader | kInConvert | kInRefs |
+                              kInScan | kInExtract | kInFixChecksum;
+constexpr unsigned kManyFiles = kInInfo | kInFindAll | kInHeader | kInRefs | kInScan;
+// The invocations that write a file.
+constexpr unsigned kWritesFile = kInConvert | kInExtract | kInFixChecksum;
 
 enum class OptionId {
     View,
@@ -67,6 +77,9 @@ enum class OptionId {
     Count,
     Ascii,
     Convert,
+    Scan,
+    Extract,
+    FixChecksum,
     Output,
     Force,
     Help,
@@ -126,10 +139,12 @@ constexpr OptionSpec kOptions[] = {
       "\tprint the File Info text: the file's name and four cartridge header fields" },
     { "--header",     OptionId::Header,    false, nullptr,                                     kInHeader,                      nullptr,
       "\tprint every field of the 64-byte header, the boot code and the checksums" },
-    { "--json",       OptionId::Json,      false, nullptr,                                     kInHeader | kInRefs,            "only with --header or --refs",
+    { "--json",       OptionId::Json,      false, nullptr,                                     kInHeader | kInRefs | kInScan,  "only with --header, --refs or --scan",
       "\twith --header: the same as one JSON object; with several FILEs one a line\n"
       "\t(JSON Lines), each naming its file in a \"file\" field; with --refs: one\n"
-      "\tobject a reference, its offset, address, kind, target and hi as 8-digit hex" },
+      "\tobject a reference, its offset, address, kind, target and hi as 8-digit hex;\n"
+      "\twith --scan: one object a block, its offset (8-digit hex), kind, packed and\n"
+      "\tunpacked (numbers), and file with several FILEs" },
     { "--find",       OptionId::Find,      true,  "expected --find=STRING",                    kInFind,                        nullptr,
       "=STRING\tprint the first match from two bytes past the page at --offset; exit 1: none" },
     { "--find-all",   OptionId::FindAll,   true,  "expected --find-all=STRING",                kInFindAll,                     nullptr,
@@ -146,13 +161,25 @@ constexpr OptionSpec kOptions[] = {
       "\twith --find-all or --refs: print only the number of matches or references" },
     { "--ascii",      OptionId::Ascii,     false, nullptr,                                     kInFind | kInFindAll,           "only with --find or --find-all",
       "\tsearch for STRING's own characters instead of the hex bytes it spells" },
-    { "--convert",    OptionId::Convert,   true,  "expected z64, v64 or n64",                  kInConvert,                     nullptr,
-      "=ORDER\twrite a copy of FILE stored in byte order ORDER to OUT" },
-    { "--output",     OptionId::Output,    true,  "expected --output=FILE",                    kInConvert,                     "only with --convert",
-      "=OUT\tthe file --convert writes; it must not exist yet. The copy is written beside\n"
-      "\tit as .OUT.incomplete-XXXXXX and renamed to OUT only when whole" },
-    { "--force",      OptionId::Force,     false, nullptr,                                     kInConvert,                     "only with --convert",
-      "\twith --convert: replace OUT if it exists (never FILE itself, nor a copy of it)" },
+    { "--convert",    OptionId::Convert,   true,  "expected z64, v64 or n64",                  kInConvert | kInFixChecksum,    nullptr,
+      "=ORDER\twrite a copy of FILE stored in byte order ORDER to OUT (with\n"
+      "\t--fix-checksum: the order of the fixed copy)" },
+    { "--scan",       OptionId::Scan,      false, nullptr,                                     kInScan,                        nullptr,
+      "\tprint every valid MIO0, Yay0 and Yaz0 block, in offset order, one a line: its\n"
+      "\toffset, kind, packed and unpacked size; exit 1: none" },
+    { "--extract",    OptionId::Extract,   true,  "expected --extract=OFFSET (up to 8 hex digits, 0x allowed)",
+                                                                                               kInExtract,                     nullptr,
+      "=OFFSET\twrite the unpacked bytes of the block at OFFSET to OUT" },
+    { "--fix-checksum", OptionId::FixChecksum, false, nullptr,                                 kInFixChecksum,                 nullptr,
+      "\twrite a copy of FILE to OUT whose CRC1 and CRC2 are the ones its boot code\n"
+      "\tcomputes, nothing else changed, in FILE's byte order or --convert's" },
+    { "--output",     OptionId::Output,    true,  "expected --output=FILE",                    kWritesFile,                    "only with --convert, --extract or --fix-checksum",
+      "=OUT\tthe file --convert, --extract or --fix-checksum writes; it must not exist\n"
+      "\tyet. The copy is written beside it as .OUT.incomplete-XXXXXX and renamed to\n"
+      "\tOUT only when whole" },
+    { "--force",      OptionId::Force,     false, nullptr,                                     kWritesFile,                    "only with --convert, --extract or --fix-checksum",
+      "\twith --convert, --extract or --fix-checksum: replace OUT if it exists (never\n"
+      "\tFILE itself, nor a copy of it)" },
     { "--help",       OptionId::Help,      false, nullptr,                                     0,                              nullptr,
       "\tprint this text" },
     { "--version",    OptionId::Version,   false, nullptr,                                     0,                              nullptr,
@@ -209,9 +236,15 @@ struct ModeOption {
     unsigned usedIn;
 };
 constexpr ModeOption kModeOptions[] = {
-    {OptionId::Info, DumpMode::Info, kInInfo},          {OptionId::Find, DumpMode::Find, kInFind},
-    {OptionId::FindAll, DumpMode::FindAll, kInFindAll}, {OptionId::Header, DumpMode::Header, kInHeader},
-    {OptionId::Convert, DumpMode::Convert, kInConvert}, {OptionId::Refs, DumpMode::Refs, kInRefs},
+    {OptionId::Info, DumpMode::Info, kInInfo},
+    {OptionId::Find, DumpMode::Find, kInFind},
+    {OptionId::FindAll, DumpMode::FindAll, kInFindAll},
+    {OptionId::Header, DumpMode::Header, kInHeader},
+    {OptionId::Convert, DumpMode::Convert, kInConvert},
+    {OptionId::Refs, DumpMode::Refs, kInRefs},
+    {OptionId::Scan, DumpMode::Scan, kInScan},
+    {OptionId::Extract, DumpMode::Extract, kInExtract},
+    {OptionId::FixChecksum, DumpMode::FixChecksum, kInFixChecksum},
 };
 
 const OptionSpec* FindOption(const char* arg, size_t nameLength) {
@@ -379,6 +412,13 @@ bool ReadValue(const OptionSpec& entry, const char* arg, const char* value, Dump
     case OptionId::Convert:
         if (!ReadByteOrder(value, &options->convertTo, nullptr))
             return Fail(error, capacity, arg, entry.valueHint);
+        options->convertGiven = true;
+        break;
+    case OptionId::Scan:
+    case OptionId::FixChecksum: break;
+    case OptionId::Extract:
+        if (!ParseReferenceAddress(value, &options->extractOffset))
+            return Fail(error, capacity, arg, entry.valueHint);
         break;
     case OptionId::Output:
         if (value[0] == '\0') return Fail(error, capacity, arg, entry.valueHint);
@@ -418,6 +458,8 @@ bool CheckCombinations(const char* const* given, DumpOptions* options, unsigned*
     const char* modeName = nullptr;
     for (const ModeOption& m : kModeOptions) {
         if (given[size_t(m.id)] == nullptr) continue;
+        // Beside --fix-checksum, --convert only names the copy's order.
+        if (m.id == OptionId::Convert && given[size_t(OptionId::FixChecksum)] != nullptr) continue;
         if (modeName != nullptr) {
             char reason[64];
             snprintf(reason, sizeof reason, "cannot be used with %s", modeName);
@@ -447,6 +489,10 @@ bool CheckCombinations(const char* const* given, DumpOptions* options, unsigned*
         return Fail(error, capacity, "--json", "cannot be used with --count");
     if (options->mode == DumpMode::Convert && options->outputPath == nullptr)
         return Fail(error, capacity, "--convert", "needs --output=FILE");
+    if (options->mode == DumpMode::Extract && options->outputPath == nullptr)
+        return Fail(error, capacity, "--extract", "needs --output=FILE");
+    if (options->mode == DumpMode::FixChecksum && options->outputPath == nullptr)
+        return Fail(error, capacity, "--fix-checksum", "needs --output=FILE");
     if (options->mode == DumpMode::Find &&
         !CheckFindPattern(*options, given[size_t(OptionId::Find)], error, capacity))
         return false;

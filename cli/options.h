@@ -9,7 +9,20 @@
 #include "app/app_state.h"
 #include "image/byte_order.h"
 
-enum class DumpMode { Page, Info, Find, FindAll, Header, Refs, Convert, Help, Version };
+enum class DumpMode {
+    Page,
+    Info,
+    Find,
+    FindAll,
+    Header,
+    Refs,
+    Convert,
+    Scan,
+    Extract,
+    FixChecksum,
+    Help,
+    Version
+};
 
 struct DumpOptions {
     DumpMode mode = DumpMode::Page;
@@ -26,6 +39,8 @@ struct DumpOptions {
     ByteOrder byteOrder = ByteOrder::V64; // as the window reads every file
     bool detectByteOrder = false;         // --byte-order=auto: each file's first word names it
     ByteOrder convertTo = ByteOrder::V64;
+    bool convertGiven = false;  // --convert beside --fix-checksum: the copy's order
+    uint32_t extractOffset = 0; // --extract's offset
     const char* outputPath = nullptr;
     bool force = false;
     bool baseFromEntry = false;
@@ -35,7 +50,8 @@ struct DumpOptions {
     RegisterNames registerNames = RegisterNames::Numbers;
     bool pseudoInstructions = false;
     const char* symbolsPath = nullptr; // --symbols's FILE: the names the Program view shows
-    // The FILE operands in the order given; several only for --info, --header, --find-all and --refs.
+    // The FILE operands in the order given; several only for --info, --header, --find-all, --refs and
+    // --scan.
     std::vector<const char*> files;
     int fileCount = 0;
     const char* file = nullptr; // the first of them

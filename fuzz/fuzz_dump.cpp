@@ -373,6 +373,9 @@ void CheckOutput(const Run& run, const std::vector<std::string>& arguments, cons
     case DumpMode::Header:
     case DumpMode::Refs:
     case DumpMode::Convert:
+    case DumpMode::Scan:
+    case DumpMode::Extract:
+    case DumpMode::FixChecksum:
         // Not modelled here; the command line's tests check them against files they build.
         Check(printed.exitCode >= 0 && printed.exitCode <= 2);
         return;
@@ -410,6 +413,9 @@ void CheckOutput(const Run& run, const std::vector<std::string>& arguments, cons
     case DumpMode::Header:
     case DumpMode::Refs:
     case DumpMode::Convert:
+    case DumpMode::Scan:
+    case DumpMode::Extract:
+    case DumpMode::FixChecksum:
     case DumpMode::Help:
     case DumpMode::Version: break;
     }

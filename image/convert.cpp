@@ -383,3 +383,40 @@ bool ConvertImage(const char* inputPath, ByteOrder sourceOrder, const char* outp
     Fail(reason, capacity, outputPath, committed == EEXIST ? "already exists" : strerror(committed));
     return false;
 }
+
+void PutStoredBytesInOrder(uint8_t* bytes, size_t count, ByteOrder from, ByteOrder to) {
+    PutInTargetOrder(bytes, count, from, to);
+}
+
+bool WriteFileFromImage(const char* inputPath, const char* outputPath, const uint8_t* bytes, size_t count,
+                        bool force, char* reason, size_t capacity) {
+    if (reason != nullptr && capacity > 0) reason[0] = '\0';
+    struct stat input;
+    const int in = OpenInput(inputPath, &input, reason, capacity);
+    if (in < 0) return false;
+    Destination to;
+    const bool checked = CheckOutput(outputPath, in, input, force, &to, reason, capacity);
+    close(in);
+    if (!checked) return false;
+    StagedFile staged;
+    const int error = CreateStagedFile(&staged, to.path, to.exists ? to.status.st_mode & 0777 : 0644);
+    if (error != 0) {
+        Fail(reason, capacity, outputPath, strerror(error));
+        return false;
+    }
+    if (to.exists) TakeModeAndOwner(staged.fd, to.status);
+    const char* why = nullptr;
+    if (!WriteWhole(staged.fd, bytes, count)) why = strerror(errno);
+    // A link to the input made at the output path meanwhile would be replaced by the file.
+    struct stat now;
+    if (why == nullptr && to.exists && stat(to.path, &now) == 0 && SameFile(now, input)) why = kIsTheInput;
+    if (why != nullptr) {
+        DiscardStagedFile(&staged);
+        Fail(reason, capacity, outputPath, why);
+        return false;
+    }
+    const int committed = CommitStagedFile(&staged, to.path, to.exists);
+    if (committed == 0) return true;
+    Fail(reason, capacity, outputPath, committed == EEXIST ? "already exists" : strerror(committed));
+    return false;
+}

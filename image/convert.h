@@ -51,3 +51,15 @@ struct ConvertProgress {
 
 bool ConvertImage(const char* inputPath, ByteOrder sourceOrder, const char* outputPath, ByteOrder targetOrder,
                   bool force, char* reason, size_t capacity, const ConvertProgress* progress = nullptr);
+
+// Puts the stored bytes of a whole file (bytes[0] its first) from order `from` into order `to`, as
+// the conversion stores them, the bytes after the last whole word included.
+void PutStoredBytesInOrder(uint8_t* bytes, size_t count, ByteOrder from, ByteOrder to);
+
+// Writes bytes made from the image file at inputPath (a block's unpacked bytes, a copy with fixed
+// checksums) to outputPath as ConvertImage writes its copy: the same refusals of the output (the
+// input itself whatever path names it, again before the rename; a file of /proc; an existing file
+// without force, or one that holds the input's bytes), staged beside the output and renamed when
+// whole, the output left as it was on any failure. The reason as ConvertImage gives it.
+bool WriteFileFromImage(const char* inputPath, const char* outputPath, const uint8_t* bytes, size_t count,
+                        bool force, char* reason, size_t capacity);

@@ -1,0 +1,139 @@
+// The dump's compressed blocks and checksums: every valid block of each file, one block's unpacked
+// bytes into a file, and a copy whose checksums are the boot code's.
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/app_values.h"
+#include "app/image_file.h"
+#include "cli/dump.h"
+#include "cli/dump_run.h"
+#include "cli/output.h"
+#include "image/blocks.h"
+#include "image/convert.h"
+#include "image/fixed_copy.h"
+#include "image/image_guard.h"
+
+namespace {
+
+struct ScanPrint {
+    const char* path;   // named in each JSON object with several files, else null
+    const char* prefix; // before each line with several files, else null
+    bool json;
+    uint64_t listed = 0;
+};
+
+// "00A3C2F0  Yaz0  packed 12345  unpacked 67890", or the JSON object of the same.
+void PrintBlocks(void* context, const BlockCheck* blocks, size_t count) {
+    ScanPrint& print = *static_cast<ScanPrint*>(context);
+    for (size_t i = 0; i < count && !OutputFailed(); ++i) {
+        const BlockCheck& b = blocks[i];
+        char line[160];
+        if (print.json) {
+            PutText("{");
+            if (print.path != nullptr) {
+                PutText("\"file\": ");
+                PutJsonString(print.path);
+                PutText(", ");
+            }
+            snprintf(line, sizeof line,
+                     "\"offset\": \"%.8X\", \"kind\": \"%s\", \"packed\": %u, \"unpacked\": %u}\n", b.offset,
+                     BlockKindName(b.kind), b.packed, b.unpacked);
+            PutText(line);
+        } else {
+            const int n = snprintf(line, sizeof line, "%.8X  %s  packed %u  unpacked %u\n", b.offset,
+                                   BlockKindName(b.kind), b.packed, b.unpacked);
+            PutLines(print.prefix, line, size_t(n));
+        }
+        ++print.listed;
+    }
+}
+
+bool KeepScanning(void*, uint32_t, uint32_t) {
+    return !OutputFailed();
+}
+
+} // namespace
+
+int DumpBlocksOf(const DumpOptions& options, const char* path, const char* prefix) {
+    if (!LoadDumpFile(options, path)) return 2;
+    ScanPrint print{options.json && prefix != nullptr ? path : nullptr, options.json ? nullptr : prefix,
+                    options.json};
+    BlockScanCallbacks callbacks;
+    callbacks.found = PrintBlocks;
+    callbacks.keepGoing = KeepScanning;
+    callbacks.context = &print;
+    Image image = AppImage();
+    const uint64_t bound = ScanWorkBound(image);
+    const BlockScan end = ScanAllBlocks(&image, callbacks);
+    ReleaseImage();
+    if (end.boundReached) {
+        char reason[256];
+        snprintf(reason, sizeof reason,
+                 "the scan stopped at %.8X, its bound of work reached (%llu steps: 16 for each byte of the "
+                 "image and 16777216 more); the blocks from there on are not listed",
+                 end.next, static_cast<unsigned long long>(bound));
+        return ReportError(path, reason);
+    }
+    return print.listed > 0 ? 0 : 1;
+}
+
+namespace {
+
+// The bytes that --extract or --fix-checksum writes, made under the image guard.
+struct Made {
+    std::vector<uint8_t> bytes;
+    BlockCheck check;
+    FixedChecksums fixed;
+    bool ok = false;
+};
+
+int WriteMade(const DumpOptions& options, const Made& made) {
+    char reason[4096 + 256];
+    if (!WriteFileFromImage(options.file, options.outputPath, made.bytes.data(), made.bytes.size(),
+                            options.force, reason, sizeof reason)) {
+        ReportLine(reason[0] != '\0' ? reason : "the file could not be written");
+        return 2;
+    }
+    return Flushed(0);
+}
+
+} // namespace
+
+int DumpExtract(const DumpOptions& options) {
+    if (!LoadDumpFile(options, options.file)) return 2;
+    static Made made;
+    made = Made{};
+    const uint32_t offset = options.extractOffset;
+    RunImageOperation([offset] {
+        made.check = UnpackBlock(AppImage(), offset, &made.bytes);
+        made.ok = IsValidBlock(made.check);
+    });
+    ReleaseImage();
+    if (!made.ok) {
+        char text[256];
+        FormatBlockFault(made.check, text, sizeof text);
+        char reason[320];
+        snprintf(reason, sizeof reason, "no valid block to extract: %s", text);
+        return ReportError(options.file, reason);
+    }
+    return WriteMade(options, made);
+}
+
+int DumpFixChecksum(const DumpOptions& options) {
+    if (!LoadDumpFile(options, options.file)) return 2;
+    static Made made;
+    made = Made{};
+    const ByteOrder to = options.convertGiven ? options.convertTo : AppState.byteOrder;
+    RunImageOperation([to] { made.ok = BuildFixedCopy(AppImage(), to, &made.bytes, &made.fixed); });
+    ReleaseImage();
+    if (!made.ok) {
+        char text[256];
+        FormatFixRefusal(made.fixed, text, sizeof text);
+        char reason[320];
+        snprintf(reason, sizeof reason, "no copy with fixed checksums: %s", text);
+        return ReportError(options.file, reason);
+    }
+    return WriteMade(options, made);
+}

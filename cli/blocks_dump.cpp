@@ -14,6 +14,7 @@
 #include "image/convert.h"
 #include "image/fixed_copy.h"
 #include "image/image_guard.h"
+#include "platform/common/file_stamp.h"
 
 namespace {
 
@@ -81,6 +82,10 @@ int DumpBlocksOf(const DumpOptions& options, const char* path, const char* prefi
 
 namespace {
 
+// A copy made from bytes of two states of the file would be neither: it is refused, as a
+// conversion refuses one.
+constexpr char kChangedWhileRead[] = "changed while it was being read";
+
 // The bytes that --extract or --fix-checksum writes, made under the image guard.
 struct Made {
     std::vector<uint8_t> bytes;
@@ -106,11 +111,14 @@ int DumpExtract(const DumpOptions& options) {
     static Made made;
     made = Made{};
     const uint32_t offset = options.extractOffset;
-    RunImageOperation([offset] {
-        made.check = UnpackBlock(AppImage(), offset, &made.bytes);
-        made.ok = IsValidBlock(made.check);
+    const bool unchanged = RanUnchanged(AppState.imageFile, [offset] {
+        RunImageOperation([offset] {
+            made.check = UnpackBlock(AppImage(), offset, &made.bytes);
+            made.ok = IsValidBlock(made.check);
+        });
     });
     ReleaseImage();
+    if (!unchanged) return ReportError(options.file, kChangedWhileRead);
     if (!made.ok) {
         char text[256];
         FormatBlockFault(made.check, text, sizeof text);
@@ -126,8 +134,11 @@ int DumpFixChecksum(const DumpOptions& options) {
     static Made made;
     made = Made{};
     const ByteOrder to = options.convertGiven ? options.convertTo : AppState.byteOrder;
-    RunImageOperation([to] { made.ok = BuildFixedCopy(AppImage(), to, &made.bytes, &made.fixed); });
+    const bool unchanged = RanUnchanged(AppState.imageFile, [to] {
+        RunImageOperation([to] { made.ok = BuildFixedCopy(AppImage(), to, &made.bytes, &made.fixed); });
+    });
     ReleaseImage();
+    if (!unchanged) return ReportError(options.file, kChangedWhileRead);
     if (!made.ok) {
         char text[256];
         FormatFixRefusal(made.fixed, text, sizeof text);

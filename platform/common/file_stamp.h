@@ -29,3 +29,16 @@ bool ChangesWouldShow(const FileStamp& stamp);
 // Waits, three margins of two ticks at most, until ChangesWouldShow(StampOf(file)); gives that stamp, whether
 // the wait brought it there or not (a time ahead of this machine's clock never does).
 FileStamp SettledStampOf(FileHandle file);
+
+// Runs run() between a settled stamp of file and a second stamp; gives whether they are the same, so
+// that what run() read of the file is known to be one state of it. A file that is not known (no
+// file) always gives true.
+template <class Run> bool RanUnchanged(FileHandle file, Run&& run) {
+    if (file == kNoFile) {
+        run();
+        return true;
+    }
+    const FileStamp before = SettledStampOf(file);
+    run();
+    return SameStamp(before, StampOf(file));
+}

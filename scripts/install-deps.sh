@@ -11,6 +11,7 @@ packages=(
     xvfb xauth xdotool x11-utils imagemagick  # the window driven on a virtual X display, and its screenshot
     binutils-mips-linux-gnu          # the MIPS objdump the whole-image dump is compared with
     libcapstone-dev xxd              # benchmarks only: Capstone's C library and xxd, baselines of the dump
+    gcc-mips-linux-gnu python3       # benchmarks only: compiled VR4300 code whose relocations --refs is measured against
     clang libclang-rt-14-dev         # the clang build, ThreadSanitizer and the fuzz targets (libFuzzer)
     clang-format clang-tidy          # the formatting check and the static checks (scripts/tidy.sh)
     groff-base                       # the check that the manual page formats without warnings

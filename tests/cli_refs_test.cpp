@@ -147,7 +147,7 @@ TEST_F(DumpRefs, ANameFromTheSymbolFileStandsForItsAddress) {
     WriteFileBytes(symbols, "helper = 0x80001234; // rom:0x2234\nstart = 0x80000008;\n");
     const std::vector<RefsCase> cases = {
         {{"--refs=helper", "--symbols=" + symbols, "--base=80000000"},
-         "80000004  25091234  ADDIU   R9,R8,0x1234  pair\n" // a pair's address shows no name yet
+         "80000004  25091234  ADDIU   R9,R8,0x1234  <helper>  pair\n"
          "80000008  0C00048D  JAL     0x80001234  <helper>  start:  call\n"
          "80000010  10000488  BEQ     R0,R0,0x80001234  <helper>  branch\n"},
         {{"--refs=helper", "--symbols=" + symbols, "--base=80000000", "--count"}, "3\n"},

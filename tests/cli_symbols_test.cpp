@@ -85,6 +85,34 @@ TEST_F(DumpSymbols, NamesHoldWithTheOtherReadingsAndAtImageOffsets) {
     EXPECT_EQ(Lines(offsets.out)[1], "00001000  27BDFFE8  ADDIU   R29,R29,0xFFE8  at_offset:");
 }
 
+// The address a LUI and a later row form is named on that row, also when the LUI is above the
+// page; a row past the window's end, or after its register was written, names nothing.
+TEST_F(DumpSymbols, RowsThatCompleteALuiNameTheAddressTheyForm) {
+    std::string cartridge(0x1000, '\0');
+    cartridge += Words({0x3C088000,   // LUI    R8,0x8000
+                        0x25091234,   // ADDIU  R9,R8,0x1234   0x80001234
+                        0x8D0AFFF0,   // LW     R10,0xFFF0(R8) 0x7FFFFFF0
+                        0x35080010,   // ORI    R8,R8,0x10     0x80000010, and R8 is written
+                        0x25091234}); // ADDIU  R9,R8,0x1234   no window left
+    cartridge.resize(0x1100, '\0');
+    const std::string path = dir.File("pairs.v64");
+    WriteImage(path, cartridge);
+    const std::string symbols = Symbols("table = 0x80001234;\nbelow = 0x7FFFFFF0;\nored = 0x80000010;\n");
+    const DumpRun page = RunDump({"--offset=1000", "--symbols=" + symbols, path});
+    ASSERT_EQ(page.exitCode, 0) << page.err;
+    const std::vector<std::string> lines = Lines(page.out);
+    ASSERT_GT(lines.size(), 5u);
+    EXPECT_EQ(lines[1], "00001000  3C088000  LUI     R8,0x8000");
+    EXPECT_EQ(lines[2], "00001004  25091234  ADDIU   R9,R8,0x1234  <table>");
+    EXPECT_EQ(lines[3], "00001008  8D0AFFF0  LW      R10,0xFFF0(R8)  <below>");
+    EXPECT_EQ(lines[4], "0000100C  35080010  ORI     R8,R8,0x0010  <ored>");
+    EXPECT_EQ(lines[5], "00001010  25091234  ADDIU   R9,R8,0x1234");
+    const DumpRun below = RunDump({"--offset=1004", "--symbols=" + symbols, path});
+    ASSERT_EQ(below.exitCode, 0) << below.err;
+    ASSERT_GT(Lines(below.out).size(), 1u);
+    EXPECT_EQ(Lines(below.out)[1], lines[2]);
+}
+
 // A whole image of a few painted blocks: every painter thread reads the one table, and every row
 // is the plain dump's row with exactly the names its target and address have.
 TEST_F(DumpSymbols, AWholeImageDumpNamesEveryRowItShould) {

@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "views/decoder.h"
 #include "views/names.h"
+#include "views/row_meaning.h"
 #include "views/views.h"
 #include "views/whole_decoder.h"
 
@@ -35,12 +36,11 @@ bool HasName(const NameTable& names, uint32_t address) {
     return FindName(names, address, &length) != nullptr;
 }
 
-// The addresses a row names: the target it prints (the one Follow Target follows) and its own. The
-// address a LUI and a later ADDIU, ORI, load or store form together is a third, which the row alone
-// cannot tell; it joins them here when the rows before it are read.
-bool HasRowName(const NameTable& names, uint32_t address, uint32_t f) {
-    uint32_t target = 0;
-    return HasName(names, address) || (PrintedTarget(address, f, &target) && HasName(names, target));
+// The address a row refers to: the target it prints (the one Follow Target follows) or, for a row
+// that completes a LUI's upper half, the address the two form.
+bool ReferredAddress(const Image& image, const Page& page, uint32_t a, uint32_t f, uint32_t* referred) {
+    return PrintedTarget(a + page.loadAddress, f, referred) ||
+           RowPairAddress(image, page.loadAddress, a, referred);
 }
 
 // The cells of the row's text up to its last visible character, in row (kTextCapacity bytes).
@@ -65,15 +65,14 @@ void AppendName(const char* name, size_t nameLength, const char* open, const cha
 
 } // namespace
 
-int FormatRowNames(const NameTable& names, uint32_t address, uint32_t f, int used, char* text) {
+int FormatRowNames(const NameTable& names, uint32_t address, const uint32_t* referred, int used, char* text) {
     int length = 0;
     text[0] = '\0';
     const int room = kRowWidth - used;
     if (room <= 0) return 0;
     size_t nameLength = 0;
-    uint32_t target = 0;
-    if (PrintedTarget(address, f, &target))
-        if (const char* name = FindName(names, target, &nameLength))
+    if (referred != nullptr)
+        if (const char* name = FindName(names, *referred, &nameLength))
             AppendName(name, nameLength, "<", ">", room, text, &length);
     if (const char* name = FindName(names, address, &nameLength))
         AppendName(name, nameLength, "", ":", room, text, &length);
@@ -108,9 +107,11 @@ void PaintProgramReadRow(DeviceContext* dc, const Image& image, const Page& page
     if (page.names == nullptr) return;
     // Only a row that has a name is drawn again, so that every other row is as the reading alone
     // draws it.
-    if (!HasRowName(*page.names, address, f)) return;
+    uint32_t referred = 0;
+    const bool refers = ReferredAddress(image, page, a, f, &referred);
+    if (!HasName(*page.names, address) && !(refers && HasName(*page.names, referred))) return;
     const int used = UsedCells(ReadingOf(page), address, f, buffer);
-    const int length = FormatRowNames(*page.names, address, f, used, buffer);
+    const int length = FormatRowNames(*page.names, address, refers ? &referred : nullptr, used, buffer);
     if (length > 0) DrawRowText(dc, x + used * page.charWidth, y, buffer, length);
 }
 

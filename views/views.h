@@ -29,11 +29,12 @@ void PaintTextRow(DeviceContext* dc, const Image& image, const Page& page, int32
 void PaintProgramReadRow(DeviceContext* dc, const Image& image, const Page& page, int32_t line, uint32_t a);
 bool ReadsOtherwise(const Page& page);
 
-// The names a Program row of f at address shows after its instruction, whose row text is used
-// cells long: two blanks and "<name>" of the target it prints, then two blanks and "name:" of its
-// own address, cut to the row's kRowWidth cells, into text (kRowWidth + 1 bytes). Gives the cells
-// it takes: 0 for a row with no name, or no room left.
-int FormatRowNames(const NameTable& names, uint32_t address, uint32_t f, int used, char* text);
+// The names a Program row at address shows after its instruction, whose row text is used cells
+// long: two blanks and "<name>" of the address it refers to (referred: the target it prints or the
+// address it forms with a LUI; none when null), then two blanks and "name:" of its own address, cut to the
+// row's kRowWidth cells, into text (kRowWidth + 1 bytes). Gives the cells it takes: 0 for a row with no name,
+// or no room left.
+int FormatRowNames(const NameTable& names, uint32_t address, const uint32_t* referred, int used, char* text);
 
 struct ViewEntry {
     uint32_t mode;      // the id of the command that selects the view

@@ -162,6 +162,40 @@ uint32_t IsDlgButtonChecked(Window* dialog, int buttonId);
 // Sent to an edit field: from then on it takes at most wParam characters (0: no limit of its own),
 // whether typed or set; a character typed past the limit is refused.
 constexpr uint32_t EM_LIMITTEXT = 0x00C5;
+// An edit field tells its dialog of every change of its text, typed or set, with this code in the
+// high word of a WM_COMMAND whose low word is the field's id and whose lParam is the field.
+constexpr uint32_t EN_CHANGE = 0x0300;
+
+// A list box (ControlClass::ListBox) holds lines of text in the order they were added and at most
+// one selected. Its messages, sent with SendMessageA (or SendDlgItemMessageA):
+//   LB_ADDSTRING    lParam a zero-ended text: adds it last; gives its index.
+//   LB_RESETCONTENT removes every item and the selection.
+//   LB_SETCURSEL    selects item wParam and scrolls it into view, or none with -1; gives LB_ERR for
+//                   -1 and an index past the last (which selects none), wParam otherwise.
+//   LB_GETCURSEL    the selected index, LB_ERR when none.
+//   LB_GETCOUNT     the number of items.
+//   LB_GETTEXTLEN   item wParam's length, LB_ERR past the last.
+//   LB_GETTEXT      item wParam into lParam, a buffer of at least LB_GETTEXTLEN + 1 bytes, with a
+//                   terminating zero; gives its length, LB_ERR past the last.
+// Up, Down, Page Up, Page Down, Home and End move its selection while it has the keyboard focus, a
+// click selects the item under the pointer and a double-click chooses it: a list with LBS_NOTIFY
+// tells its dialog with LBN_SELCHANGE when the user changed the selection (never for
+// LB_SETCURSEL) and with LBN_DBLCLK after a double-click on an item, in the high word of a
+// WM_COMMAND as EN_CHANGE is. Enter and Esc are the dialog's, as in any control. It shows its items
+// in the fixed font of the pages, as they are mostly rows of them.
+constexpr uint32_t LB_ADDSTRING = 0x0180;
+constexpr uint32_t LB_RESETCONTENT = 0x0184;
+constexpr uint32_t LB_SETCURSEL = 0x0186;
+constexpr uint32_t LB_GETCURSEL = 0x0188;
+constexpr uint32_t LB_GETTEXT = 0x0189;
+constexpr uint32_t LB_GETTEXTLEN = 0x018A;
+constexpr uint32_t LB_GETCOUNT = 0x018B;
+constexpr intptr_t LB_ERR = -1;
+constexpr uint32_t LBN_SELCHANGE = 1;
+constexpr uint32_t LBN_DBLCLK = 2;
+// SendMessageA to the dialog's control controlId; 0 when the dialog has no such control.
+intptr_t SendDlgItemMessageA(Window* dialog, int controlId, uint32_t message, uintptr_t wParam,
+                             intptr_t lParam);
 
 constexpr uint32_t MB_OK = 0x0000;
 constexpr uint32_t MB_ICONINFORMATION = 0x0040;

@@ -63,6 +63,7 @@ constexpr uint32_t WS_CHILD = 0x40000000;
 constexpr uint32_t WS_VISIBLE = 0x10000000;
 constexpr uint32_t WS_CAPTION = 0x00C00000;
 constexpr uint32_t WS_BORDER = 0x00800000;
+constexpr uint32_t WS_VSCROLL = 0x00200000;
 constexpr uint32_t WS_SYSMENU = 0x00080000;
 constexpr uint32_t WS_GROUP = 0x00020000;
 constexpr uint32_t WS_TABSTOP = 0x00010000;
@@ -78,8 +79,9 @@ constexpr uint32_t BS_DEFPUSHBUTTON = 0x0001;
 constexpr uint32_t BS_GROUPBOX = 0x0007;
 constexpr uint32_t BS_AUTORADIOBUTTON = 0x0009;
 constexpr uint32_t SS_LEFT = 0x0000;
+constexpr uint32_t LBS_NOTIFY = 0x0001;
 
-enum class ControlClass { Edit, Button, Static };
+enum class ControlClass { Edit, Button, Static, ListBox };
 
 struct DialogControlTemplate {
     int id; // -1: never addressed

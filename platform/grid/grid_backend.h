@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/common/list_box.h"
 #include "platform/common/menu_state.h"
 #include "platform/grid/char_grid.h"
 #include "platform/grid/grid_faults.h"
@@ -60,6 +61,7 @@ struct Window {
     int group = 0;
     bool checked = false;
     size_t textLimit = SIZE_MAX; // an edit field's, set by EM_LIMITTEXT
+    ListBoxState list;           // a list box's
 };
 
 struct RegisteredClass {
@@ -135,3 +137,9 @@ intptr_t SendToDialog(Window* dialog, uint32_t message, uintptr_t wParam, intptr
 void Notify(Window* control, uint32_t code);
 // A button's command as its click sends it, whether the dialog holds the button or not.
 void SendButtonCommand(Window* dialog, int commandId);
+bool IsListBox(const Window* control);
+// The rows a list box shows at a time: one per 8 dialog units of its height inside a 2-unit border.
+int ListRowsShown(const Window* list);
+// The user's choice of item index in a list box: it takes the focus, selects the item and, when
+// that changed the selection, tells the dialog with LBN_SELCHANGE if the list notifies.
+void ChooseListItem(Window* list, int index);

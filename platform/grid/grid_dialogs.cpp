@@ -70,6 +70,21 @@ void SendButtonCommand(Window* dialog, int commandId) {
                  reinterpret_cast<intptr_t>(button));
 }
 
+bool IsListBox(const Window* control) {
+    return control->control->controlClass == ControlClass::ListBox;
+}
+
+int ListRowsShown(const Window* list) {
+    const int rows = (list->control->height - 4) / 8;
+    return rows > 1 ? rows : 1;
+}
+
+void ChooseListItem(Window* list, int index) {
+    list->parent->focusId = list->control->id;
+    if (ListBoxChoose(&list->list, index) && ListBoxNotifies(list->control->style))
+        Notify(list, LBN_SELCHANGE);
+}
+
 // ---- Dialogs ----------------------------------------------------------------------------------
 
 intptr_t DialogBoxParamA(InstanceHandle instance, const char* templateName, Window* owner,

@@ -53,6 +53,6 @@ struct GridDialogRecord {
     bool forced = false; // closed by the grid: the procedure ended it neither on a script nor on Esc
 };
 
-// The notifications a control sends its dialog in the high word of WM_COMMAND.
-constexpr uint32_t EN_CHANGE = 0x0300;
+// The notification a button sends its dialog in the high word of WM_COMMAND (EN_CHANGE and the list
+// box's are in platform.h).
 constexpr uint32_t BN_CLICKED = 0x0000;

@@ -60,12 +60,16 @@ intptr_t Deliver(Window* window, uint32_t message, uintptr_t wParam, intptr_t lP
     switch (window->kind) {
     case WindowKind::TopLevel: return window->windowProc(window, message, wParam, lParam);
     case WindowKind::Dialog: return SendToDialog(window, message, wParam, lParam);
-    case WindowKind::Control:
+    case WindowKind::Control: {
         if (message == EM_LIMITTEXT && window->control->controlClass == ControlClass::Edit) {
             window->textLimit = wParam == 0 ? SIZE_MAX : wParam;
             if (window->text.size() > window->textLimit) window->text.resize(window->textLimit);
         }
+        intptr_t result = 0;
+        if (IsListBox(window) && ListBoxMessage(&window->list, message, wParam, lParam, &result))
+            return result;
         return 0;
+    }
     }
     return 0;
 }
@@ -187,6 +191,12 @@ intptr_t SendMessageA(Window* window, uint32_t message, uintptr_t wParam, intptr
     window = Live(window);
     if (window == nullptr) return 0;
     return Deliver(window, message, wParam, lParam);
+}
+
+intptr_t SendDlgItemMessageA(Window* dialog, int controlId, uint32_t message, uintptr_t wParam,
+                             intptr_t lParam) {
+    Window* control = ControlOf(dialog, controlId);
+    return control != nullptr ? SendMessageA(control, message, wParam, lParam) : 0;
 }
 
 intptr_t DefWindowProcA(Window* window, uint32_t message, uintptr_t, intptr_t) {

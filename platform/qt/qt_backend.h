@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/common/accelerators.h"
+#include "platform/common/list_box.h"
 #include "platform/common/menu_state.h"
 #include "platform/common/text_dc.h"
 #include "platform/platform.h"
@@ -107,6 +108,7 @@ struct Window {
     int controlId = 0;
     ControlClass controlClass = ControlClass::Static;
     uint32_t style = 0;
+    ListBoxState list; // a list box's items and selection, which its widget shows
 };
 
 // ---- Shared within the backend ----------------------------------------------------------------
@@ -157,6 +159,13 @@ std::vector<QByteArray> DroppedPaths(const QMimeData* data);
 void PostDroppedFiles(Window* window, std::vector<QByteArray> paths);
 // Forgets the drops that no DragFinish released.
 void ResetDrops();
+
+// Dialog controls: a control's notification to its open dialog, code in the high word of the
+// WM_COMMAND; a list box's widget, which shows control->list; and that widget brought up to date
+// after a message changed the list.
+void NotifyDialog(Window* control, uint32_t code);
+QWidget* MakeListBox(Window* control, QWidget* parent);
+void MirrorListBox(Window* control);
 
 // Destroys the main window as the platform's default processing of WM_CLOSE does.
 void DestroyMainWindow(Window* window);

@@ -125,6 +125,9 @@ QWidget* MakeControl(Window* dialog, Window* control, const DialogControlTemplat
         const bool uppercase = (item.style & ES_UPPERCASE) != 0;
         const bool fitWidth = (item.style & ES_AUTOHSCROLL) == 0;
         if (uppercase || fitWidth) edit->setValidator(new FieldValidator(edit, uppercase, fitWidth));
+        // Typed or set, every change is told, as the platform's fields tell it.
+        QObject::connect(edit, &QLineEdit::textChanged, edit,
+                         [control]() { NotifyDialog(control, EN_CHANGE); });
         return edit;
     }
     case ControlClass::Static: {
@@ -132,6 +135,7 @@ QWidget* MakeControl(Window* dialog, Window* control, const DialogControlTemplat
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         return label;
     }
+    case ControlClass::ListBox: return MakeListBox(control, parent);
     case ControlClass::Button: break;
     }
     const uint32_t type = item.style & kButtonTypeMask;
@@ -179,7 +183,7 @@ void BuildControls(Window* dialog, const DialogTemplate& dialogTemplate, BaseUni
         widget->setGeometry(MulDiv(item.x, units.x, 4), MulDiv(item.y, units.y, 8),
                             MulDiv(item.width, units.x, 4), MulDiv(item.height, units.y, 8));
         const bool takesFocus =
-            item.controlClass == ControlClass::Edit ||
+            item.controlClass == ControlClass::Edit || item.controlClass == ControlClass::ListBox ||
             (item.controlClass == ControlClass::Button && (item.style & kButtonTypeMask) != BS_GROUPBOX);
         if (!takesFocus) {
             widget->setFocusPolicy(Qt::NoFocus);
@@ -221,6 +225,14 @@ void DiscardDialog(Window* dialog) {
 }
 
 } // namespace
+
+void NotifyDialog(Window* control, uint32_t code) {
+    Window* dialog = control->parent;
+    if (dialog == nullptr || !dialog->alive || dialog->ended || dialog->dialogProc == nullptr) return;
+    const uintptr_t wParam =
+        (static_cast<uintptr_t>(code) << 16) | static_cast<uint32_t>(control->controlId & 0xFFFF);
+    dialog->dialogProc(dialog, WM_COMMAND, wParam, reinterpret_cast<intptr_t>(control));
+}
 
 intptr_t DialogBoxParamA(InstanceHandle instance, const char* templateName, Window* owner,
                          DialogProc dialogProc, intptr_t initValue) {

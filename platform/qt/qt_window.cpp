@@ -455,13 +455,25 @@ intptr_t SendMessageA(Window* window, uint32_t message, uintptr_t wParam, intptr
     case WindowKind::Main: return window->windowClass->definition.windowProc(window, message, wParam, lParam);
     case WindowKind::Dialog:
         return window->dialogProc != nullptr ? window->dialogProc(window, message, wParam, lParam) : 0;
-    case WindowKind::Control:
+    case WindowKind::Control: {
         if (auto* edit = qobject_cast<QLineEdit*>(window->widget); edit != nullptr && message == EM_LIMITTEXT)
             edit->setMaxLength(wParam == 0 || wParam > kLineEditMaxLength ? kLineEditMaxLength
                                                                           : static_cast<int>(wParam));
+        intptr_t result = 0;
+        if (window->controlClass == ControlClass::ListBox &&
+            ListBoxMessage(&window->list, message, wParam, lParam, &result)) {
+            MirrorListBox(window);
+            return result;
+        }
         return 0;
     }
+    }
     return 0;
+}
+
+intptr_t SendDlgItemMessageA(Window* dialog, int controlId, uint32_t message, uintptr_t wParam,
+                             intptr_t lParam) {
+    return SendMessageA(GetDlgItem(dialog, controlId), message, wParam, lParam);
 }
 
 intptr_t DefWindowProcA(Window* window, uint32_t message, uintptr_t, intptr_t) {

@@ -277,6 +277,52 @@ void PressCloseBox(Window* dialog) {
     SendToDialog(dialog, WM_CLOSE, 0, 0);
 }
 
+namespace {
+
+Window* OpenListBox(Window* dialog, int controlId) {
+    if (OpenDialog(dialog) == nullptr) return nullptr;
+    Window* list = ControlOf(dialog, controlId);
+    return list != nullptr && IsListBox(list) ? list : nullptr;
+}
+
+} // namespace
+
+std::vector<std::string> ListItems(Window* dialog, int controlId) {
+    Window* list = OpenListBox(dialog, controlId);
+    return list != nullptr ? list->list.items : std::vector<std::string>{};
+}
+
+int ListSelection(Window* dialog, int controlId) {
+    Window* list = OpenListBox(dialog, controlId);
+    return list != nullptr ? list->list.selection : -1;
+}
+
+int ListPageRows(Window* dialog, int controlId) {
+    Window* list = OpenListBox(dialog, controlId);
+    return list != nullptr ? ListRowsShown(list) : 0;
+}
+
+void ClickListItem(Window* dialog, int controlId, int index) {
+    Window* list = OpenListBox(dialog, controlId);
+    if (list == nullptr || index < 0 || static_cast<size_t>(index) >= list->list.items.size()) return;
+    ChooseListItem(list, index);
+}
+
+void DoubleClickListItem(Window* dialog, int controlId, int index) {
+    Window* list = OpenListBox(dialog, controlId);
+    if (list == nullptr || index < 0 || static_cast<size_t>(index) >= list->list.items.size()) return;
+    ChooseListItem(list, index);
+    if (OpenDialog(dialog) != nullptr && ListBoxNotifies(list->control->style)) Notify(list, LBN_DBLCLK);
+}
+
+void PressListKey(Window* dialog, int controlId, uint32_t virtualKey) {
+    Window* list = OpenListBox(dialog, controlId);
+    if (list == nullptr) return;
+    dialog->focusId = controlId;
+    const int to = ListBoxKeyTarget(list->list, virtualKey, ListRowsShown(list));
+    if (to >= 0) ChooseListItem(list, to);
+}
+
 std::string ControlText(Window* dialog, int controlId) {
     if (Owned(dialog) && dialog->kind == WindowKind::Dialog)
         for (Window* control : dialog->controls)

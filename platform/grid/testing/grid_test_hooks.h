@@ -121,6 +121,17 @@ void ClickButton(Window* dialog, int controlId);
 void PressEnter(Window* dialog);    // the default push button's command (IDOK when none)
 void PressEscape(Window* dialog);   // IDCANCEL
 void PressCloseBox(Window* dialog); // WM_CLOSE, which the dialog turns into IDCANCEL
+// A list box's items and its selection (-1 for none), as the user sees them. A click on item
+// index selects it, as Up, Down, Page Up, Page Down, Home and End move the selection (a page being
+// ListRowsShown rows); each takes the focus to the list and, when the selection changed, notifies
+// LBN_SELCHANGE. A double-click is a click and then LBN_DBLCLK. Each notifies only a list with
+// LBS_NOTIFY, and a click past the last item does nothing.
+std::vector<std::string> ListItems(Window* dialog, int controlId);
+int ListSelection(Window* dialog, int controlId);
+int ListPageRows(Window* dialog, int controlId);
+void ClickListItem(Window* dialog, int controlId, int index);
+void DoubleClickListItem(Window* dialog, int controlId, int index);
+void PressListKey(Window* dialog, int controlId, uint32_t virtualKey);
 std::string ControlText(Window* dialog, int controlId);
 bool ButtonChecked(Window* dialog, int controlId);
 int FocusedControl(Window* dialog); // the control id with the keyboard focus, 0 when none

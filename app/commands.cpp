@@ -8,6 +8,7 @@
 #include "app/copy_page.h"
 #include "app/follow.h"
 #include "app/image_file.h"
+#include "app/reference_lists.h"
 #include "app/symbols_file.h"
 #include "image/file_info.h"
 #include "image/header_box.h"
@@ -163,6 +164,8 @@ void HandleCommand(Window* window, int commandId) {
     case ID_VIEW_COPY_PAGE:
         if (BeepWithoutImage(imageLoaded)) CopyPage(window);
         break;
+    case ID_VIEW_REFERENCES: ShowReferences(window); break;
+    case ID_VIEW_GO_TO_NAME: ShowGoToName(window); break;
     case ID_SEARCH_SEARCH:
         if (imageLoaded) RunDialog(window, "SearchDialogBox", SearchDialogProc);
         break;

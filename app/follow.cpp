@@ -41,9 +41,8 @@ void FollowRow(Window* window, int32_t row) {
         NothingThere();
         return;
     }
-    const int32_t to = PageShowingRow(target);
-    if (to != AppState.topOffset) RememberFollow(AppState.topOffset, to);
-    MoveTo(window, to);
+    ShowRowAsFollowed(target);
+    Repaint(window);
 }
 
 } // namespace
@@ -60,6 +59,13 @@ bool TargetOfPageRow(int32_t row, int32_t* offset) {
     if (!HasLogicalByte(at)) return false;
     *offset = static_cast<int32_t>(at);
     return true;
+}
+
+void ShowRowAsFollowed(int32_t offset) {
+    ClampTopOffset();
+    const int32_t to = PageShowingRow(offset);
+    if (to != AppState.topOffset) RememberFollow(AppState.topOffset, to);
+    AppState.topOffset = to;
 }
 
 void HandleDoubleClick(Window* window, intptr_t lParam) {

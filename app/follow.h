@@ -19,3 +19,8 @@ void HandleDoubleClick(Window* window, intptr_t lParam);
 void FollowTopRow(Window* window);
 void GoBack(Window* window);
 void GoForward(Window* window);
+
+// Puts the page where a follow to the row at image offset `offset` puts it, from the page as it is
+// shown, and remembers the page left for Back; the caller repaints. For the places a dialog goes
+// to (a reference, a name).
+void ShowRowAsFollowed(int32_t offset);

@@ -129,6 +129,15 @@ OpenFileName OpenDialogSettings(Window* window, const char* title, const char* f
     return settings;
 }
 
+OpenFileName SaveDialogSettings(Window* window, const char* title, const char* filter, const char* extension,
+                                char* path, size_t pathSize, char* fileTitle, size_t fileTitleSize) {
+    OpenFileName settings =
+        OpenDialogSettings(window, title, filter, path, pathSize, fileTitle, fileTitleSize);
+    settings.flags = OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT;
+    settings.defaultExtension = extension;
+    return settings;
+}
+
 void OpenImage(Window* window) {
     // Any path the system can open fits, and any name of a file: a longer one is refused by the
     // dialog, and that refusal is reported rather than taken for Cancel.

@@ -24,6 +24,13 @@ bool LoadImageFile(const char* path, const char* fileTitle, char* reason, size_t
 OpenFileName OpenDialogSettings(Window* window, const char* title, const char* filter, char* path,
                                 size_t pathSize, char* fileTitle, size_t fileTitleSize);
 
+// The settings of a save-file dialog of the window's, as OpenDialogSettings gives them but for a file
+// that need not exist yet and that the user is asked about before an existing one is replaced: path
+// holds the name proposed (empty: none), and a name typed without an extension gets extension
+// (null: none).
+OpenFileName SaveDialogSettings(Window* window, const char* title, const char* filter, const char* extension,
+                                char* path, size_t pathSize, char* fileTitle, size_t fileTitleSize);
+
 // The Load command: the open-file dialog, starting in loadFolder and offering the usual names of
 // images before all files, then OpenImageFile; a choice whose path or name the dialog cannot hand
 // over is shown in a message box.

@@ -12,6 +12,7 @@
 #include "cli/output.h"
 #include "image/image_guard.h"
 #include "platform/call_failure.h"
+#include "search/reference_lines.h"
 #include "search/references.h"
 #include "views/names.h"
 #include "views/views.h"
@@ -38,16 +39,13 @@ void FindReferenceBatch(const Image& image, ReferenceBatch* batch) {
     batch->count = FindReferences(image, batch->page.loadAddress, batch->target, batch->from,
                                   batch->references, kReferenceBatch, &batch->next);
     if (!batch->paint) return;
-    // The painter a page of these rows takes, so that each prints as --view=program prints it.
-    const ViewEntry& view = ViewOf(kViewProgram);
-    const auto paintRow = ReadsOtherwise(batch->page) ? view.paintReadRow : view.paintRow;
     TextLine line;
     DeviceContext dc = MakeLineDC(&line);
     for (size_t i = 0; i < batch->count; ++i) {
         line.text = batch->rows[i];
         line.line = kFirstRowLine;
         line.ink = 0;
-        paintRow(&dc, image, batch->page, kFirstRowLine, batch->references[i].offset);
+        PaintReferenceRow(&dc, image, batch->page, kFirstRowLine, batch->references[i].offset);
         batch->lengths[i] = TextLineLength(line);
     }
 }
@@ -79,8 +77,9 @@ void PutJsonReference(const char* path, const Reference& reference, uint32_t loa
 
 void PutReferenceLine(const char* prefix, const char* row, int length, ReferenceKind kind) {
     char line[kLineRoom + 16];
-    const int n = snprintf(line, sizeof line, "%.*s  %s\n", length, row, ReferenceKindName(kind));
-    PutLines(prefix, line, size_t(n));
+    const int n = FormatReferenceLine(line, sizeof line - 1, row, length, kind);
+    line[n] = '\n';
+    PutLines(prefix, line, size_t(n) + 1);
 }
 
 } // namespace

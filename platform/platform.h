@@ -204,6 +204,7 @@ constexpr uint32_t MB_ICONINFORMATION = 0x0040;
 int MessageBoxA(Window* owner, const char* text, int textLength, const char* caption, uint32_t style);
 
 // ---- Open-file dialog --------------------------------------------------------------------
+constexpr uint32_t OFN_OVERWRITEPROMPT = 0x0002;
 constexpr uint32_t OFN_PATHMUSTEXIST = 0x0800;
 constexpr uint32_t OFN_FILEMUSTEXIST = 0x1000;
 
@@ -218,14 +219,21 @@ struct OpenFileName {
     const char* title = nullptr;
     uint32_t flags = 0;
     const char* initialDir = nullptr; // the folder the dialog starts in; null: the platform's choice
+    // The save dialog's: added with a dot to a chosen name that has no extension; null: none.
+    const char* defaultExtension = nullptr;
 };
 
 // Non-zero when a file was chosen. Zero for Cancel, and when the chosen path does not fit `file`
 // or its name does not fit `fileTitle`: CommDlgExtendedError() then tells the two apart, and
 // fileTitle holds as much of the name as fits, so that the refusal can name the file.
 int GetOpenFileNameA(OpenFileName* settings);
-// Why the last GetOpenFileNameA gave zero: 0 for Cancel, FNERR_BUFFERTOOSMALL for a choice that
-// did not fit its buffers.
+// The save-file dialog, with the same settings and results: the name `file` holds when it is called
+// is the one it proposes (in initialDir), the file chosen need not exist, and with
+// OFN_OVERWRITEPROMPT the user is asked before an existing file is chosen. It only names a file: it
+// neither makes nor writes one.
+int GetSaveFileNameA(OpenFileName* settings);
+// Why the last GetOpenFileNameA or GetSaveFileNameA gave zero: 0 for Cancel, FNERR_BUFFERTOOSMALL for a
+// choice that did not fit its buffers.
 constexpr uint32_t FNERR_BUFFERTOOSMALL = 0x3003;
 uint32_t CommDlgExtendedError();
 

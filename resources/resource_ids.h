@@ -28,6 +28,9 @@ constexpr int ID_VIEW_DECODER_WHOLE = 215;
 constexpr int ID_VIEW_REGISTERS_NUMBERS = 216;
 constexpr int ID_VIEW_REGISTERS_ABI = 217;
 constexpr int ID_VIEW_PSEUDO_INSTRUCTIONS = 218;
+// Who refers to the page's address, and the names of a symbol file: after the items above.
+constexpr int ID_VIEW_REFERENCES = 219;
+constexpr int ID_VIEW_GO_TO_NAME = 220;
 // The compressed blocks of the image, and one of them shown as the image.
 constexpr int ID_VIEW_BLOCKS = 221;
 constexpr int ID_VIEW_CLOSE_BLOCK = 222;
@@ -45,6 +48,12 @@ constexpr int IDC_LOAD_ADDRESS_NOTE = 2003;
 constexpr int IDC_STRING = 3001;
 constexpr int IDC_HEXA = 3002;
 constexpr int IDC_ASCII = 3003;
+// The References and Go to Name dialogs, opened from the View menu but numbered apart from its
+// first dialog's.
+constexpr int IDC_REFERENCE_LIST = 4001;
+constexpr int IDC_NAME_FILTER = 4002;
+constexpr int IDC_NAME_LIST = 4003;
+// The Blocks dialog.
 constexpr int IDC_BLOCK_LIST = 4011;
 constexpr int IDC_BLOCK_OPEN = 4012;
 constexpr int IDC_BLOCK_PROGRESS = 4013;

@@ -64,6 +64,10 @@ constexpr MenuItemTemplate kViewItems[] = {
     { "Register Names",           0,                         MF_POPUP,
       kRegisterNameItems, sizeof kRegisterNameItems / sizeof kRegisterNameItems[0] },
     { "Pseudo-instructions",      ID_VIEW_PSEUDO_INSTRUCTIONS, 0          },
+    // ---- who refers to the page's address, and the names: after the items above ----
+    { "",                         0,                         MF_SEPARATOR },
+    { "References...\tCtrl+R",    ID_VIEW_REFERENCES,        0            },
+    { "Go to Name...\tCtrl+E",    ID_VIEW_GO_TO_NAME,        0            },
     // ---- the compressed blocks: after the items above ----
     { "",                         0,                         MF_SEPARATOR },
     { "Blocks...",                ID_VIEW_BLOCKS,            0            },
@@ -113,6 +117,9 @@ constexpr AcceleratorEntry kAcceleratorEntries[] = {
     { VK_RIGHT, ID_VIEW_FORWARD,       FVIRTKEY | FALT },  // Alt+Right
     // ---- the work on images: after the first seven ----
     {  3,    ID_VIEW_COPY_PAGE      },                    // Ctrl+C
+    // ---- who refers to the page's address, and the names: after the items above ----
+    { 18,    ID_VIEW_REFERENCES     },                    // Ctrl+R
+    {  5,    ID_VIEW_GO_TO_NAME     },                    // Ctrl+E
 };
 
 constexpr AcceleratorTemplate kAccelerators[] = {
@@ -152,6 +159,27 @@ constexpr DialogControlTemplate kSearchControls[] = {
     { IDCANCEL,    ControlClass::Button,  "Cancel",  106,  66,  50,  14, BS_PUSHBUTTON | WS_TABSTOP,                        WS_EX_CLIENTEDGE },
 };
 
+// The lists hold Program rows, drawn in the pages' fixed font: the References list is as wide as a
+// row with its kind. Each list is the first tab stop after the field it follows, so that the keys
+// move its selection at once, and Enter goes to the selected line.
+constexpr uint32_t kListStyle = WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY;
+
+constexpr DialogControlTemplate kReferencesControls[] = {
+    // id                  class                   text       x    y    w    h   style                            ex-style
+    { IDC_REFERENCE_LIST,  ControlClass::ListBox,  "",         7,   7, 446, 164, kListStyle,                      WS_EX_CLIENTEDGE },
+    { IDOK,                ControlClass::Button,   "Go To",    7, 177,  50,  14, BS_DEFPUSHBUTTON | WS_TABSTOP,   WS_EX_CLIENTEDGE },
+    { IDCANCEL,            ControlClass::Button,   "Cancel",  65, 177,  50,  14, BS_PUSHBUTTON | WS_TABSTOP,      WS_EX_CLIENTEDGE },
+};
+
+constexpr DialogControlTemplate kGoToNameControls[] = {
+    // id                  class                   text       x    y    w    h   style                                    ex-style
+    { IDC_NAME_FILTER,     ControlClass::Edit,     "",        38,   7, 215,  14, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL,  WS_EX_CLIENTEDGE },
+    { IDC_NAME_LIST,       ControlClass::ListBox,  "",         7,  26, 246, 150, kListStyle,                              WS_EX_CLIENTEDGE },
+    { IDOK,                ControlClass::Button,   "Go To",    7, 182,  50,  14, BS_DEFPUSHBUTTON | WS_TABSTOP,           WS_EX_CLIENTEDGE },
+    { IDCANCEL,            ControlClass::Button,   "Cancel",  65, 182,  50,  14, BS_PUSHBUTTON | WS_TABSTOP,              WS_EX_CLIENTEDGE },
+    { -1,                  ControlClass::Static,   "NAME :",   7,  10,  30,   8, SS_LEFT | WS_GROUP,                      0                },
+};
+
 // The list shows the lines of the dump's --scan; the note under it the scan's progress and end.
 constexpr DialogControlTemplate kBlocksControls[] = {
     // id                   class                  text       x    y    w    h   style                                              ex-style
@@ -173,6 +201,13 @@ constexpr DialogTemplate kDialogs[] = {
       16,  16,  0,      false,  1 },
     { "LOADADDRESSDIALOGBOX",       "Load Address",        kDialogStyle, WS_EX_CLIENTEDGE, 140,  72, 8, "MS Sans Serif",
       kLoadAddressControls, sizeof kLoadAddressControls / sizeof kLoadAddressControls[0],
+      16,  16,  0,      false,  1 },
+    // The caption names the address once the dialog knows it.
+    { "REFERENCESDIALOGBOX",        "References",          kDialogStyle, WS_EX_CLIENTEDGE, 460, 198, 8, "MS Sans Serif",
+      kReferencesControls, sizeof kReferencesControls / sizeof kReferencesControls[0],
+      16,  16,  0,      false,  1 },
+    { "GOTONAMEDIALOGBOX",          "Go to Name",          kDialogStyle, WS_EX_CLIENTEDGE, 260, 203, 8, "MS Sans Serif",
+      kGoToNameControls, sizeof kGoToNameControls / sizeof kGoToNameControls[0],
       16,  16,  0,      false,  1 },
     { "BLOCKSDIALOGBOX",            "Blocks",              kDialogStyle, WS_EX_CLIENTEDGE, 290, 174, 8, "MS Sans Serif",
       kBlocksControls, sizeof kBlocksControls / sizeof kBlocksControls[0],

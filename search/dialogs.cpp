@@ -1,13 +1,16 @@
-// The procedures of the View Address Offset, Load Address and Search dialogs.
+// The procedures of the View Address Offset, Load Address, Search, References and Go to Name dialogs.
 #include "search/dialogs.h"
 
 #include "app/app_state.h"
 #include "app/app_values.h"
+#include "app/follow.h"
+#include "app/reference_lists.h"
 #include "image/load_address.h"
 #include "platform/platform.h"
 #include "resources/resource_ids.h"
 #include "search/offset_conversion.h"
 #include "search/search.h"
+#include "views/names.h"
 
 namespace {
 
@@ -131,6 +134,83 @@ intptr_t SearchDialogProc(Window* dialog, uint32_t message, uintptr_t wParam, in
         case IDCANCEL: EndDialog(dialog, 0); return 1;
         default: return 0;
         }
+    default: return 0;
+    }
+}
+
+namespace {
+
+// The list's selected line, LB_ERR when none.
+intptr_t SelectedLine(Window* dialog, int listId) {
+    return SendDlgItemMessageA(dialog, listId, LB_GETCURSEL, 0, 0);
+}
+
+bool ChoosesLine(uintptr_t wParam, int listId) {
+    return LowWord(wParam) == IDOK || (LowWord(wParam) == uint32_t(listId) && HighWord(wParam) == LBN_DBLCLK);
+}
+
+} // namespace
+
+intptr_t ReferencesDialogProc(Window* dialog, uint32_t message, uintptr_t wParam, intptr_t) {
+    switch (message) {
+    case WM_INITDIALOG: {
+        char title[64 + kMaxNameLength];
+        FormatReferencesTitle(title, sizeof title);
+        if (!SetWindowTextA(dialog, title)) QuitOnFailure("SetWindowTextA");
+        ListReferences(dialog, IDC_REFERENCE_LIST);
+        SendDlgItemMessageA(dialog, IDC_REFERENCE_LIST, LB_SETCURSEL, 0, 0);
+        return 1;
+    }
+    case WM_COMMAND: {
+        if (LowWord(wParam) == IDCANCEL) {
+            EndDialog(dialog, 0);
+            return 1;
+        }
+        if (!ChoosesLine(wParam, IDC_REFERENCE_LIST)) return 0;
+        int32_t offset = 0;
+        if (!ListedReferenceOffset(SelectedLine(dialog, IDC_REFERENCE_LIST), &offset)) {
+            MessageBeep(MB_OK);
+            return 1;
+        }
+        ShowRowAsFollowed(offset);
+        EndDialog(dialog, 0);
+        return 1;
+    }
+    default: return 0;
+    }
+}
+
+intptr_t GoToNameDialogProc(Window* dialog, uint32_t message, uintptr_t wParam, intptr_t) {
+    switch (message) {
+    case WM_INITDIALOG:
+        // A name longer than the longest a symbol file holds contains none of them.
+        SendMessageA(GetDlgItem(dialog, IDC_NAME_FILTER), EM_LIMITTEXT, kMaxNameLength, 0);
+        ListNamesContaining(dialog, IDC_NAME_LIST, "");
+        return 1;
+    case WM_COMMAND: {
+        if (LowWord(wParam) == IDC_NAME_FILTER && HighWord(wParam) == EN_CHANGE) {
+            char typed[kMaxNameLength + 1];
+            if (GetWindowTextA(GetDlgItem(dialog, IDC_NAME_FILTER), typed, int(sizeof typed)) <= 0)
+                typed[0] = 0;
+            ListNamesContaining(dialog, IDC_NAME_LIST, typed);
+            return 1;
+        }
+        if (LowWord(wParam) == IDCANCEL) {
+            EndDialog(dialog, 0);
+            return 1;
+        }
+        if (!ChoosesLine(wParam, IDC_NAME_LIST)) return 0;
+        uint32_t address = 0;
+        if (!ListedNameAddress(SelectedLine(dialog, IDC_NAME_LIST), &address) ||
+            !HasLogicalByte(address - AppState.loadAddress)) {
+            // No name chosen, or one the image does not hold: the user may choose another.
+            MessageBeep(MB_OK);
+            return 1;
+        }
+        ShowRowAsFollowed(int32_t(address - AppState.loadAddress));
+        EndDialog(dialog, 0);
+        return 1;
+    }
     default: return 0;
     }
 }

@@ -54,6 +54,10 @@ const MenuRow kExpectedMenu[] = {
     { "&View",   "Decoder",                0,   MF_POPUP   },
     { "&View",   "Register Names",         0,   MF_POPUP   },
     { "&View",   "Pseudo-instructions",    218, 0          },
+    // Added after them, after a separator: who refers to the page's address, and the names.
+    { "&View",   nullptr,                  0,   0          },
+    { "&View",   "References...\tCtrl+R",  219, 0          },
+    { "&View",   "Go to Name...\tCtrl+E",  220, 0          },
     { "&Search", "Search\tCtrl+S",         301, 0          },
     { "&Search", "Search Next\tCtrl+N",    302, 0          },
     { "&About",  "File Info",              401, 0          },
@@ -160,7 +164,9 @@ TEST(Resources, TheAcceleratorTableHasTheSevenCharacterCodesFirstThenTheAddedKey
                                          {VK_BACK, 212, FVIRTKEY},
                                          {VK_LEFT, 212, FVIRTKEY | FALT},
                                          {VK_RIGHT, 213, FVIRTKEY | FALT},
-                                         {3, 210}};
+                                         {3, 210},
+                                         {18, 219},
+                                         {5, 220}};
     ASSERT_EQ(table->entryCount, std::size(expected));
     for (size_t i = 0; i < table->entryCount; ++i) {
         SCOPED_TRACE(i);
@@ -226,7 +232,7 @@ TEST(Resources, WindowClassNamesMatchByTheSameRule) {
 TEST(Resources, TheDirectoryHoldsEveryNameInUpperCase) {
     ASSERT_EQ(ProgramResources.menuCount, 1u);
     ASSERT_EQ(ProgramResources.acceleratorCount, 1u);
-    ASSERT_EQ(ProgramResources.dialogCount, 3u);
+    ASSERT_EQ(ProgramResources.dialogCount, 5u);
     const ModuleResources& r = ProgramResources;
     const struct {
         const char* held;
@@ -241,6 +247,10 @@ TEST(Resources, TheDirectoryHoldsEveryNameInUpperCase) {
         {r.dialogs[1].name, "SEARCHDIALOGBOX", FindDialogTemplate(&r, "SearchDialogBox") == &r.dialogs[1]},
         {r.dialogs[2].name, "LOADADDRESSDIALOGBOX",
          FindDialogTemplate(&r, "LoadAddressDialogBox") == &r.dialogs[2]},
+        {r.dialogs[3].name, "REFERENCESDIALOGBOX",
+         FindDialogTemplate(&r, "ReferencesDialogBox") == &r.dialogs[3]},
+        {r.dialogs[4].name, "GOTONAMEDIALOGBOX",
+         FindDialogTemplate(&r, "GoToNameDialogBox") == &r.dialogs[4]},
     };
     for (const auto& name : names) {
         SCOPED_TRACE(name.expected);
@@ -289,8 +299,8 @@ TEST_F(AcceleratorsTest, ExactlyTheEightCharacterCodesSendTheirCommands) {
     const struct {
         uint32_t code;
         int command;
-    } expected[] = {{1, 204},  {3, 210},  {10, 211}, {12, 101}, {13, 201},
-                    {14, 302}, {16, 202}, {19, 301}, {20, 203}};
+    } expected[] = {{1, 204},  {3, 210},  {5, 220},  {10, 211}, {12, 101}, {13, 201},
+                    {14, 302}, {16, 202}, {18, 219}, {19, 301}, {20, 203}};
     size_t next = 0;
     for (uint32_t code = 0; code < 256; ++code) {
         SCOPED_TRACE(code);

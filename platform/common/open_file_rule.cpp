@@ -34,3 +34,11 @@ int HandBackChosenFile(OpenFileName* settings, const char* path, size_t length, 
     *error = FNERR_BUFFERTOOSMALL;
     return 0;
 }
+
+std::string WithDefaultExtension(const std::string& path, const char* extension) {
+    if (extension == nullptr || extension[0] == '\0') return path;
+    const size_t slash = path.rfind('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    if (path.find('.', nameStart) != std::string::npos) return path;
+    return path + "." + extension;
+}

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -17,3 +18,7 @@ bool OpenFileCallHasRoom(const OpenFileName* settings);
 // empty, `fileTitle` holds as much of the name as fits, and *error is FNERR_BUFFERTOOSMALL.
 // Gives GetOpenFileNameA's result, 1 or 0; *error is 0 for a choice handed back.
 int HandBackChosenFile(OpenFileName* settings, const char* path, size_t length, uint32_t* error);
+
+// The save dialog's name for a choice: path with a dot and extension added when extension is neither
+// null nor empty and path's last component has no dot.
+std::string WithDefaultExtension(const std::string& path, const char* extension);

@@ -95,6 +95,9 @@ struct GridPlatform {
     bool hasOpenFileAnswer = false;
     std::string openFileAnswer;
     std::vector<GridOpenFileCall> openFileCalls;
+    bool hasSaveFileAnswer = false;
+    std::string saveFileAnswer;
+    std::vector<GridOpenFileCall> saveFileCalls;
     uint32_t openFileError = 0;
     DialogScript dialogScript;
     std::vector<GridDialogRecord> dialogRecords;

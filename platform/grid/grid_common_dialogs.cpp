@@ -25,10 +25,9 @@ int MessageBoxA(Window* owner, const char* text, int textLength, const char* cap
     return kMessageBoxOk;
 }
 
-int GetOpenFileNameA(OpenFileName* settings) {
-    Grid().openFileError = 0;
-    if (GridCallFails("GetOpenFileNameA")) return 0;
-    if (!OpenFileCallHasRoom(settings)) return 0;
+namespace {
+
+GridOpenFileCall RecordedCall(const OpenFileName* settings) {
     GridOpenFileCall call;
     call.owner = settings->owner;
     if (settings->filter != nullptr)
@@ -42,12 +41,37 @@ int GetOpenFileNameA(OpenFileName* settings) {
     call.flags = settings->flags;
     call.hadInitialDir = settings->initialDir != nullptr;
     if (settings->initialDir != nullptr) call.initialDir = settings->initialDir;
-    Grid().openFileCalls.push_back(call);
+    return call;
+}
+
+} // namespace
+
+int GetOpenFileNameA(OpenFileName* settings) {
+    Grid().openFileError = 0;
+    if (GridCallFails("GetOpenFileNameA")) return 0;
+    if (!OpenFileCallHasRoom(settings)) return 0;
+    Grid().openFileCalls.push_back(RecordedCall(settings));
 
     GridPlatform& grid = Grid();
     if (!grid.hasOpenFileAnswer) return 0;
     return HandBackChosenFile(settings, grid.openFileAnswer.data(), grid.openFileAnswer.size(),
                               &grid.openFileError);
+}
+
+// The test's answer stands for the name the user ends with, the overwrite prompt answered.
+int GetSaveFileNameA(OpenFileName* settings) {
+    Grid().openFileError = 0;
+    if (GridCallFails("GetSaveFileNameA")) return 0;
+    if (!OpenFileCallHasRoom(settings)) return 0;
+    GridOpenFileCall call = RecordedCall(settings);
+    call.initialFile.assign(settings->file, strnlen(settings->file, settings->maxFile));
+    if (settings->defaultExtension != nullptr) call.defaultExtension = settings->defaultExtension;
+    Grid().saveFileCalls.push_back(call);
+
+    GridPlatform& grid = Grid();
+    if (!grid.hasSaveFileAnswer) return 0;
+    const std::string chosen = WithDefaultExtension(grid.saveFileAnswer, settings->defaultExtension);
+    return HandBackChosenFile(settings, chosen.data(), chosen.size(), &grid.openFileError);
 }
 
 uint32_t CommDlgExtendedError() {

@@ -38,6 +38,9 @@ struct GridOpenFileCall {
     uint32_t flags = 0;
     bool hadInitialDir = false;
     std::string initialDir;
+    // A save dialog's: the name proposed in `file`, and the default extension.
+    std::string initialFile;
+    std::string defaultExtension;
 };
 
 // The user's part in a modal dialog, called once the dialog procedure has had WM_INITDIALOG; null:

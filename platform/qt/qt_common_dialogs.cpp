@@ -107,17 +107,25 @@ int MessageBoxA(Window* owner, const char* text, int textLength, const char* cap
     }
 }
 
+namespace {
+
 // Qt's own dialog on every machine, so that it looks and behaves the same everywhere. Each filter
 // is shown under its own text ("All Files (*.*)") and matches as the platform's pattern does.
-int GetOpenFileNameA(OpenFileName* settings) {
+int RunFileDialog(OpenFileName* settings, bool save) {
     lastOpenFileError = 0;
     if (!OpenFileCallHasRoom(settings) || qApp == nullptr) return 0;
+    const char* fallbackTitle = save ? "Save As" : "Open";
     QFileDialog dialog(OwnerWidget(settings->owner),
-                       QString::fromUtf8(settings->title != nullptr ? settings->title : "Open"));
+                       QString::fromUtf8(settings->title != nullptr ? settings->title : fallbackTitle));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode((settings->flags & OFN_FILEMUSTEXIST) != 0 ? QFileDialog::ExistingFile
-                                                                  : QFileDialog::AnyFile);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode((settings->flags & OFN_FILEMUSTEXIST) != 0 && !save ? QFileDialog::ExistingFile
+                                                                           : QFileDialog::AnyFile);
+    if (save) {
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, (settings->flags & OFN_OVERWRITEPROMPT) == 0);
+        if (settings->defaultExtension != nullptr)
+            dialog.setDefaultSuffix(QString::fromUtf8(settings->defaultExtension));
+    }
     if (settings->initialDir != nullptr && settings->initialDir[0] != '\0')
         dialog.setDirectory(QFile::decodeName(settings->initialDir));
     QStringList filters;
@@ -139,6 +147,10 @@ int GetOpenFileNameA(OpenFileName* settings) {
             for (int i = 0; i < types->count() && i < shownFilters.size(); ++i)
                 types->setItemText(i, shownFilters.at(i));
     }
+    // The name the caller proposes, after the filter, which would otherwise clear it.
+    if (save && settings->file[0] != '\0')
+        dialog.selectFile(
+            QFile::decodeName(QByteArray(settings->file, qstrnlen(settings->file, settings->maxFile))));
     const int answer = dialog.exec();
     ReactivateOwner(settings->owner);
     if (answer != QDialog::Accepted) return 0;
@@ -147,6 +159,16 @@ int GetOpenFileNameA(OpenFileName* settings) {
     const QByteArray path = QFile::encodeName(chosen.first());
     return HandBackChosenFile(settings, path.constData(), static_cast<size_t>(path.size()),
                               &lastOpenFileError);
+}
+
+} // namespace
+
+int GetOpenFileNameA(OpenFileName* settings) {
+    return RunFileDialog(settings, false);
+}
+
+int GetSaveFileNameA(OpenFileName* settings) {
+    return RunFileDialog(settings, true);
 }
 
 uint32_t CommDlgExtendedError() {

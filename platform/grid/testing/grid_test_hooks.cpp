@@ -204,6 +204,15 @@ const std::vector<GridOpenFileCall>& OpenFileCalls() {
     return Grid().openFileCalls;
 }
 
+void SetSaveFileAnswer(const char* path) {
+    Grid().hasSaveFileAnswer = path != nullptr;
+    Grid().saveFileAnswer = path != nullptr ? path : "";
+}
+
+const std::vector<GridOpenFileCall>& SaveFileCalls() {
+    return Grid().saveFileCalls;
+}
+
 // ---- Dialogs -----------------------------------------------------------------------------
 
 void SetDialogScript(DialogScript script) {

@@ -90,6 +90,11 @@ const std::vector<GridMessageBox>& MessageBoxes();
 // is handed back as it is, existing or not: a file may vanish between the dialog and the open.
 void SetOpenFileAnswer(const char* path);
 const std::vector<GridOpenFileCall>& OpenFileCalls();
+// The same for every later save-file dialog: the name the user ends with (the overwrite prompt, if
+// any, answered yes), or null for Cancel; the dialog's default extension is added as the platform
+// adds it.
+void SetSaveFileAnswer(const char* path);
+const std::vector<GridOpenFileCall>& SaveFileCalls();
 
 // ---- Dropped files and the clipboard -----------------------------------------------------
 // Drops these paths on the main window as a file manager would: queues WM_DROPFILES with a drop

@@ -2,6 +2,8 @@
 // "name: value" lines.
 #include "image/header_text.h"
 
+#include <iconv.h>
+
 #include <cstring>
 
 #include "platform/platform.h"
@@ -25,6 +27,46 @@ void EscapeImageBytes(const uint8_t* bytes, size_t count, char* out, size_t capa
         }
     }
     text.Terminated();
+}
+
+// The name as UTF-8 when it is Japanese: it holds a byte of 0x80 or above (a byte outside 0x20 to
+// 0x7E that is no control code) and its bytes read whole as Shift_JIS, as glibc's converter reads it
+// (0x5C the yen sign, 0x7E the overline). The control codes it may hold (the zero bytes of padding)
+// are still shown as \xNN, so that the value stays one line of text. False, out untouched, for
+// any other name.
+bool ShiftJisName(const uint8_t* bytes, size_t count, char* out, size_t capacity) {
+    bool high = false;
+    for (size_t i = 0; i < count; ++i)
+        high = high || bytes[i] >= 0x80;
+    if (!high) return false;
+    iconv_t converter = iconv_open("UTF-8", "SHIFT_JIS");
+    if (converter == iconv_t(-1)) return false;
+    char from[kNameLength];
+    char utf8[kNameLength * 4];
+    if (count > sizeof from) count = sizeof from;
+    memcpy(from, bytes, count);
+    char* in = from;
+    size_t inLeft = count;
+    char* to = utf8;
+    size_t toLeft = sizeof utf8;
+    const size_t converted = iconv(converter, &in, &inLeft, &to, &toLeft);
+    // A last character cut short is only reported by the flush.
+    const bool whole = converted != size_t(-1) && inLeft == 0 &&
+                       iconv(converter, nullptr, nullptr, &to, &toLeft) != size_t(-1);
+    iconv_close(converter);
+    if (!whole) return false;
+    FixedText text{out, capacity};
+    for (const char* p = utf8; p < to; ++p) {
+        const uint8_t c = uint8_t(*p);
+        if (c >= 0x20 && c != 0x7F && c != '\\') {
+            text.out.Put(char(c));
+        } else {
+            const char escape[4] = {'\\', 'x', kUpperHexDigits[c >> 4], kUpperHexDigits[c & 15]};
+            text.out.Append(escape, sizeof escape);
+        }
+    }
+    text.Terminated();
+    return true;
 }
 
 void SetText(HeaderValue* v, const char* text) {
@@ -105,7 +147,9 @@ void BuildHeaderValues(const CartridgeHeader& h, HeaderValue* values) {
         SetMissing(&values[kLibultra], "missing");
     SetHeaderWord(&values[kCrc1], h, 0x10, h.crc1);
     SetHeaderWord(&values[kCrc2], h, 0x14, h.crc2);
-    SetHeaderBytes(&values[kName], h, 0x20, h.name, kNameLength);
+    if (!HeaderHas(h, 0x20, kNameLength) ||
+        !ShiftJisName(h.name, kNameLength, values[kName].text, sizeof values[kName].text))
+        SetHeaderBytes(&values[kName], h, 0x20, h.name, kNameLength);
     SetHeaderBytes(&values[kCategory], h, 0x3B, &h.category, 1);
     if (HeaderHas(h, 0x3B, 1))
         SetText(&values[kCategoryName], CategoryName(h.category));

@@ -86,7 +86,9 @@ constexpr size_t kHeaderTextCapacity = 2048;
 // category_name cartridge_id country region tv_system version boot_code boot_crc32 crc1_computed
 // crc2_computed crc_status boot_entry_point. Words are 8 upper-case hexadecimal digits, bytes 2. The
 // texts taken from the image (name, category, cartridge_id, country) show each byte that is not
-// printable ASCII, and the backslash, as \xNN. A field whose bytes the image lacks reads "missing";
+// printable ASCII, and the backslash, as \xNN; but a name that holds a byte of 0x80 or above and
+// reads whole as Shift_JIS shows as that text in UTF-8, only its control codes as \xNN. A field
+// whose bytes the image lacks reads "missing";
 // computed CRCs read "not computable" or "not checked" as crc_status does. Gives the text's length; a
 // text longer than capacity - 1 is cut there.
 int FormatCartridgeHeaderText(const CartridgeHeader& header, char* buffer, size_t capacity);

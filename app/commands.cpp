@@ -9,6 +9,7 @@
 #include "app/follow.h"
 #include "app/image_file.h"
 #include "app/reference_lists.h"
+#include "app/save_fixed_copy.h"
 #include "app/symbols_file.h"
 #include "image/file_info.h"
 #include "image/header_box.h"
@@ -137,6 +138,9 @@ void HandleCommand(Window* window, int commandId) {
     switch (commandId) {
     case ID_FILE_LOAD: OpenImage(window); break;
     case ID_FILE_LOAD_SYMBOLS: OpenSymbols(window); break;
+    case ID_FILE_SAVE_FIXED_COPY:
+        if (BeepWithoutImage(imageLoaded)) SaveFixedCopy(window);
+        break;
     case ID_FILE_EXIT: SendMessageA(window, WM_CLOSE, 0, 0); break;
     case ID_VIEW_MEMORY: SwitchView(window, kViewMemory); break;
     case ID_VIEW_PROGRAM: SwitchView(window, kViewProgram); break;

@@ -9,7 +9,6 @@
 #include "app/navigation.h"
 #include "platform/common/text_surface.h"
 #include "platform/platform.h"
-#include "resources/resource_ids.h"
 #include "search/dialogs.h"
 #include "search/reference_lines.h"
 #include "search/references.h"

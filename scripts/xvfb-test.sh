@@ -2,12 +2,14 @@
 # Runs quorlan64 on a virtual X display as a person would: Ctrl+L, the sample image's path typed
 # into the open-file dialog, Page Down, Page Down again after a menu closed with Esc, the three
 # views, a search typed into the Search dialog, the mouse wheel, a double-click on a JAL and
-# Backspace, a click on the scroll bar, File Info, Exit. Then again with the sample in the
-# cartridge's order named on the command line: its first page and title, About > Cartridge Header
-# with Ctrl+C in the box, Ctrl+C on the page, the sample in the n64 order dragged onto the window
-# from another X client, Exit. Then a cartridge with compressed blocks named on the command line:
-# View > Blocks..., the first block opened, its Program page copied with Ctrl+C, Backspace back to
-# the cartridge, Exit. Checks the window title and smallest size, that every key and mouse
+# Backspace, a click on the scroll bar, Ctrl+R on the JAL's target with Enter on its caller and
+# Backspace, File Info, Exit. Then again with the sample in the cartridge's order and a symbol file
+# named on the command line: its first page and title, About > Cartridge Header with Ctrl+C in the
+# box, Ctrl+C on the page, Ctrl+E with part of a name typed and Enter, Backspace, the sample in the
+# n64 order dragged onto the window from another X client, Exit. Then a cartridge with compressed
+# blocks named on the command line: View > Blocks..., the first block opened, its Program page
+# copied with Ctrl+C, Backspace back to the cartridge, Exit. Checks the window title and smallest
+# size, that every key and mouse
 # action changes what the window shows (and into what, where another way there gives the same page),
 # that what the clipboard receives is what quorlan64-dump prints (from the header box, its values
 # under the box's labels), and that the program ends with exit code 0 each time; saves screenshots
@@ -282,6 +284,26 @@ snap_same "$work/at-1060.png" "a click on the scroll bar below its thumb"
 xdotool key Prior
 snap_same "$work/at-1000.png" "Page Up after the click on the bar"
 
+echo "== References: Ctrl+R on the JAL's target, Enter on its caller, Backspace"
+go_to 101C
+snap_changed "$work/at-1000.png" "$work/at-101C.png" "View Address Offset 101C"
+go_to 1100
+snap_same "$work/at-1100.png" "View Address Offset 1100 again"
+xdotool key --clearmodifiers ctrl+r
+dialog=$(find_window '^References to 00001100$')
+[[ -n $dialog ]] || fail "Ctrl+R on 00001100 opened no dialog titled References to 00001100"
+focus "$dialog"
+sleep 0.3
+import -window "$dialog" "$work/references.png"
+save_shot "$work/references.png" references.png
+# The list has the focus and its first line, the JAL at 0x101C, selected.
+xdotool key Return
+gone '^References to 00001100$'
+focus "$main"
+snap_same "$work/at-101C.png" "Enter on the JAL 0x00001100 at 101C in References"
+xdotool key BackSpace
+snap_same "$work/at-1100.png" "Backspace after References"
+
 echo "== File Info"
 xdotool key --clearmodifiers alt+a
 sleep 0.3
@@ -339,11 +361,13 @@ header_box_copied() {
 echo "== Exit"
 exit_program
 
-echo "== quorlan64 sample.z64"
-# The same cartridge in the two other stored orders, written by the dump's own conversion.
+echo "== quorlan64 --symbols=sample.sym sample.z64"
+# The same cartridge in the two other stored orders, written by the dump's own conversion, and names
+# for two of its rows, none on the first page.
 "$dump" --convert=z64 --output="$work/sample.z64" "$sample"
 "$dump" --convert=n64 --output="$work/sample.n64" "$sample"
-"$program" "$work/sample.z64" > "$work/program.log" 2>&1 &
+printf 'jalTarget = 0x1100;\npageStart = 0x1000;\n' > "$work/sample.sym"
+"$program" --symbols="$work/sample.sym" "$work/sample.z64" > "$work/program.log" 2>&1 &
 program_pid=$!
 main=$(find_window '^Quorlan 64 - sample\.z64 \[z64\]$')
 [[ -n $main ]] || fail "no window titled for sample.z64: $(cat "$work/program.log")"
@@ -370,6 +394,23 @@ echo "== Ctrl+C on the page"
 focus "$main"
 xdotool key --clearmodifiers ctrl+c
 clipboard_is "$("$dump" --byte-order=auto "$work/sample.z64")" "Ctrl+C on the page"
+
+echo "== Go to Name: Ctrl+E, part of a name typed, Enter, Backspace"
+xdotool key --clearmodifiers ctrl+e
+dialog=$(find_window '^Go to Name$')
+[[ -n $dialog ]] || fail "Ctrl+E opened no Go to Name dialog"
+focus "$dialog"
+# Typed in another case than the file's: the list keeps jalTarget only, and selects it.
+xdotool type --delay 5 TARG
+xdotool key Return
+gone '^Go to Name$'
+focus "$main"
+snap_changed "$work/program-0.png" "$work/z64-name.png" "Go to Name jalTarget"
+xdotool key --clearmodifiers ctrl+c
+clipboard_is "$("$dump" --symbols="$work/sample.sym" --offset=1100 --byte-order=auto "$work/sample.z64")" \
+    "Ctrl+C on the page Go to Name showed"
+xdotool key BackSpace
+snap_same "$work/program-0.png" "Backspace after Go to Name"
 
 echo "== a drop"
 xdotool key Next

@@ -66,6 +66,7 @@ int DumpBlocksOf(const DumpOptions& options, const char* path, const char* prefi
     callbacks.keepGoing = KeepScanning;
     callbacks.context = &print;
     Image image = AppImage();
+    const uint64_t bound = ScanWorkBound(image);
     const BlockScan end = ScanAllBlocks(&image, callbacks);
     ReleaseImage();
     if (end.boundReached) {
@@ -73,7 +74,7 @@ int DumpBlocksOf(const DumpOptions& options, const char* path, const char* prefi
         snprintf(reason, sizeof reason,
                  "the scan stopped at %.8X, its bound of work reached (%llu steps: 16 for each byte of the "
                  "image and 16777216 more); the blocks from there on are not listed",
-                 end.next, static_cast<unsigned long long>(StartBlockScan(image).stepsLeft));
+                 end.next, static_cast<unsigned long long>(bound));
         return ReportError(path, reason);
     }
     return print.listed > 0 ? 0 : 1;

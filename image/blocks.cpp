@@ -72,6 +72,37 @@ template <bool kWrite> bool RunYaz0(const Decode& d) {
             group = ByteAt(d, p++);
             bits = 8;
         }
+        if constexpr (!kWrite) {
+            // Counting only, a whole group at once when its eight codes' bytes (three at most
+            // each) are all in the image and the steps allow them: literal or back-reference, both
+            // readings are made and one chosen by mask, so that a mix of the two costs no
+            // mispredicted branch.
+            if (bits == 8 && p + 24 <= size && d.maxSteps - steps >= 8) {
+                for (int k = 0; k < 8 && n < total; ++k) {
+                    ++steps;
+                    // All ones for a literal, zero for a back-reference.
+                    const uint32_t literal = 0u - ((group >> 7) & 1);
+                    const uint32_t b1 = ByteAt(d, p);
+                    const uint32_t b2 = ByteAt(d, p + 1);
+                    const uint32_t b3 = ByteAt(d, p + 2);
+                    const uint32_t distance = (((b1 & 0xF) << 8 | b2) + 1) & ~literal;
+                    if (distance > n) {
+                        d.check->distance = distance;
+                        return Fail(d, BlockFault::BeforeStart, p, n, steps);
+                    }
+                    const uint32_t field = b1 >> 4;
+                    const uint32_t shortForm = 0u - uint32_t(field != 0);
+                    const uint32_t backLength = ((field + 2) & shortForm) | ((b3 + 0x12) & ~shortForm);
+                    const uint32_t backAdvance = 3 - (shortForm & 1);
+                    // The last code may produce past U, where the loop ends.
+                    n += (1 & literal) | (backLength & ~literal);
+                    p += (1 & literal) | (backAdvance & ~literal);
+                    group <<= 1;
+                }
+                bits = 0;
+                continue;
+            }
+        }
         if (steps == d.maxSteps) return Fail(d, BlockFault::WorkBound, p, n, steps);
         ++steps;
         if ((group & 0x80) != 0) {
@@ -128,6 +159,35 @@ template <bool kWrite, bool kYay0> bool RunLayout(const Decode& d, uint32_t back
             word = ByteAt(d, q) << 24 | ByteAt(d, q + 1) << 16 | ByteAt(d, q + 2) << 8 | ByteAt(d, q + 3);
             q += 4;
             bits = 32;
+        }
+        if constexpr (!kWrite) {
+            // As for Yaz0, a whole layout word's 32 codes at once while every byte they can read is
+            // in the image.
+            if (bits == 32 && b + 64 <= size && r + (kYay0 ? 64 : 32) <= size && d.maxSteps - steps >= 32) {
+                for (int k = 0; k < 32 && n < total; ++k) {
+                    ++steps;
+                    const uint32_t literal = 0u - (word >> 31);
+                    const uint32_t v = ByteAt(d, b) << 8 | ByteAt(d, b + 1);
+                    const uint32_t distance = ((v & 0xFFF) + 1) & ~literal;
+                    if (distance > n) {
+                        d.check->distance = distance;
+                        return Fail(d, BlockFault::BeforeStart, b, n, steps);
+                    }
+                    uint32_t backLength = (v >> 12) + 3;
+                    uint32_t lengthByte = 0;
+                    if constexpr (kYay0) {
+                        const uint32_t shortForm = 0u - uint32_t((v >> 12) != 0);
+                        backLength = (((v >> 12) + 2) & shortForm) | ((ByteAt(d, r) + 0x12) & ~shortForm);
+                        lengthByte = ~shortForm & 1;
+                    }
+                    n += (1 & literal) | (backLength & ~literal);
+                    b += 2 & ~literal;
+                    r += (1 & literal) | (lengthByte & ~literal);
+                    word <<= 1;
+                }
+                bits = 0;
+                continue;
+            }
         }
         if (steps == d.maxSteps) return Fail(d, BlockFault::WorkBound, q, n, steps);
         ++steps;

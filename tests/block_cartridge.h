@@ -11,7 +11,7 @@
 
 #include "image/cartridge_header.h"
 #include "tests/block_packer.h"
-#include "tests/forced_crc.h"
+#include "tests/crc_forcing.h"
 
 constexpr uint32_t kYaz0At = 0x00020001;
 constexpr uint32_t kMio0At = 0x00040000;

@@ -21,6 +21,12 @@ inline BlockCode Back(uint32_t distance, uint32_t length) {
     return {distance, length, 0};
 }
 
+// The codes of a then those of b.
+inline std::vector<BlockCode> operator+(std::vector<BlockCode> a, const std::vector<BlockCode>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 // The block's bytes and, for each code, the offset from the block's start of its first byte: the
 // literal's byte, or the back-reference's two bytes (in the back-reference stream for MIO0 and
 // Yay0). Lengths 3 to 17 take the short form; 18 to 273 (Yay0, Yaz0) the form whose length field is

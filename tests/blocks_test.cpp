@@ -61,11 +61,6 @@ std::vector<BlockCode> Text(const char* text) {
     return codes;
 }
 
-std::vector<BlockCode> operator+(std::vector<BlockCode> a, const std::vector<BlockCode>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 // 4096 literals, so that a back-reference can reach its farthest.
 std::vector<BlockCode> FourKiB() {
     std::vector<BlockCode> codes;
@@ -73,6 +68,14 @@ std::vector<BlockCode> FourKiB() {
         codes.push_back(Literal(uint8_t(i * 7 + (i >> 8))));
     return codes;
 }
+
+// Each order, with the image ending at the block's end (or the first whole group after it), and
+// with room after it: a check may read a whole group's or layout word's codes at once only when all
+// the bytes they can read are in the image, so both ways of reading are taken.
+const std::pair<ByteOrder, uint32_t> kOrdersAndTails[] = {
+    {ByteOrder::V64, 0},   {ByteOrder::Z64, 0},   {ByteOrder::N64, 0},
+    {ByteOrder::V64, 100}, {ByteOrder::Z64, 100}, {ByteOrder::N64, 100},
+};
 
 // ---- Valid blocks ----------------------------------------------------------------------------
 
@@ -111,12 +114,14 @@ TEST(Blocks, EveryFormatUnpacksWhatItsCodesProduceAtAnyOffsetInEveryOrder) {
             std::vector<uint8_t> expected = ProducedBytes(c.codes);
             if (c.unpacked != 0) expected.resize(c.unpacked);
             for (uint32_t offset : {0u, 1u, 2u, 3u, 0x41u, 0x1002u}) {
-                for (ByteOrder order : kAllByteOrders) {
+                for (const auto& [order, tail] : kOrdersAndTails) {
                     SCOPED_TRACE(std::string(c.name) + ", " + BlockKindName(kind) + " at " +
-                                 std::to_string(offset) + " in " + OrderName(order));
-                    // In z64 the image ends with the block's last byte; the others hold whole groups.
+                                 std::to_string(offset) + " in " + OrderName(order) + ", " +
+                                 std::to_string(tail) + " bytes after it");
+                    // In z64 the image may end with the block's last byte; the others hold whole groups.
                     const uint32_t group = uint32_t(order) + 1;
-                    const uint32_t end = (offset + uint32_t(block.bytes.size()) + group - 1) / group * group;
+                    const uint32_t end =
+                        (offset + uint32_t(block.bytes.size()) + tail + group - 1) / group * group;
                     const BuiltImage built(PlaceBlock(block.bytes, offset, end - offset), order);
                     const BlockCheck check = CheckBlock(built.image, offset);
                     EXPECT_EQ(check.fault, BlockFault::None);
@@ -213,13 +218,14 @@ TEST(Blocks, EachRuleThatFailsIsNamedWithTheByteWhereItFailed) {
         if (c.wordAt >= 0) PutBigEndian(&block.bytes, size_t(c.wordAt), c.word);
         if (c.cut != 0) block.bytes.resize(c.cut);
         for (uint32_t offset : {0u, 3u, 0x41u, 0x1000u}) {
-            for (ByteOrder order : kAllByteOrders) {
+            for (const auto& [order, tail] : kOrdersAndTails) {
                 // A cut block ends the image, which only a whole group of the order can do.
-                if (c.cut != 0 && ((offset + c.cut) & uint32_t(order)) != 0) continue;
+                if (c.cut != 0 && (tail != 0 || ((offset + c.cut) & uint32_t(order)) != 0)) continue;
                 SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(offset) + " in " +
-                             OrderName(order));
+                             OrderName(order) + ", " + std::to_string(tail) + " bytes after it");
                 const uint32_t group = uint32_t(order) + 1;
-                const uint32_t end = (offset + uint32_t(block.bytes.size()) + group - 1) / group * group;
+                const uint32_t end =
+                    (offset + uint32_t(block.bytes.size()) + tail + group - 1) / group * group;
                 const BuiltImage built(PlaceBlock(block.bytes, offset, end - offset), order);
                 const BlockCheck check = CheckBlock(built.image, offset);
                 EXPECT_EQ(int(check.fault), int(c.fault));
@@ -280,6 +286,68 @@ TEST(Blocks, NoMagicAndTheFaultsReadAsOneLineEach) {
         const BuiltImage built(PlaceBlock(block.bytes, 0x10), ByteOrder::Z64);
         FormatBlockFault(CheckBlock(built.image, 0x10), text, sizeof text);
         EXPECT_STREQ(text, c.text);
+    }
+}
+
+// Codes as real data packs them, long enough that the check reads most of them a group or a
+// layout word at a time: about half literals, short and long back-references anywhere in reach.
+std::vector<BlockCode> MixedCodes(BlockKind kind, uint32_t unpacked, uint32_t seed) {
+    uint32_t x = seed;
+    auto next = [&x] {
+        x = x * 1664525u + 1013904223u;
+        return x >> 8;
+    };
+    std::vector<BlockCode> codes;
+    uint32_t n = 0;
+    const uint32_t longest = kind == BlockKind::Mio0 ? 18 : 273;
+    while (n < unpacked) {
+        if (n < 8 || next() % 2 == 0) {
+            codes.push_back(Literal(uint8_t(next())));
+            ++n;
+            continue;
+        }
+        const uint32_t distance = 1 + next() % (n < 4096 ? n : 4096);
+        const uint32_t length = 3 + next() % (next() % 8 == 0 ? longest - 2 : 8);
+        codes.push_back(Back(distance, length));
+        n += length;
+    }
+    return codes;
+}
+
+// The check, which only counts, against the unpack, which writes every byte: on long blocks and on
+// the same blocks with one byte changed anywhere, both give the same verdict, at the same byte.
+TEST(Blocks, TheCheckAndTheUnpackAgreeOnLongBlocksAndOnDamagedOnes) {
+    for (BlockKind kind : kAllKinds) {
+        for (uint32_t seed = 1; seed <= 3; ++seed) {
+            const std::vector<BlockCode> codes = MixedCodes(kind, 40000 + seed * 777, seed);
+            const PackedBlock block = PackBlock(kind, codes);
+            for (int damage = -1; damage < 40; ++damage) {
+                std::vector<uint8_t> bytes = block.bytes;
+                const size_t at = 16 + (size_t(damage) * 7919u) % (bytes.size() - 16);
+                if (damage >= 0) bytes[at] = uint8_t(bytes[at] ^ (0x11u << (damage % 4)));
+                for (ByteOrder order : {ByteOrder::Z64, ByteOrder::N64}) {
+                    SCOPED_TRACE(std::string(BlockKindName(kind)) + " seed " + std::to_string(seed) +
+                                 " damage " + std::to_string(damage) + " in " + OrderName(order));
+                    const BuiltImage built(PlaceBlock(bytes, 0x101, uint32_t(bytes.size()) + 203), order);
+                    const BlockCheck check = CheckBlock(built.image, 0x101);
+                    std::vector<uint8_t> out;
+                    const BlockCheck unpacked = UnpackBlock(built.image, 0x101, &out);
+                    EXPECT_EQ(int(check.fault), int(unpacked.fault));
+                    EXPECT_EQ(check.faultAt, unpacked.faultAt);
+                    if (IsValidBlock(check)) {
+                        EXPECT_EQ(check.packed, unpacked.packed);
+                        EXPECT_EQ(check.steps, unpacked.steps);
+                    } else {
+                        EXPECT_EQ(check.produced, unpacked.produced);
+                    }
+                    if (damage < 0) {
+                        EXPECT_EQ(check.fault, BlockFault::None);
+                        EXPECT_EQ(check.packed, uint32_t(block.bytes.size()));
+                        EXPECT_TRUE(out == ProducedBytes(codes));
+                    }
+                }
+            }
+        }
     }
 }
 

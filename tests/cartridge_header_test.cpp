@@ -14,9 +14,11 @@
 #include "cli/header_json.h"
 #include "image/byte_order.h"
 #include "image/cartridge_header.h"
+#include "image/fixed_copy.h"
+#include "image/header_box.h"
 #include "image/header_text.h"
 #include "tests/byte_orders.h"
-#include "tests/forced_crc.h"
+#include "tests/crc_forcing.h"
 #include "tests/guarded_image.h"
 
 namespace {
@@ -379,7 +381,10 @@ TEST(CartridgeHeader, FieldTexts) {
         { 0x08, {0x80, 0x24, 0x60, 0x00}, "entry_point",        "80246000" },
         { 0x10, {0x63, 0x5A, 0x2B, 0xFF}, "crc1",               "635A2BFF" },
         { 0x14, {0x8B, 0x02, 0x23, 0x26}, "crc2",               "8B022326" },
-        { 0x20, {'A', 0x00, '~', 0x7F, 0x8E, '\\', ' '}, "name", "A\\x00~\\x7F\\x8E\\x5C  TEST CART   " },
+        // 0x8E 0x5C reads as a kanji, so the name is read as Shift_JIS: '~' its overline, the
+        // control codes still escaped.
+        { 0x20, {'A', 0x00, '~', 0x7F, 0x8E, '\\', ' '}, "name", "A\\x00\xE2\x80\xBE\\x7F\xE8\x9A\x95  TEST CART   " },
+        { 0x20, {'A', 0x00, '~', 0x7F, 0xFF, '\\', ' '}, "name", "A\\x00~\\x7F\\xFF\\x5C  TEST CART   " },
         { 0x3B, {'N'},                    "category_name",      "cartridge" },
         { 0x3B, {'D'},                    "category_name",      "64DD disk" },
         { 0x3B, {'C'},                    "category_name",      "expandable cartridge" },
@@ -541,6 +546,140 @@ TEST(CartridgeHeader, ATextIsCutToItsBuffer) {
     char json[8];
     EXPECT_EQ(FormatCartridgeHeaderJson(header, json, sizeof json), 7);
     EXPECT_STREQ(json, "{\"pi_co");
+}
+
+// ---- The copy with fixed checksums ---------------------------------------------------------------
+
+// The copy's words against the checksum written out above, for every boot code whose checksum is
+// computed, from every stored order into every other: everything but the two words as it was.
+TEST(FixedCopy, TheTwoWordsAreTheBootCodesChecksumsAndNothingElseChanges) {
+    ResetAppState();
+    for (const BootCase& c : kBootCases) {
+        if (c.code == BootCode::Unknown) continue;
+        Cartridge cart = MakeCartridge(0x101000 + 0x1233, c.crc32);
+        PutRandomProgram(&cart, c.crc32 ^ 0x5555);
+        cart.PutWord(0x10, 0x12345678);
+        cart.PutWord(0x14, 0x9ABCDEF0);
+        const Sums sums = ReferenceChecksum(cart, c.seed, c.combination, c.bootCodeWords);
+        Cartridge fixed = cart;
+        fixed.PutWord(0x10, sums.crc1);
+        fixed.PutWord(0x14, sums.crc2);
+        for (ByteOrder from : kAllByteOrders) {
+            GuardedImage image(StoredInOrder(cart.logical, from));
+            image.Install();
+            AppState.byteOrder = from;
+            for (ByteOrder to : kAllByteOrders) {
+                SCOPED_TRACE(std::string(c.ntscName) + " " + OrderName(from) + " to " + OrderName(to));
+                std::vector<uint8_t> copy;
+                FixedChecksums result;
+                ASSERT_TRUE(BuildFixedCopy(AppImage(), to, &copy, &result));
+                EXPECT_EQ(result.refusal, FixRefusal::None);
+                EXPECT_EQ(result.header.crc1Computed, sums.crc1);
+                EXPECT_EQ(result.header.crc2Computed, sums.crc2);
+                EXPECT_TRUE(copy == StoredInOrder(fixed.logical, to));
+            }
+        }
+    }
+}
+
+TEST(FixedCopy, RefusedForAnUnknownBootCodeTheDiskDrivesAndAShortImage) {
+    ResetAppState();
+    struct Case {
+        uint32_t size;
+        uint32_t bootCrc32;
+        FixRefusal refusal;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {0x101000, 0x12345678, FixRefusal::UnknownBootCode,
+         "the boot code is unknown (CRC32 of 00000040-00000FFF 12345678), so its checksums cannot be "
+         "computed"},
+        {0x101000, 0x0C965795, FixRefusal::NotComputed,
+         "boot code 8303 checks a 64DD disk, not the cartridge's words: it has no checksums to fix"},
+        {0x100FFF, 0x90BB6CB5, FixRefusal::TooShort,
+         "the image holds 1052671 bytes, fewer than the 1052672 the checksums are computed over"},
+        {0x800, 0x90BB6CB5, FixRefusal::TooShort,
+         "the image holds 2048 bytes, fewer than the 1052672 the checksums are computed over"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        const Cartridge cart = MakeCartridge(c.size, c.bootCrc32);
+        GuardedImage image(StoredInOrder(cart.logical, ByteOrder::Z64));
+        image.Install();
+        AppState.byteOrder = ByteOrder::Z64;
+        std::vector<uint8_t> copy = {1};
+        FixedChecksums result;
+        EXPECT_FALSE(BuildFixedCopy(AppImage(), ByteOrder::V64, &copy, &result));
+        EXPECT_TRUE(copy.empty());
+        EXPECT_EQ(result.refusal, c.refusal);
+        char text[256];
+        FormatFixRefusal(result, text, sizeof text);
+        EXPECT_STREQ(text, c.reason);
+    }
+}
+
+// ---- Japanese names ------------------------------------------------------------------------------
+
+// A name of bytes of 0x80 and above that reads whole as Shift_JIS shows as UTF-8 in the text, the
+// JSON and the box; any other name as before, byte by byte.
+TEST(CartridgeHeader, AShiftJisNameShowsAsItsTextInUtf8) {
+    ResetAppState();
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes; // the first bytes of the name, spaces after them
+        const char* shown;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"half-width katakana",     {0xBD, 0xB0, 0xCA, 0xDF, 0xB0, 0xCF, 0xD8, 0xB5, 0x36, 0x34},
+                                    "\xEF\xBD\xBD\xEF\xBD\xB0\xEF\xBE\x8A\xEF\xBE\x9F\xEF\xBD\xB0\xEF\xBE\x8F\xEF\xBE\x98\xEF\xBD\xB5" "64          "},
+        {"kanji",                   {0x93, 0xFA, 0x96, 0x7B, 0x8C, 0xEA},
+                                    "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E" "              "},
+        {"ASCII and kana",          {'Z', 'E', 'L', 'D', 'A', ' ', 0xBC, 0xDE},
+                                    "ZELDA \xEF\xBD\xBC\xEF\xBE\x9E" "            "},
+        {"zero padding as \\x00",   {0xB1, 0x00, 0x00},
+                                    "\xEF\xBD\xB1" "\\x00\\x00                 "},
+        {"the yen sign and overline", {0xB1, '\\', '~'},
+                                    "\xEF\xBD\xB1\xC2\xA5\xE2\x80\xBE" "                 "},
+        {"a lead byte with no second", {'A', 0x81, ' '},
+                                    "A\\x81                  "},
+        {"0x80, in no reading",     {0x80, 'A'},
+                                    "\\x80A                  "},
+        {"0xFD, in no reading",     {0xFD, 'A'},
+                                    "\\xFDA                  "},
+        {"a control code only: as before", {'A', 0x01, '\\'},
+                                    "A\\x01\\x5C                 "},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Cartridge cart = MakeCartridge(0x1000, 0x90BB6CB5);
+        cart.PutText(0x20, std::string(20, ' '));
+        std::copy(c.bytes.begin(), c.bytes.end(), cart.logical.begin() + 0x20);
+        const std::string shown = c.shown;
+        for (ByteOrder order : kAllByteOrders) {
+            const CartridgeHeader header = ReadBuilt(cart.logical, order);
+            EXPECT_EQ(TextFields(header)["name"], shown);
+            char json[kHeaderTextCapacity];
+            const int length = FormatCartridgeHeaderJson(header, json, sizeof json);
+            std::string quoted;
+            for (char ch : shown) {
+                if (ch == '\\' || ch == '"') quoted += '\\';
+                quoted += ch;
+            }
+            EXPECT_NE(std::string(json, size_t(length)).find("\"name\": \"" + quoted + "\""),
+                      std::string::npos)
+                << json;
+            GuardedImage image(StoredInOrder(cart.logical, order));
+            image.Install();
+            AppState.byteOrder = order;
+            Image box = AppImage();
+            char text[kHeaderTextCapacity];
+            FormatHeaderBoxText(&box, text, sizeof text);
+            EXPECT_NE(std::string(text).find("\nCartridge name:          " + shown + "\n"), std::string::npos)
+                << text;
+        }
+    }
 }
 
 } // namespace

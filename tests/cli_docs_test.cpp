@@ -112,7 +112,8 @@ TEST(DumpDocs, TheManualPageAndTheCompletionKnowEveryOption) {
         const bool takesValue = option != "--all" && option != "--raw" && option != "--info" &&
                                 option != "--header" && option != "--json" && option != "--count" &&
                                 option != "--ascii" && option != "--force" && option != "--help" &&
-                                option != "--version" && option != "--pseudo";
+                                option != "--version" && option != "--pseudo" && option != "--scan" &&
+                                option != "--fix-checksum";
         EXPECT_EQ(completionWords.count(takesValue ? option + "=" : option), 1u);
     }
 }

@@ -1,5 +1,5 @@
-// CRC-32 bit by bit, and the four bytes that give a chosen one: boot-code areas of a chosen CRC-32
-// for the tests' cartridges, so that a test cartridge has a boot code the header knows.
+// CRC-32 bit by bit, and the four bytes that give a chosen one: boot codes of a known CRC-32 for
+// the tests' cartridges.
 #pragma once
 
 #include <cstddef>

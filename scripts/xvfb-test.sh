@@ -293,9 +293,6 @@ xdotool key --clearmodifiers ctrl+r
 dialog=$(find_window '^References to 00001100$')
 [[ -n $dialog ]] || fail "Ctrl+R on 00001100 opened no dialog titled References to 00001100"
 focus "$dialog"
-sleep 0.3
-import -window "$dialog" "$work/references.png"
-save_shot "$work/references.png" references.png
 # The list has the focus and its first line, the JAL at 0x101C, selected.
 xdotool key Return
 gone '^References to 00001100$'

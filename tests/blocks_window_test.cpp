@@ -229,6 +229,7 @@ TEST_F(BlocksWindowTest, CloseBlockIsGrayedWithoutABlockAndBlocksIsWithOne) {
     Pump();
     EXPECT_FALSE(BlockShown());
     EXPECT_EQ(uint32_t(AppState.topOffset), kMio0At);
+    EXPECT_EQ(AppState.block.bytes.capacity(), 0u) << "the block's bytes are given back";
     EXPECT_EQ(AppState.loadAddress, 0x80000000u);
     EXPECT_EQ(WindowTitle(window), "Quorlan 64 - cart.z64 [z64]");
     EXPECT_EQ(MenuItemFlags(window, ID_VIEW_CLOSE_BLOCK) & MF_GRAYED, MF_GRAYED);
@@ -264,7 +265,7 @@ TEST_F(BlocksWindowTest, LoadingAnImageOrChangingTheByteOrderClosesTheBlock) {
     OpenImageFile(window, other.c_str(), nullptr);
     Pump();
     EXPECT_FALSE(BlockShown());
-    EXPECT_TRUE(AppState.block.bytes.empty());
+    EXPECT_EQ(AppState.block.bytes.capacity(), 0u);
     EXPECT_EQ(WindowTitle(window), "Quorlan 64 - other.z64 [z64]");
     EXPECT_EQ(AppState.topOffset, 0);
     EXPECT_EQ(MenuItemFlags(window, ID_VIEW_CLOSE_BLOCK) & MF_GRAYED, MF_GRAYED);

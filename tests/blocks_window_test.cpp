@@ -4,6 +4,7 @@
 // Copy with its refusals.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -193,6 +194,19 @@ TEST_F(BlocksWindowTest, SearchFollowAndBackWorkInsideTheBlockAndBackFromItsFirs
     Press(VK_HOME);
     Command(ID_VIEW_FOLLOW);
     EXPECT_EQ(AppState.topOffset, 0x10) << "the jump of the block's first row";
+    // Who refers to the row: the jump at the start of each of the block's 16 copies of its first
+    // 256 bytes, none of the cartridge's rows.
+    std::vector<std::string> references;
+    SetDialogScript([&](Window* dialog) { references = ListItems(dialog, IDC_REFERENCE_LIST); });
+    Command(ID_VIEW_REFERENCES);
+    SetDialogScript(nullptr);
+    ASSERT_EQ(references.size(), 16u);
+    for (size_t i = 0; i < references.size(); ++i) {
+        char offset[16];
+        std::snprintf(offset, sizeof offset, "%.8X", unsigned(i * 0x100));
+        EXPECT_EQ(references[i].substr(0, 8), offset);
+    }
+    EXPECT_EQ(AppState.topOffset, 0x10) << "Esc in the dialog leaves the page";
     Press(VK_BACK);
     EXPECT_EQ(AppState.topOffset, 0);
     EXPECT_TRUE(BlockShown());

@@ -201,6 +201,15 @@ class SideBySide : public benchmark::ConsoleReporter {
 } // namespace
 
 int main(int argc, char** argv) {
+    // --write-image=PATH: the 64 MiB image with blocks, as a z64 file for bench/blocks_compare.sh.
+    if (argc == 2 && std::strncmp(argv[1], "--write-image=", 14) == 0) {
+        const std::vector<uint8_t>& image = ImageBytes(true);
+        FILE* file = std::fopen(argv[1] + 14, "wb");
+        const bool written =
+            file != nullptr && std::fwrite(image.data(), 1, image.size(), file) == image.size();
+        if (file != nullptr && std::fclose(file) != 0) return 1;
+        return written ? 0 : 1;
+    }
     benchmark::Initialize(&argc, argv);
     SideBySide reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -74,30 +74,39 @@ template <bool kWrite> bool RunYaz0(const Decode& d) {
         }
         if constexpr (!kWrite) {
             // Counting only, a whole group at once when its eight codes' bytes (three at most
-            // each) are all in the image and the steps allow them: literal or back-reference, both
-            // readings are made and one chosen by mask, so that a mix of the two costs no
-            // mispredicted branch.
+            // each) are all in the image and the steps allow them: a run of literals is counted
+            // from the group's bits without a read, and a back-reference's two forms are told
+            // apart by mask, not by branch.
             if (bits == 8 && p + 24 <= size && d.maxSteps - steps >= 8) {
-                for (int k = 0; k < 8 && n < total; ++k) {
+                // The group's bits left, highest first, zeros after them.
+                uint32_t left = group << 24;
+                int codes = 8;
+                while (codes > 0 && n < total) {
+                    // A run of literals costs no read: only where the stream goes on.
+                    uint32_t run = uint32_t(std::countl_one(left));
+                    if (run > total - n) run = total - n;
+                    p += run;
+                    n += run;
+                    steps += run;
+                    codes -= int(run);
+                    left <<= run;
+                    if (codes == 0 || n >= total) break;
                     ++steps;
-                    // All ones for a literal, zero for a back-reference.
-                    const uint32_t literal = 0u - ((group >> 7) & 1);
                     const uint32_t b1 = ByteAt(d, p);
                     const uint32_t b2 = ByteAt(d, p + 1);
                     const uint32_t b3 = ByteAt(d, p + 2);
-                    const uint32_t distance = (((b1 & 0xF) << 8 | b2) + 1) & ~literal;
+                    const uint32_t distance = ((b1 & 0xF) << 8 | b2) + 1;
                     if (distance > n) {
                         d.check->distance = distance;
                         return Fail(d, BlockFault::BeforeStart, p, n, steps);
                     }
                     const uint32_t field = b1 >> 4;
                     const uint32_t shortForm = 0u - uint32_t(field != 0);
-                    const uint32_t backLength = ((field + 2) & shortForm) | ((b3 + 0x12) & ~shortForm);
-                    const uint32_t backAdvance = 3 - (shortForm & 1);
                     // The last code may produce past U, where the loop ends.
-                    n += (1 & literal) | (backLength & ~literal);
-                    p += (1 & literal) | (backAdvance & ~literal);
-                    group <<= 1;
+                    n += ((field + 2) & shortForm) | ((b3 + 0x12) & ~shortForm);
+                    p += 3 - (shortForm & 1);
+                    left <<= 1;
+                    --codes;
                 }
                 bits = 0;
                 continue;
@@ -162,28 +171,37 @@ template <bool kWrite, bool kYay0> bool RunLayout(const Decode& d, uint32_t back
         }
         if constexpr (!kWrite) {
             // As for Yaz0, a whole layout word's 32 codes at once while every byte they can read is
-            // in the image.
+            // in the image, runs of literals counted from its bits.
             if (bits == 32 && b + 64 <= size && r + (kYay0 ? 64 : 32) <= size && d.maxSteps - steps >= 32) {
-                for (int k = 0; k < 32 && n < total; ++k) {
+                uint32_t left = word;
+                int codes = 32;
+                while (codes > 0 && n < total) {
+                    uint32_t run = uint32_t(std::countl_one(left));
+                    if (run > total - n) run = total - n;
+                    r += run;
+                    n += run;
+                    steps += run;
+                    codes -= int(run);
+                    // A shift by 32 is no shift: a whole word of literals ends here.
+                    left = run < 32 ? left << run : 0;
+                    if (codes == 0 || n >= total) break;
                     ++steps;
-                    const uint32_t literal = 0u - (word >> 31);
                     const uint32_t v = ByteAt(d, b) << 8 | ByteAt(d, b + 1);
-                    const uint32_t distance = ((v & 0xFFF) + 1) & ~literal;
+                    const uint32_t distance = (v & 0xFFF) + 1;
                     if (distance > n) {
                         d.check->distance = distance;
                         return Fail(d, BlockFault::BeforeStart, b, n, steps);
                     }
-                    uint32_t backLength = (v >> 12) + 3;
-                    uint32_t lengthByte = 0;
+                    b += 2;
                     if constexpr (kYay0) {
                         const uint32_t shortForm = 0u - uint32_t((v >> 12) != 0);
-                        backLength = (((v >> 12) + 2) & shortForm) | ((ByteAt(d, r) + 0x12) & ~shortForm);
-                        lengthByte = ~shortForm & 1;
+                        n += (((v >> 12) + 2) & shortForm) | ((ByteAt(d, r) + 0x12) & ~shortForm);
+                        r += ~shortForm & 1;
+                    } else {
+                        n += (v >> 12) + 3;
                     }
-                    n += (1 & literal) | (backLength & ~literal);
-                    b += 2 & ~literal;
-                    r += (1 & literal) | (lengthByte & ~literal);
-                    word <<= 1;
+                    left <<= 1;
+                    --codes;
                 }
                 bits = 0;
                 continue;

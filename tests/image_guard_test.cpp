@@ -27,11 +27,13 @@
 #include "app/app_values.h"
 #include "app/image_file.h"
 #include "app/navigation.h"
+#include "image/blocks.h"
 #include "image/byte_order.h"
 #include "image/file_info.h"
 #include "image/image_guard.h"
 #include "platform/grid/char_grid.h"
 #include "search/search.h"
+#include "tests/block_packer.h"
 #include "tests/dump_process.h"
 #include "tests/grid_app_fixture.h"
 #include "tests/grid_program.h"
@@ -386,6 +388,75 @@ TEST_F(ImageGuardTest, SearchNextOverAFileCutShortLeavesThePageWhereItWas) {
     EXPECT_FALSE(moved);
     EXPECT_EQ(AppState.topOffset, 0x200);
     EXPECT_EQ(AppState.imageSize, 2 * kFilePage);
+}
+
+// Three Yaz0 blocks: one in the first page, one in the middle, one whose stream the cut ends.
+struct CutScan {
+    std::vector<uint8_t> logical;
+    uint32_t offsets[3];
+    uint32_t cut; // the file's size after the cut: the last block loses its last bytes
+};
+
+CutScan BlocksToCut(uint32_t size) {
+    CutScan c;
+    c.logical.assign(size, 0x11);
+    std::vector<BlockCode> codes;
+    for (int i = 0; i < 300; ++i)
+        codes.push_back(Literal(uint8_t(i)));
+    const std::vector<uint8_t> block = PackBlock(BlockKind::Yaz0, codes).bytes;
+    const uint32_t offsets[3] = {0x101, size / 2 + 1, size - kFilePage - 0x80};
+    for (int k = 0; k < 3; ++k) {
+        c.offsets[k] = offsets[k];
+        std::copy(block.begin(), block.end(), c.logical.begin() + offsets[k]);
+    }
+    c.cut = offsets[2] + 0x40;
+    return c;
+}
+
+TEST_F(ImageGuardTest, AScanOverAFileCutShortListsOnlyTheBlocksTheFileStillHolds) {
+    // Cut while a step reads: the step faults on a vanished page and runs again on the shorter file.
+    const CutScan c = BlocksToCut(6 * kFilePage);
+    const std::string path = LoadFile("blocks.v64", ToFileOrder(c.logical));
+    std::vector<uint32_t> found;
+    int runs = 0;
+    EXPECT_TRUE(RunImageOperation([&] {
+        if (runs++ == 0) TruncateFile(path, c.cut);
+        const Image image = AppImage();
+        BlockScan scan = StartBlockScan(image);
+        BlockCheck blocks[4];
+        const size_t n = ScanBlocksStep(image, &scan, LogicalSize(image), blocks, 4);
+        found.clear();
+        for (size_t i = 0; i < n; ++i)
+            found.push_back(blocks[i].offset);
+    }));
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(AppState.imageSize, c.cut);
+    EXPECT_EQ(found, (std::vector<uint32_t>{c.offsets[0], c.offsets[1]}));
+    ReleaseImage();
+    ResetAppState();
+
+    // Cut between the ranges of a whole scan: the next range reads the size again first.
+    const CutScan big = BlocksToCut(3u << 20);
+    const std::string bigPath = LoadFile("big.v64", ToFileOrder(big.logical));
+    struct Seen {
+        std::string path;
+        uint32_t cut;
+        std::vector<uint32_t> offsets;
+    } seen{bigPath, big.cut, {}};
+    BlockScanCallbacks callbacks;
+    callbacks.context = &seen;
+    callbacks.found = [](void* context, const BlockCheck* blocks, size_t count) {
+        Seen& s = *static_cast<Seen*>(context);
+        if (s.offsets.empty()) TruncateFile(s.path, s.cut);
+        for (size_t i = 0; i < count; ++i)
+            s.offsets.push_back(blocks[i].offset);
+    };
+    Image image = AppImage();
+    const BlockScan end = ScanAllBlocks(&image, callbacks);
+    EXPECT_EQ(seen.offsets, (std::vector<uint32_t>{big.offsets[0], big.offsets[1]}));
+    EXPECT_EQ(image.size, big.cut);
+    EXPECT_EQ(end.next, big.cut);
+    EXPECT_FALSE(end.boundReached);
 }
 
 // ---- How the guard recovers ----------------------------------------------------------------

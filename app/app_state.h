@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "image/blocks.h"
 #include "image/image.h"
 #include "platform/call_failure.h"
 #include "platform/handles.h"
@@ -16,6 +18,30 @@ constexpr int32_t kPlaceSlots = kBackPlaces + 1;
 
 constexpr uint32_t kSearchHexa = 1;
 constexpr uint32_t kSearchAscii = 0;
+
+// The cartridge's image fields while a block is shown in their place, and its page's places.
+struct HeldCartridge {
+    FileHandle file = kNoFile;
+    FileMapping* mapping = nullptr;
+    const uint8_t* base = nullptr;
+    uint32_t size = 0;
+    ByteOrder order = ByteOrder::V64;
+    uint32_t loadAddress = 0;
+    int32_t placeOffsets[kPlaceSlots] = {};
+    int32_t placeCount = 0;
+    int32_t placeCurrent = 0;
+};
+
+// A compressed block shown as the image (View > Blocks..., Open): its unpacked bytes, in the
+// console's order, stand in the image fields while the cartridge's wait in `cartridge`, so that every
+// view, the search, the dialogs and Follow read the block as they read any image.
+struct ShownBlock {
+    bool open = false;
+    BlockKind kind = BlockKind::Yaz0;
+    uint32_t offset = 0; // the block's logical offset in the cartridge
+    std::vector<uint8_t> bytes;
+    HeldCartridge cartridge;
+};
 
 struct AppStateRecord {
     InstanceHandle instance = nullptr;
@@ -67,6 +93,8 @@ struct AppStateRecord {
     // The folder of the file the window loaded last, where the open-file dialog starts; empty before
     // the first load. Kept for the process only.
     char loadFolder[4096] = {};
+    // The block shown as the image, when one is open; the cartridge is then held beside it.
+    ShownBlock block;
 };
 
 extern AppStateRecord AppState;

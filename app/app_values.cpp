@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "app/block_image.h"
 #include "image/header_box.h"
 #include "image/header_text.h"
 #include "image/load_address.h"
@@ -90,8 +91,10 @@ bool SearchForward() {
 }
 
 int FormatFileInfo(char* buffer, size_t capacity, InfoByteFilter nameFilter, InfoByteFilter imageFilter) {
-    return ReadAppImage([&](Image* image) {
-        return FormatFileInfo(image, AppState.fileTitle, buffer, capacity, nameFilter, imageFilter);
+    return WithCartridge([&] {
+        return ReadAppImage([&](Image* image) {
+            return FormatFileInfo(image, AppState.fileTitle, buffer, capacity, nameFilter, imageFilter);
+        });
     });
 }
 
@@ -103,7 +106,9 @@ void ShowFileInfo(Window* window) {
 }
 
 int FormatHeaderBoxText(char* buffer, size_t capacity) {
-    return ReadAppImage([&](Image* image) { return FormatHeaderBoxText(image, buffer, capacity); });
+    return WithCartridge([&] {
+        return ReadAppImage([&](Image* image) { return FormatHeaderBoxText(image, buffer, capacity); });
+    });
 }
 
 void ShowCartridgeHeader(Window* window) {

@@ -3,10 +3,13 @@
 
 #include "app/app_state.h"
 #include "app/app_values.h"
+#include "app/block_image.h"
+#include "app/blocks_dialog.h"
 #include "app/copy_page.h"
 #include "app/follow.h"
 #include "app/image_file.h"
 #include "app/reference_lists.h"
+#include "app/save_fixed_copy.h"
 #include "app/symbols_file.h"
 #include "image/file_info.h"
 #include "image/header_box.h"
@@ -105,6 +108,8 @@ void ChooseByteOrder(Window* window, int commandId) {
     for (const ByteOrderItem& item : kByteOrderItems)
         if (item.commandId == commandId) chosen = &item;
     if (chosen == nullptr) return;
+    // A block is unpacked from the cartridge as it was read: another order is another cartridge.
+    CloseBlock(window);
     CheckMenuRadioItem(GetMenu(window), ID_VIEW_BYTE_ORDER_DETECT, ID_VIEW_BYTE_ORDER_N64, commandId,
                        MF_BYCOMMAND);
     AppState.detectByteOrder = chosen->order == ByteOrder::Unknown;
@@ -133,6 +138,9 @@ void HandleCommand(Window* window, int commandId) {
     switch (commandId) {
     case ID_FILE_LOAD: OpenImage(window); break;
     case ID_FILE_LOAD_SYMBOLS: OpenSymbols(window); break;
+    case ID_FILE_SAVE_FIXED_COPY:
+        if (BeepWithoutImage(imageLoaded)) SaveFixedCopy(window);
+        break;
     case ID_FILE_EXIT: SendMessageA(window, WM_CLOSE, 0, 0); break;
     case ID_VIEW_MEMORY: SwitchView(window, kViewMemory); break;
     case ID_VIEW_PROGRAM: SwitchView(window, kViewProgram); break;
@@ -149,6 +157,11 @@ void HandleCommand(Window* window, int commandId) {
     case ID_VIEW_REGISTERS_NUMBERS:
     case ID_VIEW_REGISTERS_ABI:
     case ID_VIEW_PSEUDO_INSTRUCTIONS: ChooseProgramReading(window, commandId); break;
+    case ID_VIEW_BLOCKS:
+        // Grayed while a block is shown: the list is the cartridge's, a block is left to reach it.
+        if (BeepWithoutImage(imageLoaded && !BlockShown())) RunBlocksDialog(window);
+        break;
+    case ID_VIEW_CLOSE_BLOCK: CloseBlock(window); break;
     case ID_VIEW_LOAD_ADDRESS:
         if (imageLoaded) RunDialog(window, "LoadAddressDialogBox", LoadAddressDialogProc);
         break;

@@ -3,6 +3,7 @@
 
 #include "app/app_state.h"
 #include "app/app_values.h"
+#include "app/block_image.h"
 #include "app/navigation.h"
 #include "app/page_places.h"
 #include "image/byte_order.h"
@@ -95,6 +96,11 @@ void GoToPlace(Window* window, bool (*place)(int32_t here, int32_t* to)) {
 } // namespace
 
 void GoBack(Window* window) {
+    // From a block's first place Back leaves the block, for the cartridge at the block's offset.
+    if (BlockShown() && (AppState.placeCount == 0 || AppState.placeCurrent == 0)) {
+        CloseBlock(window);
+        return;
+    }
     GoToPlace(window, PlaceBack);
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/app_state.h"
 #include "app/app_values.h"
+#include "app/block_image.h"
 #include "image/byte_order.h"
 #include "platform/common/file_map.h"
 #include "platform/common/named_reason.h"
@@ -21,7 +22,7 @@ namespace {
 FileMapping mappingRecords[2];
 
 FileMapping* FreeMappingRecord() {
-    return AppState.imageMapping == &mappingRecords[0] ? &mappingRecords[1] : &mappingRecords[0];
+    return CartridgeMapping() == &mappingRecords[0] ? &mappingRecords[1] : &mappingRecords[0];
 }
 
 const char* LastComponent(const char* path) {
@@ -97,6 +98,8 @@ bool LoadImageFile(const char* path, const char* fileTitle, char* reason, size_t
     FileMapping* mapping = FreeMappingRecord();
     FileHandle file = kNoFile;
     if (!MapFileReadOnly(path, &file, mapping, reason, reasonSize)) return false;
+    // A block shown of the image this one replaces goes with it.
+    ForgetBlock();
     ReleaseHeldImage();
     AppState.imageFile = file;
     AppState.imageMapping = mapping;
@@ -159,6 +162,7 @@ void OpenImageFile(Window* window, const char* path, const char* fileTitle) {
         return;
     }
     RememberFolder(path);
+    ShowBlockItems(window);
     ApplyByteOrderChoice();
     if (!InvalidateRect(window, true)) QuitOnFailure("InvalidateRect");
     SetImageTitle(window);
@@ -173,16 +177,19 @@ void ApplyByteOrderChoice() {
 void SetImageTitle(Window* window) {
     char name[sizeof AppState.fileTitle];
     TitleShown(AppState.fileTitle, name);
-    char windowTitle[sizeof AppState.fileTitle + 32];
+    char windowTitle[sizeof AppState.fileTitle + 64];
     int length = wsprintfA(windowTitle, sizeof windowTitle, "Quorlan 64 - %s", name);
-    // The copier's order is the one the window was made for; any other is named.
-    if (AppState.byteOrder != ByteOrder::V64)
-        wsprintfA(windowTitle + length, sizeof windowTitle - size_t(length), " [%s]",
-                  ByteOrderName(AppState.byteOrder));
+    // The copier's order is the one the window was made for; any other is named. A block shown is
+    // in the console's order whatever the cartridge's, so the order named is the cartridge's.
+    if (CartridgeOrder() != ByteOrder::V64)
+        length += wsprintfA(windowTitle + length, sizeof windowTitle - size_t(length), " [%s]",
+                            ByteOrderName(CartridgeOrder()));
+    FormatBlockTitle(windowTitle + length, sizeof windowTitle - size_t(length));
     if (!SetWindowTextA(window, windowTitle)) QuitOnFailure("SetWindowTextA");
 }
 
 void ReleaseImage() {
+    ForgetBlock();
     if (AppState.imageBase != nullptr) UnmapFileMapping(AppState.imageMapping);
     if (AppState.imageFile != kNoFile) CloseFileHandle(AppState.imageFile);
 }

@@ -10,6 +10,7 @@
 #include "cli/dump.h"
 #include "cli/dump_run.h"
 #include "cli/output.h"
+#include "image/block_line.h"
 #include "image/blocks.h"
 #include "image/convert.h"
 #include "image/fixed_copy.h"
@@ -43,8 +44,8 @@ void PrintBlocks(void* context, const BlockCheck* blocks, size_t count) {
                      BlockKindName(b.kind), b.packed, b.unpacked);
             PutText(line);
         } else {
-            const int n = snprintf(line, sizeof line, "%.8X  %s  packed %u  unpacked %u\n", b.offset,
-                                   BlockKindName(b.kind), b.packed, b.unpacked);
+            int n = FormatBlockLine(b, line, sizeof line - 1);
+            line[n++] = '\n';
             PutLines(print.prefix, line, size_t(n));
         }
         ++print.listed;

@@ -330,6 +330,21 @@ bool SetClipboardText(Window* owner, const char* text, size_t length);
 constexpr uint32_t MF_BYCOMMAND = 0x0000;
 bool CheckMenuRadioItem(Menu* menu, int first, int last, int check, uint32_t flags);
 
+// Grays the item with this command id (MF_GRAYED), so that it cannot be chosen, or makes it one that
+// can be again (MF_ENABLED). Gives its previous state, MF_GRAYED or MF_ENABLED, and -1 when the menu
+// has no such item.
+constexpr uint32_t MF_ENABLED = 0x0000;
+int EnableMenuItem(Menu* menu, int commandId, uint32_t enable);
+
+// A dialog's timer: once its modal loop runs, the dialog's procedure receives WM_TIMER with wParam
+// id every `elapse` milliseconds, 0 meaning as soon as the loop has nothing else to do, until
+// KillTimer or the dialog's end. Setting an id that is set restarts it. Gives id, 0 when the window
+// is no open dialog. A test's dialog on the grid receives it only when its script lets time pass.
+constexpr uint32_t WM_TIMER = 0x0113;
+uintptr_t SetTimer(Window* dialog, uintptr_t id, uint32_t elapse);
+// False when the dialog has no such timer.
+bool KillTimer(Window* dialog, uintptr_t id);
+
 // A message box style of this layer's own: the text in the fixed font of the pages, for text laid
 // out in columns. Every message box copies its whole text to the clipboard with Ctrl+C.
 constexpr uint32_t MB_FIXEDFONT = 0x01000000;

@@ -6,6 +6,7 @@ constexpr int ID_FILE_UPLOAD = 102;
 constexpr int ID_FILE_DOWNLOAD = 103;
 constexpr int ID_FILE_EXIT = 104;
 constexpr int ID_FILE_LOAD_SYMBOLS = 105;
+constexpr int ID_FILE_SAVE_FIXED_COPY = 106;
 constexpr int ID_VIEW_MEMORY = 201;
 constexpr int ID_VIEW_PROGRAM = 202;
 constexpr int ID_VIEW_TEXT = 203;
@@ -30,6 +31,9 @@ constexpr int ID_VIEW_PSEUDO_INSTRUCTIONS = 218;
 // Who refers to the page's address, and the names of a symbol file: after the items above.
 constexpr int ID_VIEW_REFERENCES = 219;
 constexpr int ID_VIEW_GO_TO_NAME = 220;
+// The compressed blocks of the image, and one of them shown as the image.
+constexpr int ID_VIEW_BLOCKS = 221;
+constexpr int ID_VIEW_CLOSE_BLOCK = 222;
 constexpr int ID_SEARCH_SEARCH = 301;
 constexpr int ID_SEARCH_NEXT = 302;
 constexpr int ID_ABOUT_FILE_INFO = 401;
@@ -49,3 +53,7 @@ constexpr int IDC_ASCII = 3003;
 constexpr int IDC_REFERENCE_LIST = 4001;
 constexpr int IDC_NAME_FILTER = 4002;
 constexpr int IDC_NAME_LIST = 4003;
+// The Blocks dialog.
+constexpr int IDC_BLOCK_LIST = 4011;
+constexpr int IDC_BLOCK_OPEN = 4012;
+constexpr int IDC_BLOCK_PROGRESS = 4013;

@@ -16,6 +16,7 @@ constexpr MenuItemTemplate kFileItems[] = {
     { "Upload",                   ID_FILE_UPLOAD,            MF_GRAYED    },
     { "Download",                 ID_FILE_DOWNLOAD,          MF_GRAYED    },
     { "Load Symbols...",          ID_FILE_LOAD_SYMBOLS,      0            },
+    { "Save Fixed Copy...",       ID_FILE_SAVE_FIXED_COPY,   0            },
     { "",                         0,                         MF_SEPARATOR },
     { "Exit",                     ID_FILE_EXIT,              0            },
 };
@@ -67,6 +68,10 @@ constexpr MenuItemTemplate kViewItems[] = {
     { "",                         0,                         MF_SEPARATOR },
     { "References...\tCtrl+R",    ID_VIEW_REFERENCES,        0            },
     { "Go to Name...\tCtrl+E",    ID_VIEW_GO_TO_NAME,        0            },
+    // ---- the compressed blocks: after the items above ----
+    { "",                         0,                         MF_SEPARATOR },
+    { "Blocks...",                ID_VIEW_BLOCKS,            0            },
+    { "Close Block",              ID_VIEW_CLOSE_BLOCK,       MF_GRAYED    },
 };
 
 constexpr MenuItemTemplate kSearchItems[] = {
@@ -175,6 +180,16 @@ constexpr DialogControlTemplate kGoToNameControls[] = {
     { -1,                  ControlClass::Static,   "NAME :",   7,  10,  30,   8, SS_LEFT | WS_GROUP,                      0                },
 };
 
+// The list shows the lines of the dump's --scan; the note under it the scan's progress and end.
+constexpr DialogControlTemplate kBlocksControls[] = {
+    // id                   class                  text       x    y    w    h   style                                              ex-style
+    { IDC_BLOCK_LIST,       ControlClass::ListBox, "",         7,   7, 276, 124, WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY,   WS_EX_CLIENTEDGE },
+    { IDC_BLOCK_PROGRESS,   ControlClass::Static,  "",         7, 136, 276,  10, SS_LEFT,                                           0                },
+    { IDOK,                 ControlClass::Button,  "Go To",    7, 152,  60,  14, BS_DEFPUSHBUTTON | WS_TABSTOP,                     WS_EX_CLIENTEDGE },
+    { IDC_BLOCK_OPEN,       ControlClass::Button,  "Open",    73, 152,  60,  14, BS_PUSHBUTTON | WS_TABSTOP,                        WS_EX_CLIENTEDGE },
+    { IDCANCEL,             ControlClass::Button,  "Cancel", 223, 152,  60,  14, BS_PUSHBUTTON | WS_TABSTOP,                        WS_EX_CLIENTEDGE },
+};
+
 constexpr DialogTemplate kDialogs[] = {
     // name                          caption                style         ex-style          w    h   font
     { "VIEWADDRESSOFFSETDIALOGBOX", "View Address Offset", kDialogStyle, WS_EX_CLIENTEDGE, 124,  52, 8, "MS Sans Serif",
@@ -193,6 +208,9 @@ constexpr DialogTemplate kDialogs[] = {
       16,  16,  0,      false,  1 },
     { "GOTONAMEDIALOGBOX",          "Go to Name",          kDialogStyle, WS_EX_CLIENTEDGE, 260, 203, 8, "MS Sans Serif",
       kGoToNameControls, sizeof kGoToNameControls / sizeof kGoToNameControls[0],
+      16,  16,  0,      false,  1 },
+    { "BLOCKSDIALOGBOX",            "Blocks",              kDialogStyle, WS_EX_CLIENTEDGE, 290, 174, 8, "MS Sans Serif",
+      kBlocksControls, sizeof kBlocksControls / sizeof kBlocksControls[0],
       16,  16,  0,      false,  1 },
 };
 // clang-format on

@@ -6,7 +6,10 @@
 # Backspace, File Info, Exit. Then again with the sample in the cartridge's order and a symbol file
 # named on the command line: its first page and title, About > Cartridge Header with Ctrl+C in the
 # box, Ctrl+C on the page, Ctrl+E with part of a name typed and Enter, Backspace, the sample in the
-# n64 order dragged onto the window from another X client, Exit. Checks the window title and smallest size, that every key and mouse
+# n64 order dragged onto the window from another X client, Exit. Then a cartridge with compressed
+# blocks named on the command line: View > Blocks..., the first block opened, its Program page
+# copied with Ctrl+C, Backspace back to the cartridge, Exit. Checks the window title and smallest
+# size, that every key and mouse
 # action changes what the window shows (and into what, where another way there gives the same page),
 # that what the clipboard receives is what quorlan64-dump prints (from the header box, its values
 # under the box's labels), and that the program ends with exit code 0 each time; saves screenshots
@@ -16,13 +19,14 @@
 #   scripts/xvfb-test.sh [build folder]        (default: $Q64_RELEASE_DIR or build)
 #
 # Needs xvfb, xdotool and imagemagick (scripts/install-deps.sh installs them), and the build's
-# q64-x-helper, the other X client.
+# q64-x-helper, the other X client, and q64-block-image, which writes the cartridge with blocks.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 build=${1:-${Q64_RELEASE_DIR:-build}}
 program=$build/quorlan64
 helper=$build/q64-x-helper
+block_image=$build/q64-block-image
 dump=$build/quorlan64-dump
 shots=${Q64_SCREENSHOTS:-$build/screenshots}
 
@@ -34,7 +38,7 @@ fail() {
 for tool in Xvfb xdotool import compare convert; do
     command -v "$tool" > /dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"
 done
-for built in "$program" "$helper" "$dump"; do
+for built in "$program" "$helper" "$dump" "$block_image"; do
     [[ -x $built ]] || fail "$built is missing: build it first"
 done
 
@@ -312,8 +316,9 @@ exit_program() {
     focus "$main"
     xdotool key --clearmodifiers alt+f
     sleep 0.3
-    # Upload and Download are grayed: Down goes from Load to Load Symbols..., and Down again to Exit.
-    xdotool key Down Down Return
+    # Upload and Download are grayed: Down goes from Load to Load Symbols..., then to Save Fixed
+    # Copy... and to Exit.
+    xdotool key Down Down Down Return
     local code=0
     for _ in $(seq 100); do
         kill -0 "$program_pid" 2> /dev/null || break
@@ -440,6 +445,35 @@ header_box_copied() {
     done
     fail "Ctrl+C in the header box: the clipboard holds '${pasted:0:200}'"
 }
+
+echo "== Exit"
+exit_program
+
+echo "== quorlan64 blocks.z64: a block opened as the image"
+"$block_image" "$work/blocks.z64"
+"$dump" --extract=20001 --output="$work/block.bin" --byte-order=z64 "$work/blocks.z64"
+"$program" "$work/blocks.z64" > "$work/program.log" 2>&1 &
+program_pid=$!
+main=$(find_window '^Quorlan 64 - blocks\.z64 \[z64\]$')
+[[ -n $main ]] || fail "no window titled for blocks.z64: $(cat "$work/program.log")"
+focus "$main"
+xdotool key --clearmodifiers alt+v
+sleep 0.3
+# Up from the first item reaches the last that can be chosen: Close Block is grayed, Blocks... is it.
+xdotool key Up Return
+blocks=$(find_window '^Blocks$')
+[[ -n $blocks ]] || fail "View > Blocks... showed no dialog"
+focus "$blocks"
+sleep 0.5
+# The list has the keyboard with the first block chosen; Tab goes to Go To, again to Open.
+xdotool key Tab Tab space
+gone '^Blocks$'
+title_is "Quorlan 64 - blocks.z64 [z64] > Yaz0 at 00020001"
+focus "$main"
+xdotool key --clearmodifiers ctrl+c
+clipboard_is "$("$dump" --byte-order=z64 "$work/block.bin")" "Ctrl+C on the block's Program page"
+xdotool key BackSpace
+title_is "Quorlan 64 - blocks.z64 [z64]"
 
 echo "== Exit"
 exit_program

@@ -33,6 +33,7 @@ const MenuRow kExpectedMenu[] = {
     { "&File",   "Download",               103, MF_GRAYED  },
     // Added after the items above, before the separator and Exit.
     { "&File",   "Load Symbols...",        105, 0          },
+    { "&File",   "Save Fixed Copy...",     106, 0          },
     { "&File",   nullptr,                  0,   0          },
     { "&File",   "Exit",                   104, 0          },
     { "&View",   "Memory\tCtrl+M",         201, 0          },
@@ -58,6 +59,10 @@ const MenuRow kExpectedMenu[] = {
     { "&View",   nullptr,                  0,   0          },
     { "&View",   "References...\tCtrl+R",  219, 0          },
     { "&View",   "Go to Name...\tCtrl+E",  220, 0          },
+    // Added after them, after a separator: the compressed blocks.
+    { "&View",   nullptr,                  0,   0          },
+    { "&View",   "Blocks...",              221, 0          },
+    { "&View",   "Close Block",            222, MF_GRAYED  },
     { "&Search", "Search\tCtrl+S",         301, 0          },
     { "&Search", "Search Next\tCtrl+N",    302, 0          },
     { "&About",  "File Info",              401, 0          },
@@ -232,7 +237,7 @@ TEST(Resources, WindowClassNamesMatchByTheSameRule) {
 TEST(Resources, TheDirectoryHoldsEveryNameInUpperCase) {
     ASSERT_EQ(ProgramResources.menuCount, 1u);
     ASSERT_EQ(ProgramResources.acceleratorCount, 1u);
-    ASSERT_EQ(ProgramResources.dialogCount, 5u);
+    ASSERT_EQ(ProgramResources.dialogCount, 6u);
     const ModuleResources& r = ProgramResources;
     const struct {
         const char* held;
@@ -251,6 +256,7 @@ TEST(Resources, TheDirectoryHoldsEveryNameInUpperCase) {
          FindDialogTemplate(&r, "ReferencesDialogBox") == &r.dialogs[3]},
         {r.dialogs[4].name, "GOTONAMEDIALOGBOX",
          FindDialogTemplate(&r, "GoToNameDialogBox") == &r.dialogs[4]},
+        {r.dialogs[5].name, "BLOCKSDIALOGBOX", FindDialogTemplate(&r, "BlocksDialogBox") == &r.dialogs[5]},
     };
     for (const auto& name : names) {
         SCOPED_TRACE(name.expected);
@@ -490,7 +496,7 @@ TEST_F(CommandsTest, UploadDownloadAndUnknownIdsAreIgnored) {
     InstallPatternedImage(0x800);
     Pump();
     AppState.topOffset = 0x102;
-    for (int command : {102, 103, 0, 100, 106, 200, 299, 300, 303, 400, 404, 2001, 0xFFFF}) {
+    for (int command : {102, 103, 0, 100, 200, 299, 300, 303, 400, 404, 2001, 0xFFFF}) {
         SCOPED_TRACE(command);
         EXPECT_EQ(MainWindowProc(window, WM_COMMAND, static_cast<uintptr_t>(command), 0), 0);
         EXPECT_FALSE(State().invalid);

@@ -1,6 +1,6 @@
 // A menu of radio and check items and a run of CheckMenuItem and CheckMenuRadioItem calls over it,
-// one table for both backends: the grid's tests read each item's check from the grid, the window's
-// tests from the Qt action that shows it.
+// and one of EnableMenuItem calls, one table each for both backends: the grid's tests read each item's check
+// from the grid, the window's tests from the Qt action that shows it.
 #pragma once
 
 #include <cstdint>
@@ -67,3 +67,26 @@ inline int RunMenuCase(Window* window, const MenuCase& c) {
     if (c.radio) return CheckMenuRadioItem(menu, c.first, c.last, c.id, MF_BYCOMMAND) ? 1 : 0;
     return CheckMenuItem(menu, c.id, c.check);
 }
+
+// EnableMenuItem over the same menu, each case from where the one before it left it; no item is
+// grayed by the template.
+struct MenuGrayCase {
+    const char* what;
+    int id;
+    uint32_t enable; // MF_GRAYED or MF_ENABLED
+    int result;      // the previous state, -1 for no such item
+    uint8_t grayed;  // the items grayed afterwards, bit k for the id k + 1
+};
+
+// clang-format off
+constexpr MenuGrayCase kMenuGrayCases[] = {
+    // what                        id  enable      result           grayed
+    { "Two grayed",                2,  MF_GRAYED,  int(MF_ENABLED), 0b00010 },
+    { "Four, in the submenu",      4,  MF_GRAYED,  int(MF_ENABLED), 0b01010 },
+    { "Two grayed again",          2,  MF_GRAYED,  int(MF_GRAYED),  0b01010 },
+    { "Two choosable again",       2,  MF_ENABLED, int(MF_GRAYED),  0b01000 },
+    { "a checked item grayed",     1,  MF_GRAYED,  int(MF_ENABLED), 0b01001 },
+    { "no such item",              9,  MF_GRAYED,  -1,              0b01001 },
+    { "the separator's id",        0,  MF_GRAYED,  -1,              0b01001 },
+};
+// clang-format on

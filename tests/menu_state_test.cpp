@@ -1,4 +1,4 @@
-// The check and radio marks of a window's menu on the grid, through the table of calls the window's
+// The check, radio and gray marks of a window's menu on the grid, through the table of calls the window's
 // tests run as well (tests/menu_cases.h).
 #include <gtest/gtest.h>
 
@@ -37,6 +37,29 @@ TEST(GridMenuState, EachCallLeavesTheChecksTheTableSays) {
             EXPECT_NE(MenuItemFlags(window, c.id) & MFT_RADIOCHECK, 0u);
         }
     }
+    ResetGridPlatform();
+}
+
+TEST(GridMenuState, EachGrayCallLeavesTheItemsTheTableSays) {
+    ResetGridPlatform();
+    WindowClass windowClass;
+    windowClass.windowProc = QuietProc;
+    windowClass.instance = &kMenuModule;
+    windowClass.menuName = "MenuCases";
+    windowClass.className = "MenuCases";
+    ASSERT_NE(RegisterClassExA(&windowClass), 0);
+    Window* window = CreateWindowExA("MenuCases", "", 0, 0, 10, 10, &kMenuModule);
+    ASSERT_NE(window, nullptr);
+    for (const MenuGrayCase& c : kMenuGrayCases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(EnableMenuItem(GetMenu(window), c.id, c.enable), c.result);
+        for (const int id : kMenuCaseIds) {
+            SCOPED_TRACE(id);
+            EXPECT_EQ(MenuItemFlags(window, id) & MF_GRAYED,
+                      ((c.grayed >> (id - 1)) & 1) != 0 ? MF_GRAYED : 0u);
+        }
+    }
+    EXPECT_EQ(MenuItemCheck(window, 1), int(MF_CHECKED)) << "a grayed item keeps its check";
     ResetGridPlatform();
 }
 

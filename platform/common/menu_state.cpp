@@ -48,6 +48,14 @@ int CheckMenuStateItem(MenuState* state, int commandId, uint32_t check) {
     return previous;
 }
 
+int EnableMenuStateItem(MenuState* state, int commandId, uint32_t enable) {
+    MenuItemState* item = state != nullptr ? MenuItemOf(state, commandId) : nullptr;
+    if (item == nullptr) return -1;
+    const int previous = static_cast<int>(item->flags & MF_GRAYED);
+    item->flags = (item->flags & ~MF_GRAYED) | (enable & MF_GRAYED);
+    return previous;
+}
+
 bool CheckMenuStateRadio(MenuState* state, int first, int last, int check) {
     if (state == nullptr) return false;
     const size_t none = state->items.size();

@@ -36,3 +36,7 @@ int CheckMenuStateItem(MenuState* state, int commandId, uint32_t check);
 // in menu order, separators passed over, `check` is checked and made a radio item, the others
 // unchecked. False, with nothing changed, when either id is no item or `last` comes before `first`.
 bool CheckMenuStateRadio(MenuState* state, int first, int last, int check);
+
+// EnableMenuItem: the item grayed (MF_GRAYED in `enable`) or not. Gives the previous MF_GRAYED bit,
+// -1 when the menu has no such item.
+int EnableMenuStateItem(MenuState* state, int commandId, uint32_t enable);

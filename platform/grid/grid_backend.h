@@ -54,6 +54,7 @@ struct Window {
     bool ended = false;
     intptr_t endValue = 0;
     int focusId = 0;
+    std::vector<uintptr_t> timers; // SetTimer's ids, fired only when a test's script lets time pass
 
     // A dialog control.
     Window* parent = nullptr;

@@ -166,3 +166,21 @@ uint32_t IsDlgButtonChecked(Window* dialog, int buttonId) {
     Window* button = ControlOf(dialog, buttonId);
     return button != nullptr && button->checked ? 1 : 0;
 }
+
+uintptr_t SetTimer(Window* dialog, uintptr_t id, uint32_t) {
+    if (GridCallFails("SetTimer")) return 0;
+    dialog = OpenDialog(dialog);
+    if (dialog == nullptr) return 0;
+    if (std::find(dialog->timers.begin(), dialog->timers.end(), id) == dialog->timers.end())
+        dialog->timers.push_back(id);
+    return id;
+}
+
+bool KillTimer(Window* dialog, uintptr_t id) {
+    dialog = LiveOfKind(dialog, WindowKind::Dialog);
+    if (dialog == nullptr) return false;
+    const auto found = std::find(dialog->timers.begin(), dialog->timers.end(), id);
+    if (found == dialog->timers.end()) return false;
+    dialog->timers.erase(found);
+    return true;
+}

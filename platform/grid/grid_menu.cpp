@@ -22,3 +22,8 @@ bool CheckMenuRadioItem(Menu* menu, int first, int last, int check, uint32_t) {
     if (GridCallFails("CheckMenuRadioItem")) return false;
     return menu != nullptr && CheckMenuStateRadio(&menu->state, first, last, check);
 }
+
+int EnableMenuItem(Menu* menu, int commandId, uint32_t enable) {
+    if (GridCallFails("EnableMenuItem")) return -1;
+    return menu != nullptr ? EnableMenuStateItem(&menu->state, commandId, enable) : -1;
+}

@@ -25,6 +25,7 @@
 
 class QAction;
 class QButtonGroup;
+class QTimer;
 class QMimeData;
 class QFont;
 class QMenuBar;
@@ -101,6 +102,7 @@ struct Window {
     intptr_t result = 0;
     bool ended = false;
     bool running = false;
+    std::vector<std::pair<uintptr_t, QTimer*>> timers; // SetTimer's, children of the QDialog
 
     // A dialog control.
     Window* parent = nullptr;

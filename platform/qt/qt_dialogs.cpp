@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTimer>
 #include <QValidator>
 
 #include "platform/qt/qt_backend.h"
@@ -218,6 +219,7 @@ void DiscardDialog(Window* dialog) {
         control->alive = false;
     delete dialog->dialog;
     dialog->dialog = nullptr;
+    dialog->timers.clear();
     for (Window* control : dialog->controls)
         ForgetWindow(control);
     dialog->controls.clear();
@@ -305,4 +307,34 @@ uint32_t IsDlgButtonChecked(Window* dialog, int buttonId) {
     if (control == nullptr) return 0;
     const auto* button = qobject_cast<const QAbstractButton*>(control->widget);
     return button != nullptr && button->isChecked() ? 1 : 0;
+}
+
+uintptr_t SetTimer(Window* dialog, uintptr_t id, uint32_t elapse) {
+    if (dialog == nullptr || !dialog->alive || dialog->kind != WindowKind::Dialog || dialog->ended) return 0;
+    QTimer* timer = nullptr;
+    for (const auto& [timerId, existing] : dialog->timers)
+        if (timerId == id) timer = existing;
+    if (timer == nullptr) {
+        timer = new QTimer(dialog->dialog);
+        dialog->timers.emplace_back(id, timer);
+        QObject::connect(timer, &QTimer::timeout, timer, [dialog, id]() {
+            if (dialog->alive && !dialog->ended && dialog->dialogProc != nullptr)
+                dialog->dialogProc(dialog, WM_TIMER, id, 0);
+        });
+    }
+    timer->start(static_cast<int>(elapse));
+    return id;
+}
+
+bool KillTimer(Window* dialog, uintptr_t id) {
+    if (dialog == nullptr || !dialog->alive || dialog->kind != WindowKind::Dialog) return false;
+    for (auto it = dialog->timers.begin(); it != dialog->timers.end(); ++it)
+        if (it->first == id) {
+            // Not deleted here: KillTimer is mostly called from the timer's own timeout.
+            it->second->stop();
+            it->second->deleteLater();
+            dialog->timers.erase(it);
+            return true;
+        }
+    return false;
 }

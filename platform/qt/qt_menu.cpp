@@ -18,11 +18,13 @@ void ShowCheck(QAction* action, bool checked) {
     action->setChecked(checked);
 }
 
-// Every action shows its item's check as the menu's state holds it.
+// Every action shows its item's check and gray as the menu's state holds them.
 void MirrorChecks(Menu* menu) {
     for (size_t i = 0; i < menu->state.items.size() && i < menu->actions.size(); ++i)
-        if ((menu->state.items[i].flags & MF_SEPARATOR) == 0)
+        if ((menu->state.items[i].flags & MF_SEPARATOR) == 0) {
             ShowCheck(menu->actions[i], (menu->state.items[i].flags & MF_CHECKED) != 0);
+            menu->actions[i]->setEnabled((menu->state.items[i].flags & MF_GRAYED) == 0);
+        }
 }
 
 // Qt's menu bar takes the keyboard when Esc closes one of its menus or Alt is pressed alone, and
@@ -140,4 +142,11 @@ bool CheckMenuRadioItem(Menu* menu, int first, int last, int check, uint32_t) {
     if (menu == nullptr || !CheckMenuStateRadio(&menu->state, first, last, check)) return false;
     MirrorChecks(menu);
     return true;
+}
+
+int EnableMenuItem(Menu* menu, int commandId, uint32_t enable) {
+    if (menu == nullptr) return -1;
+    const int previous = EnableMenuStateItem(&menu->state, commandId, enable);
+    MirrorChecks(menu);
+    return previous;
 }

@@ -36,4 +36,29 @@ TEST(QtMenuState, EachCallLeavesTheChecksTheTableSays) {
     QtResetPlatform();
 }
 
+TEST(QtMenuState, EachGrayCallLeavesTheActionsTheTableSays) {
+    QtResetPlatform();
+    WindowClass windowClass;
+    windowClass.windowProc = RecordingWindowProc;
+    windowClass.instance = &kMenuModule;
+    windowClass.menuName = "MenuCases";
+    windowClass.className = "MenuCases";
+    ASSERT_NE(RegisterClassExA(&windowClass), 0);
+    Window* window = CreateWindowExA("MenuCases", "", CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                     CW_USEDEFAULT, &kMenuModule);
+    ASSERT_NE(window, nullptr);
+    for (const MenuGrayCase& c : kMenuGrayCases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(EnableMenuItem(GetMenu(window), c.id, c.enable), c.result);
+        for (const int id : kMenuCaseIds) {
+            SCOPED_TRACE(id);
+            QAction* action = QtMenuActionOf(window, id);
+            ASSERT_NE(action, nullptr);
+            EXPECT_EQ(action->isEnabled(), ((c.grayed >> (id - 1)) & 1) == 0);
+        }
+    }
+    EXPECT_TRUE(QtMenuActionOf(window, 1)->isChecked()) << "a grayed item keeps its check";
+    QtResetPlatform();
+}
+
 } // namespace

@@ -332,6 +332,20 @@ void PressListKey(Window* dialog, int controlId, uint32_t virtualKey) {
     if (to >= 0) ChooseListItem(list, to);
 }
 
+int LetTimePass(Window* dialog, int rounds) {
+    int run = 0;
+    for (; run < rounds; ++run) {
+        if (OpenDialog(dialog) == nullptr || dialog->timers.empty()) break;
+        // A timer the procedure kills or sets while it runs takes effect from the next one.
+        const std::vector<uintptr_t> timers = dialog->timers;
+        for (uintptr_t id : timers)
+            if (OpenDialog(dialog) != nullptr &&
+                std::find(dialog->timers.begin(), dialog->timers.end(), id) != dialog->timers.end())
+                SendToDialog(dialog, WM_TIMER, id, 0);
+    }
+    return run;
+}
+
 std::string ControlText(Window* dialog, int controlId) {
     if (Owned(dialog) && dialog->kind == WindowKind::Dialog)
         for (Window* control : dialog->controls)

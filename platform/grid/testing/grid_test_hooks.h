@@ -137,6 +137,9 @@ int ListPageRows(Window* dialog, int controlId);
 void ClickListItem(Window* dialog, int controlId, int index);
 void DoubleClickListItem(Window* dialog, int controlId, int index);
 void PressListKey(Window* dialog, int controlId, uint32_t virtualKey);
+// Lets time pass for the dialog's timers: each round fires every timer set (WM_TIMER), until none
+// is set, the dialog ends or `rounds` have run. Gives the rounds run.
+int LetTimePass(Window* dialog, int rounds = INT32_MAX);
 std::string ControlText(Window* dialog, int controlId);
 bool ButtonChecked(Window* dialog, int controlId);
 int FocusedControl(Window* dialog); // the control id with the keyboard focus, 0 when none

@@ -1,0 +1,101 @@
+// File > Save Fixed Copy...: a copy of the cartridge whose two checksums are the ones its boot code
+// computes, named in the save-file dialog and written as the dump's --fix-checksum writes it.
+#include "app/save_fixed_copy.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/app_values.h"
+#include "app/block_image.h"
+#include "app/image_file.h"
+#include "image/byte_order.h"
+#include "image/convert.h"
+#include "image/fixed_copy.h"
+#include "platform/common/named_reason.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr char kCaption[] = "Save Fixed Copy";
+
+void Report(Window* window, const char* lead, const char* name, const char* reason) {
+    char text[PATH_MAX + 512];
+    FormatNamedReason(text, sizeof text, lead, name, strlen(name), reason);
+    MessageBoxA(window, text, -1, kCaption, MB_OK | MB_ICONINFORMATION);
+}
+
+// Whether path names the file the cartridge is mapped from, whatever its spelling or links.
+bool IsTheLoadedImage(const char* path, FileHandle file) {
+    struct stat chosen;
+    struct stat loaded;
+    return file != kNoFile && stat(path, &chosen) == 0 && fstat(file, &loaded) == 0 &&
+           chosen.st_dev == loaded.st_dev && chosen.st_ino == loaded.st_ino;
+}
+
+} // namespace
+
+void ProposeFixedCopyName(const char* title, char* name, size_t capacity) {
+    if (capacity == 0) return;
+    const char* dot = strrchr(title, '.');
+    if (dot == nullptr || dot == title)
+        snprintf(name, capacity, "%s.fixed", title);
+    else
+        snprintf(name, capacity, "%.*s.fixed%s", int(dot - title), title, dot);
+}
+
+void SaveFixedCopy(Window* window) {
+    std::vector<uint8_t> bytes;
+    FixedChecksums fixed;
+    bool made = false;
+    ByteOrder order = ByteOrder::V64;
+    FileHandle file = kNoFile;
+    WithCartridge([&] {
+        order = AppState.byteOrder;
+        file = AppState.imageFile;
+        RunImageOperation([&] { made = BuildFixedCopy(AppImage(), order, &bytes, &fixed); });
+        return 0;
+    });
+    if (!made) {
+        char refusal[256];
+        FormatFixRefusal(fixed, refusal, sizeof refusal);
+        Report(window, "Cannot make a copy of ", AppState.fileTitle, refusal);
+        return;
+    }
+    char path[PATH_MAX] = {};
+    char title[sizeof AppState.fileTitle] = {};
+    ProposeFixedCopyName(AppState.fileTitle, path, sizeof path);
+    char extension[8];
+    snprintf(extension, sizeof extension, "%s", ByteOrderName(order));
+    OpenFileName settings =
+        SaveDialogSettings(window, kCaption, "N64 images\0*.v64;*.z64;*.n64;*.rom;*.bin\0All Files\0*.*\0\0",
+                           extension, path, sizeof path, title, sizeof title);
+    if (GetSaveFileNameA(&settings) == 0) {
+        if (CommDlgExtendedError() == FNERR_BUFFERTOOSMALL)
+            Report(window, "Cannot save ", title, strerror(ENAMETOOLONG));
+        std::vector<uint8_t>().swap(bytes);
+        return;
+    }
+    if (IsTheLoadedImage(path, file)) {
+        Report(window, "Cannot save ", path, "it is the image shown, which is never written");
+        std::vector<uint8_t>().swap(bytes);
+        return;
+    }
+    // The image as it is loaded, whatever has since become of the path it was loaded from: the write
+    // refuses it again at the rename, whatever name reaches it then.
+    char input[64];
+    snprintf(input, sizeof input, "/proc/self/fd/%d", file);
+    char reason[PATH_MAX + 256];
+    // The dialog has asked before a file is replaced.
+    if (!WriteFileFromImage(input, path, bytes.data(), bytes.size(), true, reason, sizeof reason)) {
+        char text[sizeof reason + 32];
+        snprintf(text, sizeof text, "Cannot save %s", reason[0] != '\0' ? reason : "the copy");
+        MessageBoxA(window, text, -1, kCaption, MB_OK | MB_ICONINFORMATION);
+    }
+    std::vector<uint8_t>().swap(bytes);
+}

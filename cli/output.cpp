@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -30,11 +31,37 @@ void WidenAPipe() {
 #endif
 }
 
+int framedFd = -1; // the pipe both streams go to in frames, or -1
+
+// All of bytes on the framed pipe; false after a write that failed.
+bool WriteAll(const char* bytes, size_t count) {
+    while (count > 0) {
+        const ssize_t n = write(framedFd, bytes, count);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes += n;
+        count -= size_t(n);
+    }
+    return true;
+}
+
+bool WriteFrame(char stream, const char* bytes, size_t count) {
+    char header[kFrameHeader] = {stream};
+    const uint32_t length = uint32_t(count);
+    for (int i = 0; i < 4; ++i)
+        header[1 + i] = char(length >> (8 * i));
+    return WriteAll(header, sizeof header) && WriteAll(bytes, count);
+}
+
 // After the first failed write nothing more is written: what follows would be lost as well, or land
 // after a gap.
 void WriteOut(const char* bytes, size_t count) {
-    if (count != 0 && writeError == 0 && fwrite(bytes, 1, count, stdout) != count)
-        writeError = errno != 0 ? errno : EIO;
+    if (count == 0 || writeError != 0) return;
+    if (framedFd >= 0) {
+        if (!WriteFrame(kOutputFrame, bytes, count)) writeError = errno != 0 ? errno : EIO;
+        return;
+    }
+    if (fwrite(bytes, 1, count, stdout) != count) writeError = errno != 0 ? errno : EIO;
 }
 
 void Drain() {
@@ -159,8 +186,21 @@ void PutGridLine(const CharGrid& grid, int line, int lastColumn, bool raw) {
 
 int FlushOutput() {
     Drain();
-    if (writeError == 0 && fflush(stdout) != 0) writeError = errno != 0 ? errno : EIO;
+    if (framedFd < 0 && writeError == 0 && fflush(stdout) != 0) writeError = errno != 0 ? errno : EIO;
     return writeError;
+}
+
+void PutErrorLine(const char* line, size_t count) {
+    if (framedFd >= 0) {
+        WriteFrame(kErrorFrame, line, count);
+        return;
+    }
+    fwrite(line, 1, count, stderr);
+}
+
+void FrameOutputOn(int fd) {
+    used = 0;
+    framedFd = fd;
 }
 
 bool OutputFailed() {

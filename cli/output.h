@@ -43,3 +43,14 @@ void PutJsonString(const char* text);
 int FlushOutput();
 // Whether a write to standard output has failed: the dump then stops.
 bool OutputFailed();
+// A line for standard error, written in one piece (see ReportLine).
+void PutErrorLine(const char* line, size_t count);
+
+// A process that dumps one of several files for the process that started it sends both streams on
+// one pipe, in frames that keep their order: a byte naming the stream, the length as 4 bytes, the
+// least significant first, and that many bytes. FrameOutputOn drops what is buffered, which belongs
+// to the process that started this one, and sends everything after it on fd.
+constexpr size_t kFrameHeader = 5;
+constexpr char kOutputFrame = 'o';
+constexpr char kErrorFrame = 'e';
+void FrameOutputOn(int fd);

@@ -389,17 +389,18 @@ size_t FindEachIn(const uint8_t* base, size_t size, uint32_t start, const uint8_
     return list.count;
 }
 
-// Every place of one byte, 16 stored bytes at a time: one compare, its bits rearranged into logical
+// Every place of one byte, 32 stored bytes at a time: one compare, its bits rearranged into logical
 // order, and each set bit a match, with no call and no restart a match. Requires start < size.
 template <uint32_t kRule>
 size_t FindEachByte(const uint8_t* base, size_t size, size_t start, uint8_t value, uint32_t* matches,
                     size_t capacity) {
     const __m128i wanted = _mm_set1_epi8(char(value));
     size_t count = 0;
-    size_t s = start & ~size_t(15);
+    size_t s = start & ~size_t(31);
     uint32_t before = uint32_t(start - s);
-    for (; s + 16 <= size; s += 16) {
-        uint32_t bits = uint32_t(LogicalBits<kRule>(StoredMask(base, s, wanted))) & (~0u << before);
+    for (; s + 32 <= size; s += 32) {
+        const uint64_t stored = StoredMask(base, s, wanted) | StoredMask(base, s + 16, wanted) << 16;
+        uint32_t bits = uint32_t(LogicalBits<kRule>(stored)) & (~0u << before);
         before = 0;
         for (; bits != 0; bits &= bits - 1) {
             matches[count++] = uint32_t(s + size_t(__builtin_ctz(bits)));

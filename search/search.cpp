@@ -203,25 +203,70 @@ inline uint32_t AnchorMask(const uint8_t* base, size_t s, size_t offset, __m128i
     return uint32_t(LogicalBits<kRule>(stored) >> (offset & kRule));
 }
 
-// The starts a scan tests at a time, from s on, each a candidate in its bit of CandidateMask. Reversed
-// words take 28, so that the stored bits of both anchors fit one 64-bit number rearranged once.
-template <uint32_t kRule> constexpr size_t kStartsAtATime = kRule == 3 ? 28 : 32;
+// The two anchors of a filtered scan: logical places in the pattern, anchor <= last, and the bytes
+// the pattern holds there. For reversed words also how the stored places of the two differ: with
+// the first anchor's logical byte at b, a multiple of 4 plus p, and delta = last - anchor = 4q + e,
+// the second's stored byte lies (4q - e) past the first's where p < 4 - e, and (4q - e + 8) past it
+// where not; the first anchor's stored place t (a multiple of 4 plus 3 - p) tells which.
+struct Anchors {
+    size_t anchor;
+    size_t last;
+    __m128i anchorValue;
+    __m128i lastValue;
+    uint32_t e;
+    uint64_t nearer; // the stored places t whose t & 3 is e or more: the second anchor 4q - e past
+};
 
-// Bit k: the logical bytes at s + k + anchor and s + k + last equal the bytes in anchorValue and
-// lastValue. Reads the stored bytes up to s + (last & ~kRule) + 48, last being the greater place.
+template <uint32_t kRule> Anchors AnchorsOf(const Scan& scan) {
+    Anchors anchors;
+    anchors.last = scan.m - 1;
+    anchors.anchor = anchors.last;
+    while (anchors.anchor > 0 && scan.pattern[anchors.anchor] == scan.pattern[anchors.last])
+        --anchors.anchor;
+    anchors.anchorValue = _mm_set1_epi8(char(scan.pattern[anchors.anchor]));
+    anchors.lastValue = _mm_set1_epi8(char(scan.pattern[anchors.last]));
+    anchors.e = uint32_t(anchors.last - anchors.anchor) & 3;
+    anchors.nearer = 0;
+    for (uint32_t place = anchors.e; place < 4; ++place)
+        anchors.nearer |= 0x1111111111111111u << place;
+    return anchors;
+}
+
+// The first start of the block of 32 that holds start, at most 3 before it: under reversed words
+// the one whose first anchor begins a stored group, so that both anchors are compared where the
+// bytes lie (it may lie before the image's start, as a number that wraps; the starts before start
+// are never candidates).
+template <uint32_t kRule> size_t FirstBlock(size_t start, const Anchors& anchors) {
+    if constexpr (kRule == 3) return start - ((start + anchors.anchor) & 3);
+    return start & ~size_t(kRule);
+}
+
+// The last place a block from s reads, less s and 48.
+template <uint32_t kRule> size_t BlockReach(const Anchors& anchors) {
+    if constexpr (kRule == 3) return anchors.last;
+    return anchors.last & ~size_t(kRule);
+}
+
+// Bit k: the logical bytes at s + k + anchor and s + k + last equal the pattern's there. Reads the
+// stored bytes up to s + BlockReach + 48. Reversed words compare both anchors in the stored
+// order, where the second lies a fixed distance from the first for each place in a group, and
+// rearrange the bits into logical order only for a block that holds a candidate.
 template <uint32_t kRule>
-inline uint32_t CandidateMask(const uint8_t* base, size_t s, size_t anchor, __m128i anchorValue, size_t last,
-                              __m128i lastValue) {
+inline uint32_t CandidateMask(const uint8_t* base, size_t s, const Anchors& anchors) {
     if constexpr (kRule == 3) {
-        const size_t a = s + (anchor & ~size_t(3));
-        const size_t b = s + (last & ~size_t(3));
-        const uint64_t atAnchor = StoredMask(base, a, anchorValue) | StoredMask(base, a + 16, anchorValue)
-                                                                         << 16;
-        const uint64_t atLast = StoredMask(base, b, lastValue) | StoredMask(base, b + 16, lastValue) << 16;
-        const uint64_t both = LogicalBits<3>(atAnchor | atLast << 32);
-        return uint32_t(both >> (anchor & 3)) & uint32_t(both >> 32 >> (last & 3)) & 0x0FFFFFFFu;
+        const size_t first = s + anchors.anchor;
+        const size_t second = first + ((anchors.last - anchors.anchor) & ~size_t(3));
+        const __m128i a = anchors.anchorValue;
+        const __m128i b = anchors.lastValue;
+        const uint64_t atFirst = StoredMask(base, first, a) | StoredMask(base, first + 16, a) << 16;
+        const uint64_t atSecond = StoredMask(base, second, b) | StoredMask(base, second + 16, b) << 16 |
+                                  StoredMask(base, second + 32, b) << 32;
+        const uint64_t both = atFirst & (((atSecond << anchors.e) & anchors.nearer) |
+                                         ((atSecond >> (8 - anchors.e)) & ~anchors.nearer));
+        return both == 0 ? 0 : uint32_t(LogicalBits<3>(both));
     } else {
-        return AnchorMask<kRule>(base, s, anchor, anchorValue) & AnchorMask<kRule>(base, s, last, lastValue);
+        return AnchorMask<kRule>(base, s, anchors.anchor, anchors.anchorValue) &
+               AnchorMask<kRule>(base, s, anchors.last, anchors.lastValue);
     }
 }
 
@@ -250,7 +295,7 @@ template <uint32_t kRule> bool LinearEach(const Scan& scan, size_t a, MatchList*
     return list->count > 0;
 }
 
-// Thirty-two starts at a time (28 for reversed words): a start is a candidate only when its logical bytes at
+// Thirty-two starts at a time: a start is a candidate only when its logical bytes at
 // two anchor places equal the pattern's there, and only candidates are verified. The anchors are the last
 // byte and the last one before it that differs from it, so that runs of one value, common in images, hold no
 // candidates unless the whole pattern is that value. With a list, every match goes into it and the scan goes
@@ -258,18 +303,14 @@ template <uint32_t kRule> bool LinearEach(const Scan& scan, size_t a, MatchList*
 template <uint32_t kRule>
 bool ScanFiltered(const Scan& scan, size_t start, uint32_t* match, MatchList* list = nullptr) {
     const uint8_t* base = scan.base;
-    const size_t d = scan.m - 1;
-    size_t anchor = d;
-    while (anchor > 0 && scan.pattern[anchor] == scan.pattern[d])
-        --anchor;
-    const __m128i anchorValue = _mm_set1_epi8(char(scan.pattern[anchor]));
-    const __m128i lastValue = _mm_set1_epi8(char(scan.pattern[d]));
+    const Anchors anchors = AnchorsOf<kRule>(scan);
 
-    size_t s = start & ~size_t(kRule);
+    size_t s = FirstBlock<kRule>(start, anchors);
     uint32_t before = uint32_t(start - s);
     size_t verified = 0;
-    while (s + (d & ~size_t(kRule)) + 48 <= scan.size) {
-        uint32_t candidates = CandidateMask<kRule>(base, s, anchor, anchorValue, d, lastValue);
+    const size_t reach = BlockReach<kRule>(anchors);
+    while (s + reach + 48 <= scan.size) {
+        uint32_t candidates = CandidateMask<kRule>(base, s, anchors);
         candidates &= ~0u << before;
         before = 0;
         while (candidates != 0) {
@@ -289,7 +330,7 @@ bool ScanFiltered(const Scan& scan, size_t start, uint32_t* match, MatchList* li
             if (OverBudget(verified, a - start))
                 return list == nullptr ? ScanLinear<kRule>(scan, a, match) : LinearEach<kRule>(scan, a, list);
         }
-        s += kStartsAtATime<kRule>;
+        s += 32;
     }
     return list == nullptr ? ScanLinear<kRule>(scan, s + before, match)
                            : LinearEach<kRule>(scan, s + before, list);
@@ -400,7 +441,8 @@ size_t FindEachByte(const uint8_t* base, size_t size, size_t start, uint8_t valu
     uint32_t before = uint32_t(start - s);
     for (; s + 32 <= size; s += 32) {
         const uint64_t stored = StoredMask(base, s, wanted) | StoredMask(base, s + 16, wanted) << 16;
-        uint32_t bits = uint32_t(LogicalBits<kRule>(stored)) & (~0u << before);
+        // Most blocks hold no match, and need no rearranging.
+        uint32_t bits = stored == 0 ? 0 : uint32_t(LogicalBits<kRule>(stored)) & (~0u << before);
         before = 0;
         for (; bits != 0; bits &= bits - 1) {
             matches[count++] = uint32_t(s + size_t(__builtin_ctz(bits)));

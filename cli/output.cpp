@@ -19,19 +19,19 @@ namespace {
 // that a reader of the pipe can take one part while the next is written.
 char buffer[1 << 18];
 size_t used = 0;
-int writeError = 0; // the errno of the first failed write
+int writeError = 0;   // the errno of the first failed write
+int framedFd = -1;    // the pipe both streams go to in frames, or -1
+bool widened = false; // the pipe written to was widened, or tried
 
 // A pipe holds 64 KiB unless widened, and a whole-image dump then waits for its reader at every
 // 64 KiB. Where the pipe cannot be widened the dump is as right, only slower.
 void WidenAPipe() {
 #ifdef F_SETPIPE_SZ
+    const int fd = framedFd >= 0 ? framedFd : fileno(stdout);
     struct stat status;
-    if (fstat(fileno(stdout), &status) == 0 && S_ISFIFO(status.st_mode))
-        fcntl(fileno(stdout), F_SETPIPE_SZ, 1 << 20);
+    if (fstat(fd, &status) == 0 && S_ISFIFO(status.st_mode)) fcntl(fd, F_SETPIPE_SZ, 1 << 20);
 #endif
 }
-
-int framedFd = -1; // the pipe both streams go to in frames, or -1
 
 // All of bytes on the framed pipe; false after a write that failed.
 bool WriteAll(const char* bytes, size_t count) {
@@ -65,7 +65,6 @@ void WriteOut(const char* bytes, size_t count) {
 }
 
 void Drain() {
-    static bool widened = false;
     if (!widened) {
         WidenAPipe();
         widened = true;
@@ -201,6 +200,15 @@ void PutErrorLine(const char* line, size_t count) {
 void FrameOutputOn(int fd) {
     used = 0;
     framedFd = fd;
+    widened = false;
+}
+
+bool PutFileEnd(int exitCode) {
+    FlushOutput();
+    char code[4];
+    for (int i = 0; i < 4; ++i)
+        code[i] = char(uint32_t(exitCode) >> (8 * i));
+    return writeError == 0 && WriteFrame(kEndFrame, code, sizeof code);
 }
 
 bool OutputFailed() {

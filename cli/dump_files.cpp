@@ -291,9 +291,10 @@ void Split(FilesRun* run, Worker* worker, int turn, const char* bytes, size_t co
         worker->have = 0;
         if (worker->header[0] != kEndFrame) continue;
         FileRun& file = run->files[size_t(worker->file)];
-        int code = 2;
-        if (worker->code.size() == 4) memcpy(&code, worker->code.data(), 4);
-        file.code = code;
+        // The code as PutFileEnd writes it, the least significant byte first.
+        uint32_t code = 2;
+        if (worker->code.size() == 4) code = FrameLength((std::string(1, kEndFrame) + worker->code).data());
+        file.code = int(code);
         file.done = true;
         worker->file = -1;
     }

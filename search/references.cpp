@@ -155,8 +155,9 @@ uint64_t NextCandidate(const uint8_t* bytes, uint64_t a, uint64_t end, const Can
     while (end - a >= 16) {
         const uint32_t e = c.branchAt0 - uint32_t(a >> 2);
         __m128i branch = StoredBranchImmediates<kRule>(e);
-        for (uint64_t blocks = BlocksWithoutBorrow<kRule>(e); blocks > 0 && end - a >= 16;
-             --blocks, a += 16) {
+        const uint64_t most = BlocksWithoutBorrow<kRule>(e);
+        const uint64_t blocks = most < (end - a) / 16 ? most : (end - a) / 16;
+        for (const uint64_t stop = a + 16 * blocks; a < stop; a += 16) {
             const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + a));
             const __m128i high = _mm_and_si128(w, highMask);
             __m128i hit = _mm_or_si128(_mm_cmpeq_epi32(high, highA), _mm_cmpeq_epi32(high, highB));

@@ -309,10 +309,13 @@ bool ScanFiltered(const Scan& scan, size_t start, uint32_t* match, MatchList* li
     uint32_t before = uint32_t(start - s);
     size_t verified = 0;
     const size_t reach = BlockReach<kRule>(anchors);
+    // Each block's candidates are found before the block before it is verified, so that the
+    // compares need not wait for the verifying, whose branches no processor foresees.
+    uint32_t following = s + reach + 48 <= scan.size ? CandidateMask<kRule>(base, s, anchors) : 0;
     while (s + reach + 48 <= scan.size) {
-        uint32_t candidates = CandidateMask<kRule>(base, s, anchors);
-        candidates &= ~0u << before;
+        uint32_t candidates = following & (~0u << before);
         before = 0;
+        following = s + 32 + reach + 48 <= scan.size ? CandidateMask<kRule>(base, s + 32, anchors) : 0;
         while (candidates != 0) {
             const size_t a = s + size_t(__builtin_ctz(candidates));
             candidates &= candidates - 1;

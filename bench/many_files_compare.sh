@@ -40,9 +40,14 @@ for mode in "--header" "--info" "--find-all=3C08A460" "--refs=A4600010"; do
         sh -c "xargs $dump $mode <list >/dev/null"
 done
 
-"$make_sample" --random=7 --size=$((64 * 1024 * 1024)) image.v64
-"$dump" --byte-order=v64 --convert=z64 --output=image.z64 image.v64
-"$dump" --byte-order=v64 --convert=n64 --output=image.n64 image.v64
+# All three written the same way, by --convert: how a file was written changes how fast its pages
+# are mapped in, by more than the scans differ (the same bytes made by q64-make-sample and by
+# --convert ran 0.65 times apart here).
+"$make_sample" --random=7 --size=$((64 * 1024 * 1024)) made.v64
+"$dump" --byte-order=v64 --convert=z64 --output=image.z64 made.v64
+"$dump" --byte-order=z64 --convert=v64 --output=image.v64 image.z64
+"$dump" --byte-order=z64 --convert=n64 --output=image.n64 image.z64
+rm made.v64
 for scan in "--find=0102030405" "--find-all=00 --count" "--find-all=3C08A460 --count" \
     "--find-all=3C08A460" "--refs=A4600010" "--refs=1100"; do
     for order in z64 n64; do

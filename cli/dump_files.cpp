@@ -190,11 +190,22 @@ bool Give(Worker* worker, int file) {
 }
 
 // Gives the files after turn out, while a process is free and not too many are held unprinted.
+void LoseWorker(FilesRun* run, Worker* worker, int turn);
+
 void GiveMore(FilesRun* run, int turn) {
     const int ahead = kAheadPerWorker * int(run->workers.size());
+    bool replaced = false;
     while (run->given < int(run->files.size()) && run->given - turn < ahead) {
         Worker* worker = IdleWorker(run);
-        if (worker == nullptr || !Give(worker, run->given)) return;
+        if (worker == nullptr) return;
+        if (!Give(worker, run->given)) {
+            // It ended while idle: a new process takes its place, once a call, so that a system
+            // that lets none run leaves the files to this one.
+            LoseWorker(run, worker, turn);
+            if (replaced) return;
+            replaced = true;
+            continue;
+        }
         run->files[size_t(run->given)].worker = int(worker - run->workers.data());
         ++run->given;
     }

@@ -8,7 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/dump_process.h"
@@ -226,6 +230,70 @@ TEST_F(DumpFilesProcess, TheExitCodeSumsUpTheFiles) {
         EXPECT_EQ(RunMerged(c.args, 0).exitCode, c.code);
         EXPECT_EQ(RunMerged(c.args, 1).exitCode, c.code);
     }
+}
+
+// The processes pid started that are still running, and whether pid and all of them are asleep.
+std::vector<int> ChildrenOf(int pid) {
+    std::ifstream list("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+    std::vector<int> children;
+    for (int child; list >> child;)
+        children.push_back(child);
+    return children;
+}
+
+bool Asleep(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'S';
+}
+
+// The processes that dump the files end while two files of long output wait for a reader: each of
+// those files ends with the reason in its place, the files after them are dumped by new processes
+// and printed whole, and the exit status is 2.
+TEST_F(DumpFilesProcess, AFileWhoseProcessEndsKeepsTheReasonInItsPlace) {
+    const std::string zeros1 = dir_.File("zeros1.z64");
+    const std::string zeros2 = dir_.File("zeros2.z64");
+    WriteFileBytes(zeros1, std::string(size_t(1) << 20, '\0'));
+    WriteFileBytes(zeros2, std::string(size_t(1) << 20, '\0'));
+    std::vector<std::string> small;
+    for (int i = 0; i < 3; ++i) {
+        small.push_back(dir_.File("small" + std::to_string(i) + ".z64"));
+        WriteFileBytes(small.back(), std::string(64, '\0') + "xyz");
+    }
+    const std::vector<std::string> args = {"--find-all=0000", "--byte-order=z64", zeros1,  zeros2,
+                                           small[0],          small[1],           small[2]};
+    const MergedRun expected = RunMerged(args, 1);
+    ASSERT_EQ(expected.exitCode, 0);
+
+    const DumpChild child = StartDump(args);
+    ASSERT_GT(child.pid, 0);
+    // Nothing reads the output yet: the dump and its processes come to wait for the reader. Once
+    // all of them have slept in a row a few times, none of them is still at work.
+    std::vector<int> children;
+    for (int calm = 0; calm < 5;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        children = ChildrenOf(child.pid);
+        bool asleep = !children.empty() && Asleep(child.pid);
+        for (int pid : children)
+            asleep = asleep && Asleep(pid);
+        calm = asleep ? calm + 1 : 0;
+    }
+    for (int pid : children)
+        kill(pid, SIGKILL);
+    const DumpRun run = FinishDump(child);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("quorlan64-dump: " + zeros1 + ": its dump ended by signal 9\n"), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("quorlan64-dump: " + zeros2 + ": its dump ended by signal 9\n"), std::string::npos)
+        << run.err;
+    // The small files come after, whole, as alone.
+    std::string tail;
+    for (const std::string& line : Lines(expected.text))
+        if (line.rfind(zeros1 + ":", 0) != 0 && line.rfind(zeros2 + ":", 0) != 0) tail += line + "\n";
+    ASSERT_FALSE(tail.empty());
+    ASSERT_GE(run.out.size(), tail.size());
+    EXPECT_EQ(run.out.substr(run.out.size() - tail.size()), tail);
 }
 
 } // namespace

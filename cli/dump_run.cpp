@@ -89,7 +89,7 @@ void ReportLine(const char* text) {
         line[n++] = Printed(uint8_t(*p), false);
     line[n++] = '\n';
     // In one write, so that the line reaches a shared terminal or log whole.
-    fwrite(line, 1, n, stderr);
+    PutErrorLine(line, n);
 }
 
 int ReportError(const char* what, const char* reason) {
@@ -100,29 +100,35 @@ int ReportError(const char* what, const char* reason) {
     return 2;
 }
 
+int DumpFileAt(const DumpOptions& options, EachFile each, int index) {
+    const char* path = options.files[index];
+    if (options.fileCount < 2) return each(options, path, nullptr);
+    // As grep names them: the path as given, then a colon; filtered as every name printed is,
+    // so that a name cannot move the cursor or forge a line.
+    char prefix[4096 + 2];
+    size_t n = 0;
+    for (const char* p = path; *p != '\0' && n < sizeof prefix - 2; ++p)
+        prefix[n++] = Printed(uint8_t(*p), false);
+    prefix[n++] = ':';
+    prefix[n] = '\0';
+    return each(options, path, prefix);
+}
+
 int DumpEachFile(const DumpOptions& options) {
-    int (*each)(const DumpOptions&, const char*, const char*) = DumpMatchesOf;
+    EachFile each = DumpMatchesOf;
     if (options.mode == DumpMode::Info) each = DumpInfoOf;
     if (options.mode == DumpMode::Header) each = DumpHeaderOf;
     if (options.mode == DumpMode::Refs) each = DumpReferencesOf;
     if (options.mode == DumpMode::Scan) each = DumpBlocksOf;
-    bool failed = false;
-    bool anyResult = false;
-    char prefix[4096 + 2];
-    for (int i = 0; i < options.fileCount && !OutputFailed(); ++i) {
-        const char* path = options.files[i];
-        // As grep names them: the path as given, then a colon; filtered as every name printed is,
-        // so that a name cannot move the cursor or forge a line.
-        size_t n = 0;
-        for (const char* p = path; *p != '\0' && n < sizeof prefix - 2; ++p)
-            prefix[n++] = Printed(uint8_t(*p), false);
-        prefix[n++] = ':';
-        prefix[n] = '\0';
-        const int code = each(options, path, options.fileCount > 1 ? prefix : nullptr);
-        failed = failed || code == 2;
-        anyResult = anyResult || code == 0;
+    FileCodes codes;
+    const int workers = options.fileCount > 1 ? FileWorkers(options.fileCount) : 1;
+    if (workers > 1) {
+        DumpFilesInParallel(options, each, workers, &codes);
+    } else {
+        for (int i = 0; i < options.fileCount && !OutputFailed(); ++i)
+            codes.Add(DumpFileAt(options, each, i));
     }
-    return Flushed(failed ? 2 : anyResult ? 0 : 1);
+    return Flushed(codes.Code());
 }
 
 int DumpText(const char* text) {

@@ -30,3 +30,27 @@ int DumpHeaderOf(const DumpOptions& options, const char* path, const char* prefi
 int DumpMatchesOf(const DumpOptions& options, const char* path, const char* prefix);
 int DumpReferencesOf(const DumpOptions& options, const char* path, const char* prefix);
 int DumpBlocksOf(const DumpOptions& options, const char* path, const char* prefix);
+
+// The per-file step of an invocation over several files, and how their exit codes add up: 2 when
+// any failed, otherwise 0 when any had a result and 1 when none had.
+using EachFile = int (*)(const DumpOptions& options, const char* path, const char* prefix);
+struct FileCodes {
+    bool failed = false;
+    bool anyResult = false;
+    void Add(int code) {
+        failed = failed || code == 2;
+        anyResult = anyResult || code == 0;
+    }
+    int Code() const { return failed ? 2 : anyResult ? 0 : 1; }
+};
+// each on file index of options.files, its lines named after it when there are several files.
+int DumpFileAt(const DumpOptions& options, EachFile each, int index);
+
+// The processes DumpFilesInParallel runs at once for count files: the processors this process may
+// run on, at most kMostFileWorkers and at most count. Below 2, the files are dumped one by one here.
+constexpr int kMostFileWorkers = 32;
+int FileWorkers(int count);
+// each on every file, at most workers at once, each in a process of its own; standard output and
+// standard error get what one run over the files would print, in the same order, and codes each
+// file's code. Stops, as that run does, at the first file after standard output failed.
+void DumpFilesInParallel(const DumpOptions& options, EachFile each, int workers, FileCodes* codes);

@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -18,27 +19,52 @@ namespace {
 // that a reader of the pipe can take one part while the next is written.
 char buffer[1 << 18];
 size_t used = 0;
-int writeError = 0; // the errno of the first failed write
+int writeError = 0;   // the errno of the first failed write
+int framedFd = -1;    // the pipe both streams go to in frames, or -1
+bool widened = false; // the pipe written to was widened, or tried
 
 // A pipe holds 64 KiB unless widened, and a whole-image dump then waits for its reader at every
 // 64 KiB. Where the pipe cannot be widened the dump is as right, only slower.
 void WidenAPipe() {
 #ifdef F_SETPIPE_SZ
+    const int fd = framedFd >= 0 ? framedFd : fileno(stdout);
     struct stat status;
-    if (fstat(fileno(stdout), &status) == 0 && S_ISFIFO(status.st_mode))
-        fcntl(fileno(stdout), F_SETPIPE_SZ, 1 << 20);
+    if (fstat(fd, &status) == 0 && S_ISFIFO(status.st_mode)) fcntl(fd, F_SETPIPE_SZ, 1 << 20);
 #endif
+}
+
+// All of bytes on the framed pipe; false after a write that failed.
+bool WriteAll(const char* bytes, size_t count) {
+    while (count > 0) {
+        const ssize_t n = write(framedFd, bytes, count);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes += n;
+        count -= size_t(n);
+    }
+    return true;
+}
+
+bool WriteFrame(char stream, const char* bytes, size_t count) {
+    char header[kFrameHeader] = {stream};
+    const uint32_t length = uint32_t(count);
+    for (int i = 0; i < 4; ++i)
+        header[1 + i] = char(length >> (8 * i));
+    return WriteAll(header, sizeof header) && WriteAll(bytes, count);
 }
 
 // After the first failed write nothing more is written: what follows would be lost as well, or land
 // after a gap.
 void WriteOut(const char* bytes, size_t count) {
-    if (count != 0 && writeError == 0 && fwrite(bytes, 1, count, stdout) != count)
-        writeError = errno != 0 ? errno : EIO;
+    if (count == 0 || writeError != 0) return;
+    if (framedFd >= 0) {
+        if (!WriteFrame(kOutputFrame, bytes, count)) writeError = errno != 0 ? errno : EIO;
+        return;
+    }
+    if (fwrite(bytes, 1, count, stdout) != count) writeError = errno != 0 ? errno : EIO;
 }
 
 void Drain() {
-    static bool widened = false;
     if (!widened) {
         WidenAPipe();
         widened = true;
@@ -159,8 +185,30 @@ void PutGridLine(const CharGrid& grid, int line, int lastColumn, bool raw) {
 
 int FlushOutput() {
     Drain();
-    if (writeError == 0 && fflush(stdout) != 0) writeError = errno != 0 ? errno : EIO;
+    if (framedFd < 0 && writeError == 0 && fflush(stdout) != 0) writeError = errno != 0 ? errno : EIO;
     return writeError;
+}
+
+void PutErrorLine(const char* line, size_t count) {
+    if (framedFd >= 0) {
+        WriteFrame(kErrorFrame, line, count);
+        return;
+    }
+    fwrite(line, 1, count, stderr);
+}
+
+void FrameOutputOn(int fd) {
+    used = 0;
+    framedFd = fd;
+    widened = false;
+}
+
+bool PutFileEnd(int exitCode) {
+    FlushOutput();
+    char code[4];
+    for (int i = 0; i < 4; ++i)
+        code[i] = char(uint32_t(exitCode) >> (8 * i));
+    return writeError == 0 && WriteFrame(kEndFrame, code, sizeof code);
 }
 
 bool OutputFailed() {

@@ -43,3 +43,18 @@ void PutJsonString(const char* text);
 int FlushOutput();
 // Whether a write to standard output has failed: the dump then stops.
 bool OutputFailed();
+// A line for standard error, written in one piece (see ReportLine).
+void PutErrorLine(const char* line, size_t count);
+
+// A process that dumps files for the process that started it sends both streams on one pipe, in
+// frames that keep their order: a byte naming the stream, the length as 4 bytes, the least
+// significant first, and that many bytes; after each file a frame of its exit code as 4 bytes.
+// FrameOutputOn drops what is buffered, which belongs to the process that started this one, and
+// sends everything after it on fd.
+constexpr size_t kFrameHeader = 5;
+constexpr char kOutputFrame = 'o';
+constexpr char kErrorFrame = 'e';
+constexpr char kEndFrame = 'x';
+void FrameOutputOn(int fd);
+// What is buffered, then the frame that ends a file; false when the pipe took neither.
+bool PutFileEnd(int exitCode);

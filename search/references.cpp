@@ -1,6 +1,9 @@
 // The reference scan: each row's meaning read from the pattern table's columns, and LUI's windows.
 #include "search/references.h"
 
+#include <bit>
+#include <cstdint>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -60,33 +63,70 @@ bool IsCandidate(const Candidates& c, uint32_t a, uint32_t f) {
            (f & 0xFFFFu) == ((c.branchAt0 - (a >> 2)) & 0xFFFFu);
 }
 
+#if defined(__SSE2__)
+// The stored form of a console word x under kRule: the number the four stored bytes of a row
+// holding x make, the first the least significant. Each is a rearrangement of bits, so a word's
+// fields masked and compared with the console's values test the same as the stored number masked
+// and compared with their stored forms, and the stored words need no rearranging.
+template <uint32_t kRule> constexpr uint32_t StoredForm(uint32_t x) {
+    if constexpr (kRule == 0)
+        return __builtin_bswap32(x);
+    else if constexpr (kRule == 1)
+        return std::rotl(x, 16);
+    else
+        return x;
+}
+
+// The immediates a branch in each of the four rows from a would hold (one less a row), in stored
+// form, for rows whose first branch immediate is e.
+template <uint32_t kRule> __m128i StoredBranchImmediates(uint32_t e) {
+    return _mm_set_epi32(int(StoredForm<kRule>((e - 3) & 0xFFFFu)), int(StoredForm<kRule>((e - 2) & 0xFFFFu)),
+                         int(StoredForm<kRule>((e - 1) & 0xFFFFu)), int(StoredForm<kRule>(e & 0xFFFFu)));
+}
+
+// How many blocks of four rows from the one whose first immediate is e may take their immediates
+// by one subtraction from the block before: in the cartridge's order an immediate's low byte is
+// stored above its high byte, so that a borrow between them cannot be subtracted; the other orders
+// keep the 16 bits in order, in a 16-bit lane that wraps as the immediate does.
+template <uint32_t kRule> uint64_t BlocksWithoutBorrow(uint32_t e) {
+    if constexpr (kRule != 0) {
+        return UINT64_MAX;
+    } else {
+        uint32_t lowest = 255;
+        for (uint32_t i = 0; i < 4; ++i)
+            lowest = ((e - i) & 0xFFu) < lowest ? ((e - i) & 0xFFu) : lowest;
+        return 1 + lowest / 4;
+    }
+}
+#endif
+
 // The first row from a on that IsCandidate, or end.
 template <uint32_t kRule>
 uint64_t NextCandidate(const uint8_t* bytes, uint64_t a, uint64_t end, const Candidates& c) {
 #if defined(__SSE2__)
-    const __m128i highMask = _mm_set1_epi32(int(c.highMask));
-    const __m128i highA = _mm_set1_epi32(int(c.highA));
-    const __m128i highB = _mm_set1_epi32(int(c.highB));
-    const __m128i jumpMask = _mm_set1_epi32(0x03FFFFFF);
-    const __m128i jumpField = _mm_set1_epi32(int(c.jumpField));
-    const __m128i lowMask = _mm_set1_epi32(0xFFFF);
-    const __m128i four = _mm_set1_epi32(4);
-    // The immediate a branch in each of the four rows would hold: one less a row.
-    const uint32_t e = c.branchAt0 - uint32_t(a >> 2);
-    __m128i branch = _mm_set_epi32(int(e - 3), int(e - 2), int(e - 1), int(e));
-    for (; end - a >= 16; a += 16) {
-        __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + a));
-        // The stored words as the console's: V64 has each word's half-words exchanged, Z64 its
-        // bytes reversed from the host's order, N64 none.
-        if constexpr (kRule == 0) w = _mm_or_si128(_mm_slli_epi16(w, 8), _mm_srli_epi16(w, 8));
-        if constexpr (kRule != 3) w = _mm_shufflehi_epi16(_mm_shufflelo_epi16(w, 0xB1), 0xB1);
-        const __m128i high = _mm_and_si128(w, highMask);
-        __m128i hit = _mm_or_si128(_mm_cmpeq_epi32(high, highA), _mm_cmpeq_epi32(high, highB));
-        hit = _mm_or_si128(hit, _mm_cmpeq_epi32(_mm_and_si128(w, jumpMask), jumpField));
-        hit = _mm_or_si128(hit, _mm_cmpeq_epi32(_mm_and_si128(w, lowMask), _mm_and_si128(branch, lowMask)));
-        const int bits = _mm_movemask_epi8(hit);
-        if (bits != 0) return a + uint64_t(__builtin_ctz(unsigned(bits)) & ~3);
-        branch = _mm_sub_epi32(branch, four);
+    const __m128i highMask = _mm_set1_epi32(int(StoredForm<kRule>(c.highMask)));
+    const __m128i highA = _mm_set1_epi32(int(StoredForm<kRule>(c.highA)));
+    const __m128i highB = _mm_set1_epi32(int(StoredForm<kRule>(c.highB)));
+    const __m128i jumpMask = _mm_set1_epi32(int(StoredForm<kRule>(0x03FFFFFFu)));
+    const __m128i jumpField = _mm_set1_epi32(int(StoredForm<kRule>(c.jumpField)));
+    const __m128i lowMask = _mm_set1_epi32(int(StoredForm<kRule>(0xFFFFu)));
+    // Four rows later each immediate is four less: 4 in the 16-bit lane the immediate is stored in.
+    const __m128i four = _mm_set1_epi32(int(StoredForm<kRule>(4)));
+    while (end - a >= 16) {
+        const uint32_t e = c.branchAt0 - uint32_t(a >> 2);
+        __m128i branch = StoredBranchImmediates<kRule>(e);
+        const uint64_t most = BlocksWithoutBorrow<kRule>(e);
+        const uint64_t blocks = most < (end - a) / 16 ? most : (end - a) / 16;
+        for (const uint64_t stop = a + 16 * blocks; a < stop; a += 16) {
+            const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + a));
+            const __m128i high = _mm_and_si128(w, highMask);
+            __m128i hit = _mm_or_si128(_mm_cmpeq_epi32(high, highA), _mm_cmpeq_epi32(high, highB));
+            hit = _mm_or_si128(hit, _mm_cmpeq_epi32(_mm_and_si128(w, jumpMask), jumpField));
+            hit = _mm_or_si128(hit, _mm_cmpeq_epi32(_mm_and_si128(w, lowMask), branch));
+            const int bits = _mm_movemask_epi8(hit);
+            if (bits != 0) return a + uint64_t(__builtin_ctz(unsigned(bits)) & ~3);
+            branch = _mm_sub_epi16(branch, four);
+        }
     }
 #endif
     for (; a < end; a += 4)

@@ -343,10 +343,9 @@ TEST(FindPattern, AgreesWithThePlainScanAtBothParitiesOfEveryStart) {
     }
 }
 
-// Repetitive images against repetitive patterns: the inputs that make a skipping scan verify at
-// almost every position, long enough to leave the skipping scan for the linear one.
-TEST(FindPattern, AgreesWithThePlainScanOnRepetitiveInputs) {
-    ResetAppState();
+namespace {
+
+void ExpectRepetitiveInputsAgree(ByteOrder order) {
     struct Periodic {
         std::string unit;
         size_t size;
@@ -384,7 +383,7 @@ TEST(FindPattern, AgreesWithThePlainScanOnRepetitiveInputs) {
             if (tail == 4) bent[bent.size() / 2] = 'b';
             if (tail == 1) bent[bent.size() - 1 - (bent.size() & 1)] = 'b';
             if (tail == 2) bent[bent.size() - 2 - (bent.size() & 1)] = 'b';
-            GuardedImage guarded(ToFileOrder(BytesOf(bent)));
+            GuardedImage guarded(StoredInOrder(BytesOf(bent), order));
             ASSERT_TRUE(guarded.ok());
             guarded.Install();
             for (const std::string& text : patterns) {
@@ -404,6 +403,20 @@ TEST(FindPattern, AgreesWithThePlainScanOnRepetitiveInputs) {
                 }
             }
         }
+    }
+}
+
+} // namespace
+
+// Repetitive images against repetitive patterns: the inputs that make a skipping scan verify at
+// almost every position, long enough to leave the skipping scan for the linear one, in each order.
+TEST(FindPattern, AgreesWithThePlainScanOnRepetitiveInputs) {
+    ResetAppState();
+    for (ByteOrder order : kAllByteOrders) {
+        AppState.byteOrder = order;
+        SCOPED_TRACE(ByteOrderName(order));
+        ExpectRepetitiveInputsAgree(order);
+        if (HasFatalFailure()) return;
     }
 }
 
@@ -482,9 +495,9 @@ TEST(FindPattern, FindsASingleMatchWhereverItLies) {
 
 // ---- Every byte order ---------------------------------------------------------------------------
 
-// The pair-swap scans serve the copier's order only; the cartridge's own order and reversed words
-// take other paths, which must find exactly what the plain scan finds under the same rule. Images of
-// every length leave stored groups cut short at the end, whose bytes no match may use.
+// The scans are compiled once for each read rule, and each must find exactly what the plain scan
+// finds under the same rule. Images of every length leave stored groups cut short at the end, whose
+// bytes no match may use.
 TEST(FindPattern, AgreesWithThePlainScanInEveryByteOrder) {
     ResetAppState();
     for (ByteOrder order : kAllByteOrders) {

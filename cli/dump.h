@@ -11,6 +11,8 @@ int DumpPage(const DumpOptions& options);
 int DumpAll(const DumpOptions& options);
 int DumpFind(const DumpOptions& options);
 int DumpConvert(const DumpOptions& options);
+// The Graphics view's page, or with --all every texture row from the offset, as a PNG file.
+int DumpPicture(const DumpOptions& options);
 // --info, --header, --find-all and --refs, on every FILE given: 2 when any of them failed, otherwise
 // 0 when any had a result (for --find-all, a match; for --refs, a reference) and 1 when none had.
 int DumpEachFile(const DumpOptions& options);

@@ -18,7 +18,9 @@ int DumpMain(int argc, const char* const* argv) {
     case DumpMode::Refs: return DumpEachFile(options);
     case DumpMode::Find: return DumpFind(options);
     case DumpMode::Convert: return DumpConvert(options);
-    case DumpMode::Page: return options.all ? DumpAll(options) : DumpPage(options);
+    case DumpMode::Page:
+        if (options.viewMode == kViewGraphics) return DumpPicture(options);
+        return options.all ? DumpAll(options) : DumpPage(options);
     }
     return 2;
 }

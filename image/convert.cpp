@@ -383,3 +383,39 @@ bool ConvertImage(const char* inputPath, ByteOrder sourceOrder, const char* outp
     Fail(reason, capacity, outputPath, committed == EEXIST ? "already exists" : strerror(committed));
     return false;
 }
+
+bool WriteBesideImage(int imageFd, const char* outputPath, bool force,
+                      const char* (*write)(int fd, void* context), void* context, char* reason,
+                      size_t capacity) {
+    if (reason != nullptr && capacity > 0) reason[0] = '\0';
+    // Bytes in memory are no file the output could be: a status no file has, and a size no file can
+    // have, so that no existing output is taken for a copy of them.
+    struct stat input {};
+    input.st_size = -1;
+    if (imageFd != kNoFile && fstat(imageFd, &input) != 0) {
+        Fail(reason, capacity, outputPath, strerror(errno));
+        return false;
+    }
+    Destination to;
+    if (!CheckOutput(outputPath, imageFd, input, force, &to, reason, capacity)) return false;
+    StagedFile staged;
+    const int error = CreateStagedFile(&staged, to.path, to.exists ? to.status.st_mode & 0777 : 0644);
+    if (error != 0) {
+        Fail(reason, capacity, outputPath, strerror(error));
+        return false;
+    }
+    if (to.exists) TakeModeAndOwner(staged.fd, to.status);
+    const char* why = write(staged.fd, context);
+    struct stat now;
+    if (why == nullptr && to.exists && imageFd != kNoFile && stat(to.path, &now) == 0 && SameFile(now, input))
+        why = kIsTheInput;
+    if (why != nullptr) {
+        DiscardStagedFile(&staged);
+        Fail(reason, capacity, outputPath, why);
+        return false;
+    }
+    const int committed = CommitStagedFile(&staged, to.path, to.exists);
+    if (committed == 0) return true;
+    Fail(reason, capacity, outputPath, committed == EEXIST ? "already exists" : strerror(committed));
+    return false;
+}

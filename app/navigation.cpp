@@ -12,14 +12,8 @@
 
 namespace {
 
-// The Graphics view's page is as many texture rows as its zoom leaves room for.
-uint32_t PageRows() {
-    if (AppState.viewMode == kViewGraphics) return TexturePageRows(AppState.textureWidth);
-    return static_cast<uint32_t>(kPageRows);
-}
-
 uint32_t PageBytes() {
-    return PageRows() * AppState.rowStride;
+    return static_cast<uint32_t>(PageRowCount()) * AppState.rowStride;
 }
 
 int32_t Clamped(int32_t top) {
@@ -35,6 +29,17 @@ int32_t Clamped(int32_t top) {
 }
 
 } // namespace
+
+// The Graphics view's page is as many texture rows as its zoom leaves room for.
+int32_t PageRowCount() {
+    if (AppState.viewMode == kViewGraphics)
+        return static_cast<int32_t>(TexturePageRows(AppState.textureWidth));
+    return kPageRows;
+}
+
+int32_t LastPageStart() {
+    return Clamped(INT32_MAX);
+}
 
 void ClampTopOffset() {
     AppState.topOffset = Clamped(AppState.topOffset);

@@ -10,6 +10,8 @@
 // Rows one notch of the wheel moves, without and with Ctrl.
 constexpr int32_t kWheelRows = 3;
 constexpr int32_t kWheelRowsWithCtrl = kPageRows;
+// The Graphics view's rows a notch: as many as fill this many pixels at its zoom.
+constexpr uint32_t kWheelPixels = 48;
 // The most scroll-bar units: the bar's messages carry a position in 16 bits.
 constexpr int32_t kScrollUnitsMax = 0xFFFF;
 

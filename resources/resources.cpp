@@ -40,6 +40,19 @@ constexpr MenuItemTemplate kRegisterNameItems[] = {
     { "ABI",                      ID_VIEW_REGISTERS_ABI,     MFT_RADIOCHECK },
 };
 
+// The texel formats, in the order of the texel table (views/graphics.h).
+constexpr MenuItemTemplate kGraphicsFormatItems[] = {
+    { "RGBA16",                   ID_VIEW_GRAPHICS_FORMAT_RGBA16, MFT_RADIOCHECK | MF_CHECKED },
+    { "RGBA32",                   ID_VIEW_GRAPHICS_FORMAT_RGBA32, MFT_RADIOCHECK },
+    { "IA16",                     ID_VIEW_GRAPHICS_FORMAT_IA16,   MFT_RADIOCHECK },
+    { "IA8",                      ID_VIEW_GRAPHICS_FORMAT_IA8,    MFT_RADIOCHECK },
+    { "IA4",                      ID_VIEW_GRAPHICS_FORMAT_IA4,    MFT_RADIOCHECK },
+    { "I8",                       ID_VIEW_GRAPHICS_FORMAT_I8,     MFT_RADIOCHECK },
+    { "I4",                       ID_VIEW_GRAPHICS_FORMAT_I4,     MFT_RADIOCHECK },
+    { "CI8",                      ID_VIEW_GRAPHICS_FORMAT_CI8,    MFT_RADIOCHECK },
+    { "CI4",                      ID_VIEW_GRAPHICS_FORMAT_CI4,    MFT_RADIOCHECK },
+};
+
 constexpr MenuItemTemplate kViewItems[] = {
     { "Memory\tCtrl+M",           ID_VIEW_MEMORY,            0            },
     { "Program\tCtrl+P",          ID_VIEW_PROGRAM,           MF_CHECKED   },
@@ -63,6 +76,12 @@ constexpr MenuItemTemplate kViewItems[] = {
     { "Register Names",           0,                         MF_POPUP,
       kRegisterNameItems, sizeof kRegisterNameItems / sizeof kRegisterNameItems[0] },
     { "Pseudo-instructions",      ID_VIEW_PSEUDO_INSTRUCTIONS, 0          },
+    // ---- the bytes as textures: after the items above ----
+    { "",                         0,                         MF_SEPARATOR },
+    { "Graphics\tCtrl+G",         ID_VIEW_GRAPHICS,          0            },
+    { "Graphics Format",          0,                         MF_POPUP,
+      kGraphicsFormatItems, sizeof kGraphicsFormatItems / sizeof kGraphicsFormatItems[0] },
+    { "Graphics Palette...",      ID_VIEW_GRAPHICS_PALETTE,  0            },
 };
 
 constexpr MenuItemTemplate kSearchItems[] = {
@@ -108,6 +127,7 @@ constexpr AcceleratorEntry kAcceleratorEntries[] = {
     { VK_RIGHT, ID_VIEW_FORWARD,       FVIRTKEY | FALT },  // Alt+Right
     // ---- the work on images: after the first seven ----
     {  3,    ID_VIEW_COPY_PAGE      },                    // Ctrl+C
+    {  7,    ID_VIEW_GRAPHICS       },                    // Ctrl+G
 };
 
 constexpr AcceleratorTemplate kAccelerators[] = {
@@ -136,6 +156,17 @@ constexpr DialogControlTemplate kLoadAddressControls[] = {
     { IDC_LOAD_ADDRESS_NOTE,  ControlClass::Static,  "",           7,  26, 126,  18, SS_LEFT,                                 0                },
 };
 
+// The palette's offset, read as the offset dialog reads its field; empty or "none" for none. The
+// note under it says so.
+constexpr DialogControlTemplate kPaletteControls[] = {
+    // id                  class                  text                          x    y    w    h   style                                        ex-style
+    { IDC_PALETTE_OFFSET,  ControlClass::Edit,    "",                           67,   7,  50,  14, WS_BORDER | WS_TABSTOP | ES_UPPERCASE,       WS_EX_CLIENTEDGE },
+    { IDOK,                ControlClass::Button,  "OK",                          9,  46,  50,  14, BS_DEFPUSHBUTTON | WS_TABSTOP,               WS_EX_CLIENTEDGE },
+    { IDCANCEL,            ControlClass::Button,  "Cancel",                     67,  46,  50,  14, BS_PUSHBUTTON | WS_TABSTOP,                  WS_EX_CLIENTEDGE },
+    { -1,                  ControlClass::Static,  "PALETTE :",                  14,  10,  40,   8, SS_LEFT | WS_GROUP,                          0                },
+    { -1,                  ControlClass::Static,  "Empty or NONE: a gray ramp",  9,  27, 110,   8, SS_LEFT,                                     0                },
+};
+
 constexpr DialogControlTemplate kSearchControls[] = {
     // id          class                  text        x    y    w    h   style                                              ex-style
     { IDC_STRING,  ControlClass::Edit,    "",         38,  42, 118,  14, WS_BORDER | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE },
@@ -158,6 +189,9 @@ constexpr DialogTemplate kDialogs[] = {
       16,  16,  0,      false,  1 },
     { "LOADADDRESSDIALOGBOX",       "Load Address",        kDialogStyle, WS_EX_CLIENTEDGE, 140,  72, 8, "MS Sans Serif",
       kLoadAddressControls, sizeof kLoadAddressControls / sizeof kLoadAddressControls[0],
+      16,  16,  0,      false,  1 },
+    { "GRAPHICSPALETTEDIALOGBOX",   "Graphics Palette",    kDialogStyle, WS_EX_CLIENTEDGE, 128,  67, 8, "MS Sans Serif",
+      kPaletteControls, sizeof kPaletteControls / sizeof kPaletteControls[0],
       16,  16,  0,      false,  1 },
 };
 // clang-format on

@@ -36,11 +36,12 @@ void HandleMouseWheel(Window* window, uintptr_t wParam) {
     if (byPage != AppState.wheelByPage || (turn < 0) != (AppState.wheelRemainder < 0))
         AppState.wheelRemainder = 0;
     AppState.wheelByPage = byPage;
-    // A page of more rows than a notch has parts (the Graphics view's, at a small zoom) moves by
-    // whole notches instead of a row a part.
+    // Rows that do not divide a notch's parts (the Graphics view's, at most zooms) move by whole
+    // notches, so that a notch is always its rows.
     const int32_t notchRows = byPage ? PageRowCount() : WheelRows();
-    const int32_t perStep = notchRows <= WHEEL_DELTA ? WHEEL_DELTA / notchRows : WHEEL_DELTA;
-    const int32_t rowsPerStep = notchRows <= WHEEL_DELTA ? 1 : notchRows;
+    const bool byRow = WHEEL_DELTA % notchRows == 0;
+    const int32_t perStep = byRow ? WHEEL_DELTA / notchRows : WHEEL_DELTA;
+    const int32_t rowsPerStep = byRow ? 1 : notchRows;
     const int32_t total = AppState.wheelRemainder + turn;
     const int32_t steps = total / perStep;
     AppState.wheelRemainder = total - steps * perStep;

@@ -239,6 +239,19 @@ TEST_F(GraphicsWindowTest, TheKeysMoveTheTopByTextureRowsAndPages) {
     PostWindowMessage(WM_VSCROLL, SB_LINEUP);
     Pump();
     EXPECT_EQ(AppState.topOffset, 5 * 9 + 48 * 9);
+    // The bar counts texture rows: the last page's first row and a page of 48 rows.
+    const GridScrollBar bar = ScrollBarOf(window);
+    const int32_t lastRow = int32_t((size - 9 * 48) / 9);
+    EXPECT_EQ(bar.info.max, lastRow + 48 - 1);
+    EXPECT_EQ(bar.info.page, 48u);
+    EXPECT_EQ(bar.info.pos, 53);
+    // The thumb dragged to the end shows the last page, and elsewhere the rows of its place.
+    PostWindowMessage(WM_VSCROLL, uintptr_t(SB_THUMBTRACK) | uintptr_t(bar.info.max - 47) << 16);
+    Pump();
+    EXPECT_EQ(AppState.topOffset, int32_t(size - 9 * 48));
+    PostWindowMessage(WM_VSCROLL, uintptr_t(SB_THUMBPOSITION) | uintptr_t(1000) << 16);
+    Pump();
+    EXPECT_EQ(AppState.topOffset, 9000);
 }
 
 TEST_F(GraphicsWindowTest, OnlyTheGraphicsItemIsCheckedWhileItShowsAndTheOtherViewsComeBackAsTheyWere) {

@@ -68,9 +68,8 @@ void ChooseTexelFormat(Window* window, int commandId) {
     ShowGraphicsView(window);
 }
 
-uint32_t SteppedTextureWidth(uint32_t width, uint32_t format, uint32_t virtualKey, bool shift) {
-    const TexelFormat texels = kTexelFormats[format].format;
-    const uint32_t step = TextureWidthStep(texels);
+uint32_t SteppedTextureWidth(uint32_t width, TexelFormat format, uint32_t virtualKey, bool shift) {
+    const uint32_t step = TextureWidthStep(format);
     uint32_t next = width;
     if (virtualKey == VK_LEFT) next = shift ? width / 2 : width - step;
     if (virtualKey == VK_RIGHT) next = shift ? width * 2 : width + step;
@@ -84,7 +83,7 @@ uint32_t SteppedTextureWidth(uint32_t width, uint32_t format, uint32_t virtualKe
 bool HandleGraphicsKey(Window* window, uint32_t virtualKey, bool shift) {
     if (AppState.viewMode != kViewGraphics || (virtualKey != VK_LEFT && virtualKey != VK_RIGHT)) return false;
     AppState.textureWidth =
-        SteppedTextureWidth(AppState.textureWidth, uint32_t(AppState.texelFormat), virtualKey, shift);
+        SteppedTextureWidth(AppState.textureWidth, AppState.texelFormat, virtualKey, shift);
     AppState.rowStride = TextureStride();
     // The picture's area is drawn whole at every paint, so the page needs no erasing.
     if (!InvalidateRect(window, false)) QuitOnFailure("InvalidateRect");
@@ -134,7 +133,7 @@ size_t FormatPagePicture(uint8_t* buffer, size_t capacity) {
         Texel row[kMaxTextureWidth];
         uint8_t* to = buffer + sizeof(BitmapInfoHeader);
         uint32_t a = uint32_t(page.topOffset);
-        for (uint32_t r = 0; r < rows; ++r, a += AppState.rowStride) {
+        for (uint32_t r = 0; r < rows; ++r, a += TextureStride()) {
             DecodeTextureRow(image, page, palette, a, row);
             for (uint32_t k = 0; k < width; ++k, to += 4) {
                 to[0] = row[k].b;

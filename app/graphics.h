@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/handles.h"
+#include "views/page.h"
 
 // View > Graphics: the view's check mark, the view with its row stride, a repaint with erasing.
 void ShowGraphicsView(Window* window);
@@ -20,7 +21,7 @@ uint32_t TextureStride();
 // Gives false for any other key or view, which then moves the page as in the other views.
 bool HandleGraphicsKey(Window* window, uint32_t virtualKey, bool shift);
 // The width Left or Right (with Shift: halving, doubling) makes of width in format.
-uint32_t SteppedTextureWidth(uint32_t width, uint32_t format, uint32_t virtualKey, bool shift);
+uint32_t SteppedTextureWidth(uint32_t width, TexelFormat format, uint32_t virtualKey, bool shift);
 
 // The Graphics Palette dialog: its field takes what the offset dialog's does, and an empty field or
 // "none" in any case means no palette.

@@ -178,14 +178,14 @@ TEST_F(GraphicsWindowTest, TheHeaderNamesTheOffsetFormatWidthAndPalette) {
 
 TEST_F(GraphicsWindowTest, LeftAndRightStepHalveAndDoubleTheWidthWithinTheFormatsWidths) {
     struct Case {
-        uint32_t format;
+        TexelFormat format;
         uint32_t width;
         uint32_t key;
         bool shift;
         uint32_t expected;
     };
-    const uint32_t rgba16 = uint32_t(TexelFormat::Rgba16);
-    const uint32_t i4 = uint32_t(TexelFormat::I4);
+    const TexelFormat rgba16 = TexelFormat::Rgba16;
+    const TexelFormat i4 = TexelFormat::I4;
     // clang-format off
     const Case cases[] = {
         {rgba16, 32,  VK_LEFT,  false, 31},  {rgba16, 32,  VK_RIGHT, false, 33},
@@ -200,7 +200,7 @@ TEST_F(GraphicsWindowTest, LeftAndRightStepHalveAndDoubleTheWidthWithinTheFormat
     };
     // clang-format on
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << kTexelFormats[c.format].name << " " << c.width << " key " << c.key
+        SCOPED_TRACE(testing::Message() << TexelFormatOf(c.format).name << " " << c.width << " key " << c.key
                                         << (c.shift ? " with Shift" : ""));
         EXPECT_EQ(SteppedTextureWidth(c.width, c.format, c.key, c.shift), c.expected);
     }

@@ -5,7 +5,10 @@
 #include <QClipboard>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -113,6 +116,46 @@ TEST(QtGraphics, TheWindowShowsTheDumpsPictureAndCopiesItAsAPicture) {
     const QImage expected = DumpPicture(folder.path(), image, {"--format=ia4", "--width=66", "--offset=21"});
     ASSERT_EQ(seen.copied.size(), expected.size());
     EXPECT_TRUE(seen.copied.convertToFormat(QImage::Format_RGBA8888) == expected);
+}
+
+// The palette dialog in the real window: its field takes 8 characters in upper case as the offset
+// dialog's does, "none" takes the palette away, and the page then reads its indices through it.
+TEST(QtGraphics, ThePaletteDialogSetsWhereCi8ReadsItsPalette) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.path() + "/texels.v64";
+    WriteImageFile(path, RandomBytes(0x20000));
+    const std::string image = path.toStdString();
+    std::vector<std::string> shown;
+    std::string difference = "not seen";
+    bool paletteAfterNone = true;
+    const auto typeInPalette = [&shown](const char* typed) {
+        WhenModal("QDialog", QStringLiteral("Graphics Palette"), [&shown, typed](QWidget* dialog) {
+            auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            ASSERT_NE(field, nullptr) << "the field has the focus";
+            shown.push_back(field->text().toStdString());
+            field->selectAll();
+            QTest::keyClicks(field, QString::fromLatin1(typed));
+            shown.push_back(field->text().toStdString());
+            ASSERT_NE(dialog->findChild<QLabel*>(), nullptr);
+            QTest::keyClick(field, Qt::Key_Return);
+        });
+        Choose(ID_VIEW_GRAPHICS_PALETTE);
+    };
+    const int code = RunProgram(
+        {[] { Choose(ID_VIEW_GRAPHICS_FORMAT_CI8); }, [&] { typeInPalette("0001f0000"); },
+         [&] {
+             difference = FirstDifference(
+                 QtContentOf(Main()),
+                 DumpPicture(folder.path(), image, {"--format=ci8", "--palette=1F000", "--width=32"}),
+                 AppState.charWidth, 2 * AppState.lineHeight);
+         },
+         [&] { typeInPalette("none"); }, [&] { paletteAfterNone = AppState.hasPalette; }},
+        {image});
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(shown, (std::vector<std::string>{"", "0001F000", "1F000", "NONE"}));
+    EXPECT_EQ(difference, "");
+    EXPECT_FALSE(paletteAfterNone);
 }
 
 } // namespace

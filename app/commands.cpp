@@ -124,7 +124,7 @@ void SwitchView(Window* window, uint32_t viewMode) {
         CheckMenuItem(GetMenu(window), item,
                       static_cast<uint32_t>(item) == viewMode ? MF_CHECKED : MF_UNCHECKED);
     AppState.viewMode = viewMode;
-    AppState.rowStride = ViewOf(viewMode).stride;
+    AppState.rowStride = viewMode == kViewGraphics ? TextureStride() : ViewOf(viewMode).stride;
     RepaintErasing(window);
 }
 
@@ -159,7 +159,7 @@ void HandleCommand(Window* window, int commandId) {
         else
             CopyPage(window);
         break;
-    case ID_VIEW_GRAPHICS: ShowGraphicsView(window); break;
+    case ID_VIEW_GRAPHICS: SwitchView(window, kViewGraphics); break;
     case ID_VIEW_GRAPHICS_FORMAT_RGBA16:
     case ID_VIEW_GRAPHICS_FORMAT_RGBA32:
     case ID_VIEW_GRAPHICS_FORMAT_IA16:

@@ -5,6 +5,7 @@
 
 #include "app/app_state.h"
 #include "app/app_values.h"
+#include "app/commands.h"
 #include "app/navigation.h"
 #include "image/image_guard.h"
 #include "platform/platform.h"
@@ -16,17 +17,6 @@ namespace {
 
 // The offset dialog's field: eight hexadecimal digits and the terminating zero.
 constexpr int kPaletteCharacters = 9;
-
-constexpr int kViewItems[] = {ID_VIEW_MEMORY, ID_VIEW_PROGRAM, ID_VIEW_TEXT, ID_VIEW_GRAPHICS};
-
-void RepaintErasing(Window* window) {
-    if (!InvalidateRect(window, true)) QuitOnFailure("InvalidateRect");
-}
-
-void CheckViewItem(Window* window, int checked) {
-    for (int item : kViewItems)
-        CheckMenuItem(GetMenu(window), item, item == checked ? MF_CHECKED : MF_UNCHECKED);
-}
 
 uint32_t EvenUp(uint32_t width, TexelFormat format) {
     const uint32_t step = TextureWidthStep(format);
@@ -52,20 +42,13 @@ uint32_t TextureStride() {
     return TextureRowBytes(AppState.texelFormat, AppState.textureWidth);
 }
 
-void ShowGraphicsView(Window* window) {
-    CheckViewItem(window, ID_VIEW_GRAPHICS);
-    AppState.viewMode = kViewGraphics;
-    AppState.rowStride = TextureStride();
-    RepaintErasing(window);
-}
-
 void ChooseTexelFormat(Window* window, int commandId) {
     const int first = ID_VIEW_GRAPHICS_FORMAT_RGBA16;
     if (commandId < first || commandId >= first + int(kTexelFormatCount)) return;
     CheckMenuRadioItem(GetMenu(window), first, first + int(kTexelFormatCount) - 1, commandId, MF_BYCOMMAND);
     AppState.texelFormat = kTexelFormats[commandId - first].format;
     AppState.textureWidth = EvenUp(AppState.textureWidth, AppState.texelFormat);
-    ShowGraphicsView(window);
+    SwitchView(window, kViewGraphics);
 }
 
 uint32_t SteppedTextureWidth(uint32_t width, TexelFormat format, uint32_t virtualKey, bool shift) {

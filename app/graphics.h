@@ -1,5 +1,5 @@
-// The window's Graphics view: showing it, its format, width and palette, its keys and its page as a
-// picture on the clipboard.
+// The window's Graphics view (View > Graphics is the view switch's): its format, width and palette,
+// its keys and its page as a picture on the clipboard.
 #pragma once
 
 #include <cstddef>
@@ -8,8 +8,6 @@
 #include "platform/handles.h"
 #include "views/page.h"
 
-// View > Graphics: the view's check mark, the view with its row stride, a repaint with erasing.
-void ShowGraphicsView(Window* window);
 // View > Graphics Format: the radio mark moves to the item and the Graphics view shows that format;
 // a width the format cannot have (odd, for a 4-bit one) becomes the next even one.
 void ChooseTexelFormat(Window* window, int commandId);

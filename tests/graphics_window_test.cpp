@@ -378,4 +378,23 @@ TEST_F(GraphicsWindowTest, SearchNextMovesThePageToTheMatchAtAnyByte) {
     EXPECT_EQ(Line(1).substr(0, 16), " OFFSET 00012345");
 }
 
+// A bitmap the platform could not draw posts the quit request, as a text run that fails does, and the
+// rest of the page is still drawn.
+TEST_F(GraphicsWindowTest, AFailedBitmapDrawQuitsAndTheOtherRowsAreDrawn) {
+    Press(VkLetter('G'), CtrlCharacter('G'));
+    const Picture png = DumpPicture({});
+    FailCalls("SetDIBitsToDevice", 1, 2);
+    InvalidateRect(window, true);
+    PumpProgram();
+    ASSERT_NE(FirstFailedCall(), nullptr);
+    EXPECT_STREQ(FirstFailedCall(), "SetDIBitsToDevice");
+    // The third texture row (pixels 16 to 23 at zoom 8) was not drawn; the second and fourth were.
+    EXPECT_EQ(WindowPixel(window, kPictureX, kPictureY + 2 * 8), kGridBackgroundPixel);
+    const uint8_t* t = &png.rgba[size_t(3) * png.width * 4];
+    const uint32_t backdrop = BackdropAt(0, 3 * 8);
+    EXPECT_EQ(WindowPixel(window, kPictureX, kPictureY + 3 * 8), BlendChannel(t[0], t[3], backdrop) << 16 |
+                                                                     BlendChannel(t[1], t[3], backdrop) << 8 |
+                                                                     BlendChannel(t[2], t[3], backdrop));
+}
+
 } // namespace

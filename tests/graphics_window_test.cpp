@@ -388,13 +388,16 @@ TEST_F(GraphicsWindowTest, AFailedBitmapDrawQuitsAndTheOtherRowsAreDrawn) {
     PumpProgram();
     ASSERT_NE(FirstFailedCall(), nullptr);
     EXPECT_STREQ(FirstFailedCall(), "SetDIBitsToDevice");
-    // The third texture row (pixels 16 to 23 at zoom 8) was not drawn; the second and fourth were.
+    // The third texture row (pixels 16 to 23 at zoom 8) was not drawn, the fourth was.
+    const auto shownAt = [&png](uint32_t row) {
+        const uint8_t* t = &png.rgba[size_t(row) * png.width * 4];
+        const uint32_t backdrop = BackdropAt(0, row * 8);
+        return BlendChannel(t[0], t[3], backdrop) << 16 | BlendChannel(t[1], t[3], backdrop) << 8 |
+               BlendChannel(t[2], t[3], backdrop);
+    };
+    ASSERT_NE(shownAt(2), kGridBackgroundPixel) << "a texel that would show";
     EXPECT_EQ(WindowPixel(window, kPictureX, kPictureY + 2 * 8), kGridBackgroundPixel);
-    const uint8_t* t = &png.rgba[size_t(3) * png.width * 4];
-    const uint32_t backdrop = BackdropAt(0, 3 * 8);
-    EXPECT_EQ(WindowPixel(window, kPictureX, kPictureY + 3 * 8), BlendChannel(t[0], t[3], backdrop) << 16 |
-                                                                     BlendChannel(t[1], t[3], backdrop) << 8 |
-                                                                     BlendChannel(t[2], t[3], backdrop));
+    EXPECT_EQ(WindowPixel(window, kPictureX, kPictureY + 3 * 8), shownAt(3));
 }
 
 } // namespace

@@ -90,6 +90,13 @@ struct AppStateRecord {
     // --symbols), which the Program view shows; null before the first. Kept across image loads: a
     // symbol file names addresses, not one image's bytes.
     const NameTable* names = nullptr;
+    // How the Graphics view reads the bytes (View > Graphics Format, View > Graphics Palette...,
+    // Left and Right): kept across loads, as the Program view's reading is. rowStride is the format's
+    // row of textureWidth texels while that view is shown.
+    TexelFormat texelFormat = TexelFormat::Rgba16;
+    uint32_t textureWidth = 32;
+    bool hasPalette = false;
+    uint32_t paletteOffset = 0;
     // The folder of the file the window loaded last, where the open-file dialog starts; empty before
     // the first load. Kept for the process only.
     char loadFolder[4096] = {};

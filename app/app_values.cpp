@@ -46,6 +46,10 @@ Page AppPage() {
     page.registerNames = AppState.registerNames;
     page.pseudoInstructions = AppState.pseudoInstructions;
     page.names = AppState.names;
+    page.texelFormat = AppState.texelFormat;
+    page.textureWidth = AppState.textureWidth;
+    page.hasPalette = AppState.hasPalette;
+    page.paletteOffset = AppState.paletteOffset;
     return page;
 }
 

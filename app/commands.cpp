@@ -7,6 +7,7 @@
 #include "app/blocks_dialog.h"
 #include "app/copy_page.h"
 #include "app/follow.h"
+#include "app/graphics.h"
 #include "app/image_file.h"
 #include "app/reference_lists.h"
 #include "app/save_fixed_copy.h"
@@ -124,12 +125,12 @@ void ChooseByteOrder(Window* window, int commandId) {
 
 void SwitchView(Window* window, uint32_t viewMode) {
     // The menu is fetched for each item, as the window's menu may be replaced at any time.
-    constexpr int kViewItems[] = {ID_VIEW_MEMORY, ID_VIEW_PROGRAM, ID_VIEW_TEXT};
+    constexpr int kViewItems[] = {ID_VIEW_MEMORY, ID_VIEW_PROGRAM, ID_VIEW_TEXT, ID_VIEW_GRAPHICS};
     for (int item : kViewItems)
         CheckMenuItem(GetMenu(window), item,
                       static_cast<uint32_t>(item) == viewMode ? MF_CHECKED : MF_UNCHECKED);
     AppState.viewMode = viewMode;
-    AppState.rowStride = ViewOf(viewMode).stride;
+    AppState.rowStride = viewMode == kViewGraphics ? TextureStride() : ViewOf(viewMode).stride;
     RepaintErasing(window);
 }
 
@@ -166,10 +167,25 @@ void HandleCommand(Window* window, int commandId) {
         if (imageLoaded) RunDialog(window, "LoadAddressDialogBox", LoadAddressDialogProc);
         break;
     case ID_VIEW_COPY_PAGE:
-        if (BeepWithoutImage(imageLoaded)) CopyPage(window);
+        if (!BeepWithoutImage(imageLoaded)) break;
+        if (AppState.viewMode == kViewGraphics)
+            CopyGraphicsPage(window);
+        else
+            CopyPage(window);
         break;
     case ID_VIEW_REFERENCES: ShowReferences(window); break;
     case ID_VIEW_GO_TO_NAME: ShowGoToName(window); break;
+    case ID_VIEW_GRAPHICS: SwitchView(window, kViewGraphics); break;
+    case ID_VIEW_GRAPHICS_FORMAT_RGBA16:
+    case ID_VIEW_GRAPHICS_FORMAT_RGBA32:
+    case ID_VIEW_GRAPHICS_FORMAT_IA16:
+    case ID_VIEW_GRAPHICS_FORMAT_IA8:
+    case ID_VIEW_GRAPHICS_FORMAT_IA4:
+    case ID_VIEW_GRAPHICS_FORMAT_I8:
+    case ID_VIEW_GRAPHICS_FORMAT_I4:
+    case ID_VIEW_GRAPHICS_FORMAT_CI8:
+    case ID_VIEW_GRAPHICS_FORMAT_CI4: ChooseTexelFormat(window, commandId); break;
+    case ID_VIEW_GRAPHICS_PALETTE: RunDialog(window, "GraphicsPaletteDialogBox", PaletteDialogProc); break;
     case ID_SEARCH_SEARCH:
         if (imageLoaded) RunDialog(window, "SearchDialogBox", SearchDialogProc);
         break;

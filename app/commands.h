@@ -10,8 +10,9 @@ extern const char kAboutText[];
 
 // Carries out the command of a menu item or an accelerator; ids without a handler do nothing.
 void HandleCommand(Window* window, int commandId);
-// Moves the view menu's check mark to viewMode, sets viewMode with its row stride and repaints with
-// erasing. topOffset stays: the next paint clamps it for the new stride.
+// Moves the view menu's check mark to viewMode, sets viewMode with its row stride (the Graphics
+// view's, its texture row) and repaints with erasing. topOffset stays: the next paint clamps it for
+// the new stride.
 void SwitchView(Window* window, uint32_t viewMode);
 // The View > Byte Order command: moves the radio mark to the item, keeps the choice and, with an
 // image loaded, reads it in the chosen order (Detect: the order its first word names) from the same

@@ -180,8 +180,8 @@ void SetImageTitle(Window* window) {
     char windowTitle[sizeof AppState.fileTitle + 64];
     int length = wsprintfA(windowTitle, sizeof windowTitle, "Quorlan 64 - %s", name);
     // The copier's order is the one the window was made for; any other is named. A block shown is
-    // in the console's order whatever the cartridge's, so the order named is the cartridge's.
-    if (CartridgeOrder() != ByteOrder::V64)
+    // in the console's order whatever the cartridge's order, so its title names none.
+    if (!BlockShown() && CartridgeOrder() != ByteOrder::V64)
         length += wsprintfA(windowTitle + length, sizeof windowTitle - size_t(length), " [%s]",
                             ByteOrderName(CartridgeOrder()));
     FormatBlockTitle(windowTitle + length, sizeof windowTitle - size_t(length));

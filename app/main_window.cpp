@@ -11,11 +11,13 @@
 #include "app/command_line.h"
 #include "app/commands.h"
 #include "app/follow.h"
+#include "app/graphics.h"
 #include "app/image_file.h"
 #include "app/navigation.h"
 #include "app/scrolling.h"
 #include "app/symbols_file.h"
 #include "image/image_guard.h"
+#include "platform/common/accelerators.h"
 #include "views/decoder.h"
 #include "views/views.h"
 
@@ -150,7 +152,10 @@ intptr_t MainWindowProc(Window* window, uint32_t message, uintptr_t wParam, intp
     case WM_CREATE: OnCreate(window); return 0;
     case WM_DESTROY: PostQuitMessage(0); return 0;
     case WM_PAINT: OnPaint(window); return 0;
-    case WM_KEYDOWN: HandleKeyDown(window, static_cast<uint32_t>(wParam)); return 0;
+    case WM_KEYDOWN:
+        if (!HandleGraphicsKey(window, static_cast<uint32_t>(wParam), (lParam & kKeyShiftHeld) != 0))
+            HandleKeyDown(window, static_cast<uint32_t>(wParam));
+        return 0;
     case WM_COMMAND: HandleCommand(window, static_cast<int>(LowWord(wParam))); return 0;
     case WM_MOUSEWHEEL: HandleMouseWheel(window, wParam); return 0;
     case WM_VSCROLL: HandleVerticalScroll(window, wParam); return 0;

@@ -6,22 +6,40 @@
 #include "app/navigation.h"
 
 #include "app/app_state.h"
+#include "app/app_values.h"
 #include "platform/platform.h"
+#include "views/graphics.h"
 
 namespace {
 
 uint32_t PageBytes() {
-    return static_cast<uint32_t>(kPageRows) * AppState.rowStride;
+    return static_cast<uint32_t>(PageRowCount()) * AppState.rowStride;
 }
 
 int32_t Clamped(int32_t top) {
-    const int32_t limit = static_cast<int32_t>(AppState.imageSize - PageBytes());
+    // A texture starts at any byte, and its rows follow at any row size: only the other views keep
+    // to the half-words the image is stored in. Its last page ends with the last byte shown.
+    const bool graphics = AppState.viewMode == kViewGraphics;
+    const uint32_t size = graphics ? LogicalSize() : AppState.imageSize;
+    const int32_t limit = static_cast<int32_t>(size - PageBytes());
     if (top > limit) top = limit;
     if (top < 0) top = 0;
+    if (graphics) return top;
     return static_cast<int32_t>(static_cast<uint32_t>(top) & ~1u);
 }
 
 } // namespace
+
+// The Graphics view's page is as many texture rows as its zoom leaves room for.
+int32_t PageRowCount() {
+    if (AppState.viewMode == kViewGraphics)
+        return static_cast<int32_t>(TexturePageRows(AppState.textureWidth));
+    return kPageRows;
+}
+
+int32_t LastPageStart() {
+    return Clamped(INT32_MAX);
+}
 
 void ClampTopOffset() {
     AppState.topOffset = Clamped(AppState.topOffset);

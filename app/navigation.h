@@ -5,8 +5,13 @@
 
 #include "platform/handles.h"
 
-// Bounds topOffset to the image for the current row stride and makes it even.
+// Bounds topOffset to the image for the current row stride and makes it even; in the Graphics view,
+// to the image's logical bytes, and at any byte.
 void ClampTopOffset();
+// The rows of the current view's page: 24, or in the Graphics view the texture rows its zoom shows.
+int32_t PageRowCount();
+// The last page start the clamp allows.
+int32_t LastPageStart();
 
 // Where a move that is to show the row at `offset` (a followed target, a place Back or Forward
 // returns to) puts the page: where the clamp puts a page at offset, save that in the Program view

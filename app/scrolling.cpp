@@ -3,15 +3,9 @@
 
 #include "app/app_state.h"
 #include "app/navigation.h"
+#include "views/graphics.h"
 
 namespace {
-
-// The last page start the clamp allows.
-int32_t LastPageStart() {
-    const int32_t limit =
-        static_cast<int32_t>(AppState.imageSize - static_cast<uint32_t>(kPageRows) * AppState.rowStride);
-    return limit > 0 ? static_cast<int32_t>(static_cast<uint32_t>(limit) & ~1u) : 0;
-}
 
 int32_t RowOf(int32_t offset) {
     return static_cast<int32_t>(static_cast<uint32_t>(offset) / AppState.rowStride);
@@ -19,7 +13,14 @@ int32_t RowOf(int32_t offset) {
 
 // A page is at least one unit, however many rows a unit holds.
 int32_t PageUnits(uint32_t shift) {
-    return (kPageRows >> shift) > 0 ? kPageRows >> shift : 1;
+    return (PageRowCount() >> shift) > 0 ? PageRowCount() >> shift : 1;
+}
+
+// A notch moves three rows of text, and the Graphics view's rows as many as fill 48 pixels, however
+// large its zoom draws them.
+int32_t WheelRows() {
+    if (AppState.viewMode != kViewGraphics) return kWheelRows;
+    return static_cast<int32_t>(kWheelPixels / TextureZoom(AppState.textureWidth));
 }
 
 void RepaintAsKeys(Window* window) {
@@ -35,13 +36,18 @@ void HandleMouseWheel(Window* window, uintptr_t wParam) {
     if (byPage != AppState.wheelByPage || (turn < 0) != (AppState.wheelRemainder < 0))
         AppState.wheelRemainder = 0;
     AppState.wheelByPage = byPage;
-    const int32_t perRow = WHEEL_DELTA / (byPage ? kWheelRowsWithCtrl : kWheelRows);
+    // Rows that do not divide a notch's parts (the Graphics view's, at most zooms) move by whole
+    // notches, so that a notch is always its rows.
+    const int32_t notchRows = byPage ? PageRowCount() : WheelRows();
+    const bool byRow = WHEEL_DELTA % notchRows == 0;
+    const int32_t perStep = byRow ? WHEEL_DELTA / notchRows : WHEEL_DELTA;
+    const int32_t rowsPerStep = byRow ? 1 : notchRows;
     const int32_t total = AppState.wheelRemainder + turn;
-    const int32_t rows = total / perRow;
-    AppState.wheelRemainder = total - rows * perRow;
-    if (rows == 0) return;
+    const int32_t steps = total / perStep;
+    AppState.wheelRemainder = total - steps * perStep;
+    if (steps == 0) return;
     // Turned away from the user, the wheel moves toward the image's start, as Up does.
-    const uint32_t bytes = static_cast<uint32_t>(rows) * AppState.rowStride;
+    const uint32_t bytes = static_cast<uint32_t>(steps * rowsPerStep) * AppState.rowStride;
     AppState.topOffset = static_cast<int32_t>(static_cast<uint32_t>(AppState.topOffset) - bytes);
     RepaintAsKeys(window);
 }

@@ -7,9 +7,10 @@
 #include "app/app_state.h"
 #include "platform/platform.h"
 
-// Rows one notch of the wheel moves, without and with Ctrl.
+// Rows one notch of the wheel moves without Ctrl; with Ctrl, a notch is a page (PageRowCount).
 constexpr int32_t kWheelRows = 3;
-constexpr int32_t kWheelRowsWithCtrl = kPageRows;
+// The Graphics view's rows a notch: as many as fill this many pixels at its zoom.
+constexpr uint32_t kWheelPixels = 48;
 // The most scroll-bar units: the bar's messages carry a position in 16 bits.
 constexpr int32_t kScrollUnitsMax = 0xFFFF;
 

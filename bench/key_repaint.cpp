@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     const std::string image = MakeImage();
 
     std::vector<Series> results;
-    results.reserve(8); // `current` points into it: the baseline and each input's series
+    results.reserve(10); // `current` points into it: the baseline and each input's series
     Series* current = nullptr;
     Clock::time_point pressed;
     bool waiting = false;
@@ -112,15 +112,20 @@ int main(int argc, char** argv) {
                           Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(canvas, &click);
     };
+    // The Graphics view's pages: the default (rgba16, 32 texels at zoom 8), and the widest picture,
+    // 74 texels at zoom 8 (592 x 384 pixels blended), in the palette format.
     const struct {
         const char* name;
         int command;
         std::function<void(QWidget*)> input;
-    } inputs[] = {{"Memory view, Page Down", ID_VIEW_MEMORY, pageDown},
-                  {"Program view, Page Down", ID_VIEW_PROGRAM, pageDown},
-                  {"Text view, Page Down", ID_VIEW_TEXT, pageDown},
-                  {"Program view, wheel notch", ID_VIEW_PROGRAM, wheelNotch},
-                  {"Program view, jump followed", ID_VIEW_PROGRAM, follow}};
+        uint32_t textureWidth; // 0: as it is
+    } inputs[] = {{"Memory view, Page Down", ID_VIEW_MEMORY, pageDown, 0},
+                  {"Program view, Page Down", ID_VIEW_PROGRAM, pageDown, 0},
+                  {"Text view, Page Down", ID_VIEW_TEXT, pageDown, 0},
+                  {"Program view, wheel notch", ID_VIEW_PROGRAM, wheelNotch, 0},
+                  {"Program view, jump followed", ID_VIEW_PROGRAM, follow, 0},
+                  {"Graphics view, Page Down", ID_VIEW_GRAPHICS, pageDown, 0},
+                  {"Graphics ci8 x74, Page Down", ID_VIEW_GRAPHICS_FORMAT_CI8, pageDown, 74}};
     size_t view = 0;
     int presses = 0;
     int32_t topBefore = 0;
@@ -163,6 +168,7 @@ int main(int argc, char** argv) {
         }
         if (view < std::size(inputs)) {
             if (current == nullptr) {
+                if (inputs[view].textureWidth != 0) AppState.textureWidth = inputs[view].textureWidth;
                 SendMessageA(window, WM_COMMAND, static_cast<uintptr_t>(inputs[view].command), 0);
                 results.push_back(Series{inputs[view].name, {}});
                 current = &results.back();

@@ -13,6 +13,8 @@ int DumpFind(const DumpOptions& options);
 int DumpConvert(const DumpOptions& options);
 int DumpExtract(const DumpOptions& options);
 int DumpFixChecksum(const DumpOptions& options);
+// The Graphics view's page, or with --all every texture row from the offset, as a PNG file.
+int DumpPicture(const DumpOptions& options);
 // --info, --header, --find-all, --refs and --scan, on every FILE given: 2 when any of them failed,
 // otherwise 0 when any had a result (for --find-all, a match; for --refs, a reference; for --scan, a
 // block) and 1 when none had.

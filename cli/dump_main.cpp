@@ -21,7 +21,9 @@ int DumpMain(int argc, const char* const* argv) {
     case DumpMode::Convert: return DumpConvert(options);
     case DumpMode::Extract: return DumpExtract(options);
     case DumpMode::FixChecksum: return DumpFixChecksum(options);
-    case DumpMode::Page: return options.all ? DumpAll(options) : DumpPage(options);
+    case DumpMode::Page:
+        if (options.viewMode == kViewGraphics) return DumpPicture(options);
+        return options.all ? DumpAll(options) : DumpPage(options);
     }
     return 2;
 }

@@ -6,7 +6,9 @@
 
 #include "image/load_address.h"
 #include "platform/common/named_reason.h"
+#include "search/offset_conversion.h"
 #include "search/search.h"
+#include "views/graphics.h"
 
 const char kDumpVersion[] = "quorlan64-dump " Q64_VERSION "\n";
 
@@ -24,6 +26,8 @@ const char kDumpUsageLines[] =
     "       quorlan64-dump --refs=ADDR [--count|--json] [--base=HEX|entry] [--decoder=table|whole]\n"
     "                      [--registers=numbers|abi] [--pseudo] [--symbols=FILE] [--byte-order=ORDER]\n"
     "                      FILE...\n"
+    "       quorlan64-dump --view=graphics [--format=FORMAT] [--width=TEXELS] [--palette=HEX|none]\n"
+    "                      [--offset=HEX] [--all] --png=OUT [--force] [--byte-order=ORDER] FILE\n"
     "       quorlan64-dump --convert=z64|v64|n64 --output=OUT [--force] [--byte-order=ORDER] FILE\n"
     "       quorlan64-dump --scan [--json] [--byte-order=ORDER] FILE...\n"
     "       quorlan64-dump --extract=OFFSET --output=OUT [--force] [--byte-order=ORDER] FILE\n"
@@ -82,6 +86,10 @@ enum class OptionId {
     FixChecksum,
     Output,
     Force,
+    Png,
+    Format,
+    Width,
+    Palette,
     Help,
     Version,
 };
@@ -102,12 +110,15 @@ struct OptionSpec {
 // clang-format off
 constexpr OptionSpec kOptions[] = {
     //  name           id                   value  missing or bad value                         used in                         given alone
-    { "--view",       OptionId::View,      true,  "expected memory, program or text",          kInPage | kInFind,              nullptr,
-      "=VIEW\tmemory (16 bytes a row), program (an instruction a row, the default) or text" },
+    { "--view",       OptionId::View,      true,  "expected memory, program, text or graphics",
+                                                                                               kInPage | kInFind,              nullptr,
+      "=VIEW\tmemory (16 bytes a row), program (an instruction a row, the default), text,\n"
+      "\tor graphics (the bytes as texels, written as a picture with --png)" },
     { "--offset",     OptionId::Offset,    true,  "expected --offset=HEX",                     kInPage | kInFind,              nullptr,
       "=HEX\tpage start, read like the offset dialog's field: its first 8 characters, hex" },
     { "--all",        OptionId::All,       false, nullptr,                                     kInPage,                        nullptr,
-      "\tone header, then every row from the offset (made even) to the image's end" },
+      "\tone header, then every row from the offset (made even) to the image's end;\n"
+      "\twith --png, every texel row from the offset to the image's end" },
     { "--raw",        OptionId::Raw,       false, nullptr,                                     kInPage | kInInfo,              nullptr,
       "\tprint image bytes as they are (otherwise a byte outside 0x20-0x7E prints '.')" },
     { "--base",       OptionId::Base,      true,  "expected --base=HEX (up to 8 hex digits, a multiple of 4) or --base=entry",
@@ -177,9 +188,23 @@ constexpr OptionSpec kOptions[] = {
       "=OUT\tthe file --convert, --extract or --fix-checksum writes; it must not exist\n"
       "\tyet. The copy is written beside it as .OUT.incomplete-XXXXXX and renamed to\n"
       "\tOUT only when whole" },
-    { "--force",      OptionId::Force,     false, nullptr,                                     kWritesFile,                    "only with --convert, --extract or --fix-checksum",
-      "\twith --convert, --extract or --fix-checksum: replace OUT if it exists (never\n"
-      "\tFILE itself, nor a copy of it)" },
+    { "--force",      OptionId::Force,     false, nullptr,                                     kWritesFile | kInPage,          "only with --convert, --extract, --fix-checksum or --png",
+      "\twith --convert, --extract, --fix-checksum or --png: replace OUT if it exists\n"
+      "\t(never FILE itself, nor a copy of it)" },
+    { "--png",        OptionId::Png,       true,  "expected --png=FILE",                       kInPage,                        nullptr,
+      "=OUT\twith --view=graphics: write the page (--width texels by the rows the window\n"
+      "\tshows) as an 8-bit RGBA PNG to OUT, beside it first and renamed when whole, as\n"
+      "\t--convert writes; OUT must not exist without --force" },
+    { "--format",     OptionId::Format,    true,  "expected rgba16, rgba32, ia16, ia8, ia4, i8, i4, ci8 or ci4",
+                                                                                               kInPage,                        nullptr,
+      "=FORMAT\tthe Graphics view's texel format: rgba16 (the default), rgba32, ia16, ia8,\n"
+      "\tia4, i8, i4, ci8 or ci4" },
+    { "--width",      OptionId::Width,     true,  "expected --width=TEXELS, 1 to 592",         kInPage,                        nullptr,
+      "=TEXELS\tthe Graphics view's texels a row, 1 to 592, even for the 4-bit formats\n"
+      "\t(default 32)" },
+    { "--palette",    OptionId::Palette,   true,  "expected --palette=HEX or none",            kInPage,                        nullptr,
+      "=HEX\twhere ci8's 256 or ci4's 16 rgba16 palette entries are read, like --offset;\n"
+      "=none\ta gray ramp instead (the default)" },
     { "--help",       OptionId::Help,      false, nullptr,                                     0,                              nullptr,
       "\tprint this text" },
     { "--version",    OptionId::Version,   false, nullptr,                                     0,                              nullptr,
@@ -280,8 +305,33 @@ DumpMode AskedForHelp(int argc, const char* const* argv) {
     return DumpMode::Page;
 }
 
+// Decimal digits only, so that "32px" or "0x20" is reported instead of read as something else.
+bool ReadWidth(const char* value, uint32_t* width) {
+    uint32_t n = 0;
+    int digits = 0;
+    for (; *value != '\0'; ++value, ++digits) {
+        if (*value < '0' || *value > '9' || digits == 9) return false;
+        n = n * 10 + uint32_t(*value - '0');
+    }
+    if (digits == 0) return false;
+    *width = n;
+    return true;
+}
+
+// The offset dialog's rule, as --offset reads its value; "none" for no palette.
+bool ReadPalette(const char* value, DumpOptions* options) {
+    if (value[0] == '\0') return false;
+    options->hasPalette = strcmp(value, "none") != 0;
+    char field[9] = {};
+    strncpy(field, value, sizeof field - 1);
+    options->paletteOffset = options->hasPalette ? ConvertOffset(field) : 0;
+    return true;
+}
+
 bool SetView(const char* value, DumpOptions* options) {
-    if (strcmp(value, "memory") == 0)
+    if (strcmp(value, "graphics") == 0)
+        options->viewMode = kViewGraphics;
+    else if (strcmp(value, "memory") == 0)
         options->viewMode = kViewMemory;
     else if (strcmp(value, "program") == 0)
         options->viewMode = kViewProgram;
@@ -425,6 +475,20 @@ bool ReadValue(const OptionSpec& entry, const char* arg, const char* value, Dump
         options->outputPath = value;
         break;
     case OptionId::Force: options->force = true; break;
+    case OptionId::Png:
+        if (value[0] == '\0') return Fail(error, capacity, arg, entry.valueHint);
+        options->pngPath = value;
+        break;
+    case OptionId::Format:
+        if (!FindTexelFormat(value, &options->texelFormat))
+            return Fail(error, capacity, arg, entry.valueHint);
+        break;
+    case OptionId::Width:
+        if (!ReadWidth(value, &options->textureWidth)) return Fail(error, capacity, arg, entry.valueHint);
+        break;
+    case OptionId::Palette:
+        if (!ReadPalette(value, options)) return Fail(error, capacity, arg, entry.valueHint);
+        break;
     case OptionId::Help:
     case OptionId::Version: break;
     }
@@ -447,6 +511,32 @@ bool ReadOptions(int argc, const char* const* argv, DumpOptions* options, const 
         given[entry - kOptions] = arg;
         if (!ReadValue(*entry, arg, equals != nullptr ? equals + 1 : nullptr, options, error, capacity))
             return false;
+    }
+    return true;
+}
+
+// The Graphics view is written as a picture, never printed, and its options mean nothing elsewhere.
+bool CheckGraphics(const char* const* given, const DumpOptions& options, char* error, size_t capacity) {
+    const bool graphics = options.viewMode == kViewGraphics;
+    for (OptionId graphicsOnly : {OptionId::Png, OptionId::Format, OptionId::Width, OptionId::Palette})
+        if (given[size_t(graphicsOnly)] != nullptr && !graphics)
+            return Fail(error, capacity, SpecOf(graphicsOnly).name, "only with --view=graphics");
+    if (!graphics) {
+        if (options.mode == DumpMode::Page && given[size_t(OptionId::Force)] != nullptr)
+            return Fail(error, capacity, "--force", "only with --convert or --png");
+        return true;
+    }
+    const char* view = given[size_t(OptionId::View)];
+    if (options.mode != DumpMode::Page) return Fail(error, capacity, view, "only for a picture, with --png");
+    if (given[size_t(OptionId::Raw)] != nullptr)
+        return Fail(error, capacity, "--raw", "cannot be used with --view=graphics");
+    if (options.pngPath == nullptr)
+        return Fail(error, capacity, view, "needs --png=OUT (a picture is written, not printed)");
+    if (const char* refusal = TextureWidthRefusal(options.texelFormat, options.textureWidth)) {
+        char reason[96];
+        snprintf(reason, sizeof reason, "%s (--format=%s)", refusal, TexelFormatOf(options.texelFormat).name);
+        const char* width = given[size_t(OptionId::Width)];
+        return Fail(error, capacity, width != nullptr ? width : "--width", reason);
     }
     return true;
 }
@@ -483,6 +573,7 @@ bool CheckCombinations(const char* const* given, DumpOptions* options, unsigned*
          {OptionId::Base, OptionId::Decoder, OptionId::Registers, OptionId::Pseudo, OptionId::Symbols})
         if (given[size_t(programOnly)] != nullptr && options->viewMode != kViewProgram)
             return Fail(error, capacity, SpecOf(programOnly).name, "only with the Program view");
+    if (!CheckGraphics(given, *options, error, capacity)) return false;
     if (options->mode == DumpMode::Refs && options->refsName != nullptr && options->symbolsPath == nullptr)
         return Fail(error, capacity, given[size_t(OptionId::Refs)], SpecOf(OptionId::Refs).valueHint);
     if (options->mode == DumpMode::Refs && options->count && options->json)

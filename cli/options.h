@@ -50,6 +50,12 @@ struct DumpOptions {
     RegisterNames registerNames = RegisterNames::Numbers;
     bool pseudoInstructions = false;
     const char* symbolsPath = nullptr; // --symbols's FILE: the names the Program view shows
+    // The Graphics view's picture: --png's OUT, and how the texels are read, as the window starts.
+    const char* pngPath = nullptr;
+    TexelFormat texelFormat = TexelFormat::Rgba16;
+    uint32_t textureWidth = 32;
+    bool hasPalette = false;
+    uint32_t paletteOffset = 0;
     // The FILE operands in the order given; several only for --info, --header, --find-all, --refs and
     // --scan.
     std::vector<const char*> files;

@@ -385,8 +385,9 @@ void CheckOutput(const Run& run, const std::vector<std::string>& arguments, cons
     }
     // Nor are the other byte orders, a load address or several files: the pages modelled here are
     // those of one Doctor V64 image at its own offsets.
+    // Nor is the Graphics view's picture, which the command line's tests read back.
     if (options.byteOrder != ByteOrder::V64 || options.detectByteOrder || options.base != 0 ||
-        options.baseFromEntry || options.fileCount > 1) {
+        options.baseFromEntry || options.fileCount > 1 || options.viewMode == kViewGraphics) {
         Check(printed.exitCode >= 0 && printed.exitCode <= 2);
         return;
     }
@@ -435,9 +436,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Run run = ReadRun(data, size);
-    // A converted copy goes where --output names, outside the folder the fuzzer owns.
+    // A converted copy or a picture goes where --output or --png names, outside the folder the
+    // fuzzer owns.
     for (const std::string& arg : run.arguments)
-        if (arg.rfind("--convert", 0) == 0 || arg.rfind("--output", 0) == 0) return 0;
+        if (arg.rfind("--convert", 0) == 0 || arg.rfind("--output", 0) == 0 || arg.rfind("--png", 0) == 0)
+            return 0;
     if (!WriteImage(run)) {
         unlink(run.imagePath.c_str());
         return 0;

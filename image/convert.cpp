@@ -388,16 +388,20 @@ void PutStoredBytesInOrder(uint8_t* bytes, size_t count, ByteOrder from, ByteOrd
     PutInTargetOrder(bytes, count, from, to);
 }
 
-bool WriteFileFromImage(const char* inputPath, const char* outputPath, const uint8_t* bytes, size_t count,
-                        bool force, char* reason, size_t capacity) {
+bool WriteBesideImage(int imageFd, const char* outputPath, bool force,
+                      const char* (*write)(int fd, void* context), void* context, char* reason,
+                      size_t capacity) {
     if (reason != nullptr && capacity > 0) reason[0] = '\0';
-    struct stat input;
-    const int in = OpenInput(inputPath, &input, reason, capacity);
-    if (in < 0) return false;
+    // Bytes in memory are no file the output could be: a status no file has, and a size no file can
+    // have, so that no existing output is taken for a copy of them.
+    struct stat input {};
+    input.st_size = -1;
+    if (imageFd != kNoFile && fstat(imageFd, &input) != 0) {
+        Fail(reason, capacity, outputPath, strerror(errno));
+        return false;
+    }
     Destination to;
-    const bool checked = CheckOutput(outputPath, in, input, force, &to, reason, capacity);
-    close(in);
-    if (!checked) return false;
+    if (!CheckOutput(outputPath, imageFd, input, force, &to, reason, capacity)) return false;
     StagedFile staged;
     const int error = CreateStagedFile(&staged, to.path, to.exists ? to.status.st_mode & 0777 : 0644);
     if (error != 0) {
@@ -405,11 +409,10 @@ bool WriteFileFromImage(const char* inputPath, const char* outputPath, const uin
         return false;
     }
     if (to.exists) TakeModeAndOwner(staged.fd, to.status);
-    const char* why = nullptr;
-    if (!WriteWhole(staged.fd, bytes, count)) why = strerror(errno);
-    // A link to the input made at the output path meanwhile would be replaced by the file.
+    const char* why = write(staged.fd, context);
     struct stat now;
-    if (why == nullptr && to.exists && stat(to.path, &now) == 0 && SameFile(now, input)) why = kIsTheInput;
+    if (why == nullptr && to.exists && imageFd != kNoFile && stat(to.path, &now) == 0 && SameFile(now, input))
+        why = kIsTheInput;
     if (why != nullptr) {
         DiscardStagedFile(&staged);
         Fail(reason, capacity, outputPath, why);
@@ -419,4 +422,30 @@ bool WriteFileFromImage(const char* inputPath, const char* outputPath, const uin
     if (committed == 0) return true;
     Fail(reason, capacity, outputPath, committed == EEXIST ? "already exists" : strerror(committed));
     return false;
+}
+
+namespace {
+
+struct BytesToWrite {
+    const uint8_t* bytes;
+    size_t count;
+};
+
+const char* WriteBytes(int fd, void* context) {
+    const BytesToWrite& b = *static_cast<const BytesToWrite*>(context);
+    return WriteWhole(fd, b.bytes, b.count) ? nullptr : strerror(errno);
+}
+
+} // namespace
+
+bool WriteFileFromImage(const char* inputPath, const char* outputPath, const uint8_t* bytes, size_t count,
+                        bool force, char* reason, size_t capacity) {
+    if (reason != nullptr && capacity > 0) reason[0] = '\0';
+    struct stat input;
+    const int in = OpenInput(inputPath, &input, reason, capacity);
+    if (in < 0) return false;
+    BytesToWrite what{bytes, count};
+    const bool written = WriteBesideImage(in, outputPath, force, WriteBytes, &what, reason, capacity);
+    close(in);
+    return written;
 }

@@ -63,3 +63,12 @@ void PutStoredBytesInOrder(uint8_t* bytes, size_t count, ByteOrder from, ByteOrd
 // whole, the output left as it was on any failure. The reason as ConvertImage gives it.
 bool WriteFileFromImage(const char* inputPath, const char* outputPath, const uint8_t* bytes, size_t count,
                         bool force, char* reason, size_t capacity);
+
+// Writes a file of the system's own making from the image (a picture of its texels) as the copy is
+// written: the output is checked as above against the image's open file imageFd (kNoFile for bytes
+// in memory: then against no file), made beside it as ".NAME.incomplete-XXXXXX" and renamed onto it
+// only when whole, removed on a failure or a signal. write fills the staged file's descriptor fd and
+// gives null, or the reason it failed. Gives false with "PATH: why" in reason as ConvertImage does.
+bool WriteBesideImage(int imageFd, const char* outputPath, bool force,
+                      const char* (*write)(int fd, void* context), void* context, char* reason,
+                      size_t capacity);

@@ -148,6 +148,39 @@ ColorRef SetTextColor(DeviceContext* dc, ColorRef color);
 // the run covers takes its character, the cells after its end keep theirs. False on failure.
 bool TextOutA(DeviceContext* dc, int32_t x, int32_t y, const char* text, int count);
 
+// ---- Device-independent bitmaps ------------------------------------------------------------
+// A bitmap in memory as the system describes it: biWidth pixels a row, |biHeight| rows, the first
+// row in memory the top one when biHeight is negative (top-down) and the bottom one otherwise. Only
+// biBitCount 32 with BI_RGB is drawn: each pixel four bytes, blue, green, red and one unused, rows
+// packed one after the other.
+constexpr uint32_t BI_RGB = 0;
+constexpr uint32_t DIB_RGB_COLORS = 0;
+struct BitmapInfoHeader {
+    uint32_t biSize = sizeof(BitmapInfoHeader);
+    int32_t biWidth = 0;
+    int32_t biHeight = 0;
+    uint16_t biPlanes = 1;
+    uint16_t biBitCount = 32;
+    uint32_t biCompression = BI_RGB;
+    uint32_t biSizeImage = 0;
+    int32_t biXPelsPerMeter = 0;
+    int32_t biYPelsPerMeter = 0;
+    uint32_t biClrUsed = 0;
+    uint32_t biClrImportant = 0;
+};
+static_assert(sizeof(BitmapInfoHeader) == 40);
+struct BitmapInfo {
+    BitmapInfoHeader bmiHeader;
+};
+// Draws the part of a bitmap w pixels wide and h high whose top left is (xSrc, ySrc) with its top
+// left at (xDest, yDest) of the device context, clipped to the surface, unscaled. bits holds the
+// scan lines startScan to startScan + lines - 1 of the bitmap, counted from its first row in
+// memory; pixels of the part outside them are left as they were. Gives the scan lines drawn, 0 on
+// failure (no surface of pixels, a format other than 32-bit BI_RGB).
+int SetDIBitsToDevice(DeviceContext* dc, int32_t xDest, int32_t yDest, uint32_t w, uint32_t h, int32_t xSrc,
+                      int32_t ySrc, uint32_t startScan, uint32_t lines, const void* bits,
+                      const BitmapInfo* info, uint32_t colorUse);
+
 // ---- Dialogs and message boxes -----------------------------------------------------------
 // Runs the named dialog template modally; gives the value passed to EndDialog, -1 when the
 // dialog cannot be created.
@@ -322,6 +355,12 @@ void DragFinish(DroppedFiles* drop);
 // Replaces what the clipboard holds with length bytes of UTF-8 text. False when it cannot be
 // written.
 bool SetClipboardText(Window* owner, const char* text, size_t length);
+// Replaces what the clipboard holds with a picture: for CF_DIB, length bytes of a packed
+// device-independent bitmap, its BitmapInfoHeader followed by its bits (32-bit BI_RGB, as
+// SetDIBitsToDevice draws; the unused byte of each pixel is taken as its alpha). False for another
+// format, a bitmap the bytes do not hold whole, or a clipboard that cannot be written.
+constexpr uint32_t CF_DIB = 8;
+bool SetClipboardData(Window* owner, uint32_t format, const void* data, size_t length);
 
 // Checks `check` among the menu items from `first` to `last` (command ids, MF_BYCOMMAND; the items
 // between them in menu order, separators passed over) and unchecks the others; the checked one

@@ -34,6 +34,18 @@ constexpr int ID_VIEW_GO_TO_NAME = 220;
 // The compressed blocks of the image, and one of them shown as the image.
 constexpr int ID_VIEW_BLOCKS = 221;
 constexpr int ID_VIEW_CLOSE_BLOCK = 222;
+// The Graphics view, its texel formats (in the order of the texel table) and its palette.
+constexpr int ID_VIEW_GRAPHICS = 223;
+constexpr int ID_VIEW_GRAPHICS_PALETTE = 224;
+constexpr int ID_VIEW_GRAPHICS_FORMAT_RGBA16 = 230;
+constexpr int ID_VIEW_GRAPHICS_FORMAT_RGBA32 = 231;
+constexpr int ID_VIEW_GRAPHICS_FORMAT_IA16 = 232;
+constexpr int ID_VIEW_GRAPHICS_FORMAT_IA8 = 233;
+constexpr int ID_VIEW_GRAPHICS_FORMAT_IA4 = 234;
+constexpr int ID_VIEW_GRAPHICS_FORMAT_I8 = 235;
+constexpr int ID_VIEW_GRAPHICS_FORMAT_I4 = 236;
+constexpr int ID_VIEW_GRAPHICS_FORMAT_CI8 = 237;
+constexpr int ID_VIEW_GRAPHICS_FORMAT_CI4 = 238;
 constexpr int ID_SEARCH_SEARCH = 301;
 constexpr int ID_SEARCH_NEXT = 302;
 constexpr int ID_ABOUT_FILE_INFO = 401;
@@ -57,3 +69,4 @@ constexpr int IDC_NAME_LIST = 4003;
 constexpr int IDC_BLOCK_LIST = 4011;
 constexpr int IDC_BLOCK_OPEN = 4012;
 constexpr int IDC_BLOCK_PROGRESS = 4013;
+constexpr int IDC_PALETTE_OFFSET = 4021;

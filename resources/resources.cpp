@@ -41,6 +41,19 @@ constexpr MenuItemTemplate kRegisterNameItems[] = {
     { "ABI",                      ID_VIEW_REGISTERS_ABI,     MFT_RADIOCHECK },
 };
 
+// The texel formats, in the order of the texel table (views/graphics.h).
+constexpr MenuItemTemplate kGraphicsFormatItems[] = {
+    { "RGBA16",                   ID_VIEW_GRAPHICS_FORMAT_RGBA16, MFT_RADIOCHECK | MF_CHECKED },
+    { "RGBA32",                   ID_VIEW_GRAPHICS_FORMAT_RGBA32, MFT_RADIOCHECK },
+    { "IA16",                     ID_VIEW_GRAPHICS_FORMAT_IA16,   MFT_RADIOCHECK },
+    { "IA8",                      ID_VIEW_GRAPHICS_FORMAT_IA8,    MFT_RADIOCHECK },
+    { "IA4",                      ID_VIEW_GRAPHICS_FORMAT_IA4,    MFT_RADIOCHECK },
+    { "I8",                       ID_VIEW_GRAPHICS_FORMAT_I8,     MFT_RADIOCHECK },
+    { "I4",                       ID_VIEW_GRAPHICS_FORMAT_I4,     MFT_RADIOCHECK },
+    { "CI8",                      ID_VIEW_GRAPHICS_FORMAT_CI8,    MFT_RADIOCHECK },
+    { "CI4",                      ID_VIEW_GRAPHICS_FORMAT_CI4,    MFT_RADIOCHECK },
+};
+
 constexpr MenuItemTemplate kViewItems[] = {
     { "Memory\tCtrl+M",           ID_VIEW_MEMORY,            0            },
     { "Program\tCtrl+P",          ID_VIEW_PROGRAM,           MF_CHECKED   },
@@ -72,6 +85,12 @@ constexpr MenuItemTemplate kViewItems[] = {
     { "",                         0,                         MF_SEPARATOR },
     { "Blocks...",                ID_VIEW_BLOCKS,            0            },
     { "Close Block",              ID_VIEW_CLOSE_BLOCK,       MF_GRAYED    },
+    // ---- the bytes as textures: after the items above ----
+    { "",                         0,                         MF_SEPARATOR },
+    { "Graphics\tCtrl+G",         ID_VIEW_GRAPHICS,          0            },
+    { "Graphics Format",          0,                         MF_POPUP,
+      kGraphicsFormatItems, sizeof kGraphicsFormatItems / sizeof kGraphicsFormatItems[0] },
+    { "Graphics Palette...",      ID_VIEW_GRAPHICS_PALETTE,  0            },
 };
 
 constexpr MenuItemTemplate kSearchItems[] = {
@@ -120,6 +139,8 @@ constexpr AcceleratorEntry kAcceleratorEntries[] = {
     // ---- who refers to the page's address, and the names: after the items above ----
     { 18,    ID_VIEW_REFERENCES     },                    // Ctrl+R
     {  5,    ID_VIEW_GO_TO_NAME     },                    // Ctrl+E
+    // ---- the bytes as textures: after the items above ----
+    {  7,    ID_VIEW_GRAPHICS       },                    // Ctrl+G
 };
 
 constexpr AcceleratorTemplate kAccelerators[] = {
@@ -146,6 +167,17 @@ constexpr DialogControlTemplate kLoadAddressControls[] = {
     { IDCANCEL,               ControlClass::Button,  "Cancel",    74,  50,  50,  14, BS_PUSHBUTTON | WS_TABSTOP,              WS_EX_CLIENTEDGE },
     { -1,                     ControlClass::Static,  "ADDRESS :",  7,  10,  40,   8, SS_LEFT | WS_GROUP,                      0                },
     { IDC_LOAD_ADDRESS_NOTE,  ControlClass::Static,  "",           7,  26, 126,  18, SS_LEFT,                                 0                },
+};
+
+// The palette's offset, read as the offset dialog reads its field; empty or "none" for none. The
+// note under it says so.
+constexpr DialogControlTemplate kPaletteControls[] = {
+    // id                  class                  text                          x    y    w    h   style                                        ex-style
+    { IDC_PALETTE_OFFSET,  ControlClass::Edit,    "",                           67,   7,  50,  14, WS_BORDER | WS_TABSTOP | ES_UPPERCASE,       WS_EX_CLIENTEDGE },
+    { IDOK,                ControlClass::Button,  "OK",                          9,  46,  50,  14, BS_DEFPUSHBUTTON | WS_TABSTOP,               WS_EX_CLIENTEDGE },
+    { IDCANCEL,            ControlClass::Button,  "Cancel",                     67,  46,  50,  14, BS_PUSHBUTTON | WS_TABSTOP,                  WS_EX_CLIENTEDGE },
+    { -1,                  ControlClass::Static,  "PALETTE :",                  14,  10,  40,   8, SS_LEFT | WS_GROUP,                          0                },
+    { -1,                  ControlClass::Static,  "Empty or NONE: a gray ramp",  9,  27, 110,   8, SS_LEFT,                                     0                },
 };
 
 constexpr DialogControlTemplate kSearchControls[] = {
@@ -211,6 +243,9 @@ constexpr DialogTemplate kDialogs[] = {
       16,  16,  0,      false,  1 },
     { "BLOCKSDIALOGBOX",            "Blocks",              kDialogStyle, WS_EX_CLIENTEDGE, 290, 174, 8, "MS Sans Serif",
       kBlocksControls, sizeof kBlocksControls / sizeof kBlocksControls[0],
+      16,  16,  0,      false,  1 },
+    { "GRAPHICSPALETTEDIALOGBOX",   "Graphics Palette",    kDialogStyle, WS_EX_CLIENTEDGE, 128,  67, 8, "MS Sans Serif",
+      kPaletteControls, sizeof kPaletteControls / sizeof kPaletteControls[0],
       16,  16,  0,      false,  1 },
 };
 // clang-format on

@@ -7,6 +7,7 @@ packages=(
     cmake ninja-build g++            # the build
     libgtest-dev libbenchmark-dev    # the tests and the benchmarks
     qt6-base-dev                     # the window (Qt 6 Widgets)
+    libpng-dev                       # the Graphics view's pictures, written as PNG
     fonts-dejavu-core                # a fixed-pitch font for the window, also under Qt's offscreen platform
     xvfb xauth xdotool x11-utils imagemagick  # the window driven on a virtual X display, and its screenshot
     binutils-mips-linux-gnu          # the MIPS objdump the whole-image dump is compared with

@@ -3,17 +3,19 @@
 # into the open-file dialog, Page Down, Page Down again after a menu closed with Esc, the three
 # views, a search typed into the Search dialog, the mouse wheel, a double-click on a JAL and
 # Backspace, a click on the scroll bar, Ctrl+R on the JAL's target with Enter on its caller and
-# Backspace, File Info, Exit. Then again with the sample in the cartridge's order and a symbol file
-# named on the command line: its first page and title, About > Cartridge Header with Ctrl+C in the
-# box, Ctrl+C on the page, Ctrl+E with part of a name typed and Enter, Backspace, the sample in the
-# n64 order dragged onto the window from another X client, Exit. Then a cartridge with compressed
-# blocks named on the command line: View > Blocks..., the first block opened, its Program page
-# copied with Ctrl+C, Backspace back to the cartridge, Exit. Checks the window title and smallest
-# size, that every key and mouse
+# Backspace, File Info, a picture loaded in the Graphics view (Ctrl+G, Shift+Right, Down), Exit.
+# Then again with the sample in the cartridge's order and a symbol file named on the command line:
+# its first page and title, About > Cartridge Header with Ctrl+C in the box, Ctrl+C on the page,
+# Ctrl+E with part of a name typed and Enter, Backspace, the sample in the n64 order dragged onto
+# the window from another X client, Exit. Then a cartridge with compressed blocks named on the
+# command line: View > Blocks..., the first block opened, its Program page copied with Ctrl+C,
+# Backspace back to the cartridge, Exit. Checks the window title and smallest size, that every key
+# and mouse
 # action changes what the window shows (and into what, where another way there gives the same page),
 # that what the clipboard receives is what quorlan64-dump prints (from the header box, its values
 # under the box's labels), and that the program ends with exit code 0 each time; saves screenshots
-# of the Program view and of the header box in the build folder (screenshots/), from which
+# of the Program view, of the header box and of the Graphics view (whose pixels are compared with
+# the dump's PNG of the same page) in the build folder (screenshots/), from which
 # scripts/update-screenshots.sh copies the README's.
 #
 #   scripts/xvfb-test.sh [build folder]        (default: $Q64_RELEASE_DIR or build)
@@ -355,6 +357,48 @@ header_box_copied() {
     fail "Ctrl+C in the header box: the clipboard holds '${pasted:0:200}'"
 }
 
+echo "== the Graphics view"
+# Opaque rgba16 texels in gradients, 64 a row: the screen's pixels are then the texels themselves,
+# each a square of 8 (the zoom of 64 texels), whatever the backdrop.
+perl -e 'for $y (0..1023) { for $x (0..63) {
+    print pack("v", ($x >> 1) << 11 | (($y >> 1) & 31) << 6 | ((($x ^ $y) >> 1) & 31) << 1 | 1) } }' \
+    > "$work/textures.v64"
+focus "$main"
+xdotool key --clearmodifiers ctrl+l
+dialog=$(find_window '^Load Doctor V64 File$')
+[[ -n $dialog ]] || fail "Ctrl+L opened no open-file dialog"
+focus "$dialog"
+xdotool type --delay 5 "$work/textures.v64"
+for _ in $(seq 5); do
+    xdotool key Return
+    sleep 0.5
+    xdotool search --onlyvisible --name '^Load Doctor V64 File$' > /dev/null 2>&1 || break
+done
+title_is "Quorlan 64 - textures.v64"
+focus "$main"
+snap "$work/textures-program.png"
+xdotool key --clearmodifiers ctrl+g
+snap_changed "$work/textures-program.png" "$work/graphics-32.png" "Ctrl+G"
+# Shift+Right doubles the width to 64 texels; Down moves one texel row (128 bytes).
+xdotool key shift+Right
+snap_changed "$work/graphics-32.png" "$work/graphics-64.png" "Shift+Right"
+xdotool key Down
+snap_changed "$work/graphics-64.png" "$work/graphics.png" "Down"
+"$dump" --view=graphics --width=64 --offset=80 --png="$work/page.png" "$work/textures.v64"
+convert "$work/page.png" -sample 800% "$work/expected.png"
+# Where the picture stands: its top left corner found near the header's, then the whole picture
+# compared there, pixel for pixel.
+convert "$work/expected.png" -crop 64x64+0+0 +repage "$work/corner.png"
+convert "$work/graphics.png" -crop 96x112+0+$((red_top - 16)) +repage "$work/near.png"
+found=$(compare -metric AE -subimage-search "$work/near.png" "$work/corner.png" null: 2>&1 || true)
+[[ $found =~ ^0\ .*@\ ([0-9]+),([0-9]+) ]] || fail "the picture's corner is not on the screen ($found)"
+picture_x=${BASH_REMATCH[1]}
+picture_y=$((BASH_REMATCH[2] + red_top - 16))
+convert "$work/graphics.png" -crop "512x384+$picture_x+$picture_y" +repage "$work/shown.png"
+differing=$(compare -metric AE "$work/shown.png" "$work/expected.png" null: 2>&1 || true)
+[[ $differing == 0 ]] || fail "the Graphics view's pixels are not the dump's PNG ($differing differ)"
+save_shot "$work/graphics.png" graphics.png
+
 echo "== Exit"
 exit_program
 
@@ -459,8 +503,9 @@ main=$(find_window '^Quorlan 64 - blocks\.z64 \[z64\]$')
 focus "$main"
 xdotool key --clearmodifiers alt+v
 sleep 0.3
-# Up from the first item reaches the last that can be chosen: Close Block is grayed, Blocks... is it.
-xdotool key Up Return
+# Up from the first item reaches the last, Graphics Palette...; three more pass Graphics Format and
+# Graphics, and Close Block, grayed, is passed over to Blocks....
+xdotool key Up Up Up Up Return
 blocks=$(find_window '^Blocks$')
 [[ -n $blocks ]] || fail "View > Blocks... showed no dialog"
 focus "$blocks"
@@ -468,7 +513,7 @@ sleep 0.5
 # The list has the keyboard with the first block chosen; Tab goes to Go To, again to Open.
 xdotool key Tab Tab space
 gone '^Blocks$'
-title_is "Quorlan 64 - blocks.z64 [z64] > Yaz0 at 00020001"
+title_is "Quorlan 64 - blocks.z64 > Yaz0 at 00020001"
 focus "$main"
 xdotool key --clearmodifiers ctrl+c
 clipboard_is "$("$dump" --byte-order=z64 "$work/block.bin")" "Ctrl+C on the block's Program page"

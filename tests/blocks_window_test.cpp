@@ -145,7 +145,7 @@ TEST_F(BlocksWindowTest, TheBlockOpenedIsTheImageOfEveryViewAsItsUnpackedBytesLo
     OpenListed(0);
     Pump();
     ASSERT_TRUE(BlockShown());
-    EXPECT_EQ(WindowTitle(window), "Quorlan 64 - cart.z64 [z64] > Yaz0 at 00020001");
+    EXPECT_EQ(WindowTitle(window), "Quorlan 64 - cart.z64 > Yaz0 at 00020001");
     EXPECT_EQ(AppState.imageSize, produced.size());
     EXPECT_EQ(AppState.topOffset, 0);
     struct Shown {
@@ -229,7 +229,7 @@ TEST_F(BlocksWindowTest, CloseBlockIsGrayedWithoutABlockAndBlocksIsWithOne) {
     OpenListed(1);
     Pump();
     ASSERT_TRUE(BlockShown());
-    EXPECT_EQ(WindowTitle(window), "Quorlan 64 - cart.z64 [z64] > MIO0 at 00040000");
+    EXPECT_EQ(WindowTitle(window), "Quorlan 64 - cart.z64 > MIO0 at 00040000");
     EXPECT_EQ(AppState.loadAddress, 0u) << "a block's bytes start at 0";
     EXPECT_EQ(MenuItemFlags(window, ID_VIEW_CLOSE_BLOCK) & MF_GRAYED, 0u);
     EXPECT_EQ(MenuItemFlags(window, ID_VIEW_BLOCKS) & MF_GRAYED, MF_GRAYED);

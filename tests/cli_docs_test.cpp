@@ -153,6 +153,12 @@ TEST(DumpDocs, TheCompletionCompletesOptionsValuesAndFiles) {
         {"--co", "--count --convert="},
         {"--info game.z", "game.z64"},
         {"--output = game.v", "game.v64"},
+        {"--view=gr", "--view=graphics"},
+        {"--format = ci", "ci8 ci4"},
+        {"--format=i", "--format=ia16 --format=ia8 --format=ia4 --format=i8 --format=i4"},
+        {"--palette = ''", "none"},
+        {"--width = 3", ""},
+        {"--png = game.z", "game.z64"},
         {"-- --h", ""},
     };
     for (const Case& c : cases) {

@@ -730,7 +730,7 @@ TEST_F(DumpRom, RefusesFaultyCombinationsWithOneLineAndExitCode2) {
         {{"--find-all=41", "--view=text", image}, "--view: cannot be used with --find-all"},
         {{"--header", "--raw", image}, "--raw: cannot be used with --header"},
         {{"--output=x", image}, "--output: only with --convert, --extract or --fix-checksum"},
-        {{"--force", image}, "--force: only with --convert, --extract or --fix-checksum"},
+        {{"--force", image}, "--force: only with --convert, --extract, --fix-checksum or --png"},
         {{"--convert=z64", image}, "--convert: needs --output=FILE"},
         {{"--convert=auto", "--output=x", image}, "--convert=auto: expected z64, v64 or n64"},
         {{"--convert=z64", "--output=", image}, "--output=: expected --output=FILE"},

@@ -152,7 +152,7 @@ TEST_F(DumpTerminal, EveryMessageIsOneFilteredLine) {
             {{"--", "image.v64", name}, name + ": only one FILE can be given"},
             {{"--find=00", "--", "image.v64", name}, name + ": only one FILE can be given"},
             {{name}, name + ": unknown option"},
-            {{"--view=" + v, "image.v64"}, "--view=" + v + ": expected memory, program or text"},
+            {{"--view=" + v, "image.v64"}, "--view=" + v + ": expected memory, program, text or graphics"},
             {{"--base=" + v, "image.v64"}, "--base=" + v + ": " + NotAHexDigit(v[0])},
             {{"--byte-order=" + v, "image.v64"}, "--byte-order=" + v + ": expected v64, z64, n64 or auto"},
             {{"--convert=" + v, "--output=x", "image.v64"}, "--convert=" + v + ": expected z64, v64 or n64"},

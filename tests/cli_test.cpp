@@ -96,9 +96,9 @@ TEST_F(DumpCli, RefusesAFaultyCommandLineWithOneLineAndExitCode2) {
         {{"--bad=1", image}, "--bad: unknown option"},
         {{"-x", image}, "-x: unknown option"},
         {{"--View=text", image}, "--View: unknown option"},
-        {{"--view=foo", image}, "--view=foo: expected memory, program or text"},
-        {{"--view=", image}, "--view=: expected memory, program or text"},
-        {{"--view", image}, "--view: expected memory, program or text"},
+        {{"--view=foo", image}, "--view=foo: expected memory, program, text or graphics"},
+        {{"--view=", image}, "--view=: expected memory, program, text or graphics"},
+        {{"--view", image}, "--view: expected memory, program, text or graphics"},
         {{"--offset", image}, "--offset: expected --offset=HEX"},
         {{"--find", image}, "--find: expected --find=STRING"},
         {{"--all=yes", image}, "--all=yes: takes no value"},
@@ -135,7 +135,7 @@ TEST_F(DumpCli, ALongArgumentIsShortenedAndItsReasonKept) {
         std::string reason;
     };
     const Case cases[] = {
-        {{"--view=" + value, image}, "--view=HEAD", "expected memory, program or text"},
+        {{"--view=" + value, image}, "--view=HEAD", "expected memory, program, text or graphics"},
         {{"--byte-order=" + value, image}, "--byte-order=HEAD", "expected v64, z64, n64 or auto"},
         {{"--base=" + value, image}, "--base=HEAD", "'H' is not a hex digit"},
         {{"--convert=" + value, "--output=out.z64", image}, "--convert=HEAD", "expected z64, v64 or n64"},

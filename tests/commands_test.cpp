@@ -63,6 +63,11 @@ const MenuRow kExpectedMenu[] = {
     { "&View",   nullptr,                  0,   0          },
     { "&View",   "Blocks...",              221, 0          },
     { "&View",   "Close Block",            222, MF_GRAYED  },
+    // Added after them, after a separator: the bytes as textures.
+    { "&View",   nullptr,                  0,   0          },
+    { "&View",   "Graphics\tCtrl+G",       223, 0          },
+    { "&View",   "Graphics Format",        0,   MF_POPUP   },
+    { "&View",   "Graphics Palette...",    224, 0          },
     { "&Search", "Search\tCtrl+S",         301, 0          },
     { "&Search", "Search Next\tCtrl+N",    302, 0          },
     { "&About",  "File Info",              401, 0          },
@@ -132,7 +137,7 @@ TEST(Resources, TheByteOrderSubmenuHasFourRadioItemsWithDetectChecked) {
 }
 
 // The Program view's reading: two radio groups whose first item, the pattern table's way, is checked.
-TEST(Resources, TheDecoderAndRegisterNamesSubmenusAreRadioGroupsWithTheFirstChecked) {
+TEST(Resources, TheDecoderRegisterNamesAndGraphicsFormatSubmenusAreRadioGroupsWithTheFirstChecked) {
     const struct {
         const char* submenu;
         std::vector<MenuItemTemplate> items;
@@ -140,6 +145,17 @@ TEST(Resources, TheDecoderAndRegisterNamesSubmenusAreRadioGroupsWithTheFirstChec
         {"Decoder",
          {{"Pattern Table", 214, MFT_RADIOCHECK | MF_CHECKED}, {"Whole VR4300", 215, MFT_RADIOCHECK}}},
         {"Register Names", {{"Numbers", 216, MFT_RADIOCHECK | MF_CHECKED}, {"ABI", 217, MFT_RADIOCHECK}}},
+        // The texel formats in the order of the texel table, the window's first one checked.
+        {"Graphics Format",
+         {{"RGBA16", 230, MFT_RADIOCHECK | MF_CHECKED},
+          {"RGBA32", 231, MFT_RADIOCHECK},
+          {"IA16", 232, MFT_RADIOCHECK},
+          {"IA8", 233, MFT_RADIOCHECK},
+          {"IA4", 234, MFT_RADIOCHECK},
+          {"I8", 235, MFT_RADIOCHECK},
+          {"I4", 236, MFT_RADIOCHECK},
+          {"CI8", 237, MFT_RADIOCHECK},
+          {"CI4", 238, MFT_RADIOCHECK}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.submenu);
@@ -171,7 +187,8 @@ TEST(Resources, TheAcceleratorTableHasTheSevenCharacterCodesFirstThenTheAddedKey
                                          {VK_RIGHT, 213, FVIRTKEY | FALT},
                                          {3, 210},
                                          {18, 219},
-                                         {5, 220}};
+                                         {5, 220},
+                                         {7, 223}};
     ASSERT_EQ(table->entryCount, std::size(expected));
     for (size_t i = 0; i < table->entryCount; ++i) {
         SCOPED_TRACE(i);
@@ -237,7 +254,7 @@ TEST(Resources, WindowClassNamesMatchByTheSameRule) {
 TEST(Resources, TheDirectoryHoldsEveryNameInUpperCase) {
     ASSERT_EQ(ProgramResources.menuCount, 1u);
     ASSERT_EQ(ProgramResources.acceleratorCount, 1u);
-    ASSERT_EQ(ProgramResources.dialogCount, 6u);
+    ASSERT_EQ(ProgramResources.dialogCount, 7u);
     const ModuleResources& r = ProgramResources;
     const struct {
         const char* held;
@@ -257,6 +274,8 @@ TEST(Resources, TheDirectoryHoldsEveryNameInUpperCase) {
         {r.dialogs[4].name, "GOTONAMEDIALOGBOX",
          FindDialogTemplate(&r, "GoToNameDialogBox") == &r.dialogs[4]},
         {r.dialogs[5].name, "BLOCKSDIALOGBOX", FindDialogTemplate(&r, "BlocksDialogBox") == &r.dialogs[5]},
+        {r.dialogs[6].name, "GRAPHICSPALETTEDIALOGBOX",
+         FindDialogTemplate(&r, "GraphicsPaletteDialogBox") == &r.dialogs[6]},
     };
     for (const auto& name : names) {
         SCOPED_TRACE(name.expected);
@@ -305,8 +324,8 @@ TEST_F(AcceleratorsTest, ExactlyTheEightCharacterCodesSendTheirCommands) {
     const struct {
         uint32_t code;
         int command;
-    } expected[] = {{1, 204},  {3, 210},  {5, 220},  {10, 211}, {12, 101}, {13, 201},
-                    {14, 302}, {16, 202}, {18, 219}, {19, 301}, {20, 203}};
+    } expected[] = {{1, 204},  {3, 210},  {5, 220},  {7, 223},  {10, 211}, {12, 101},
+                    {13, 201}, {14, 302}, {16, 202}, {18, 219}, {19, 301}, {20, 203}};
     size_t next = 0;
     for (uint32_t code = 0; code < 256; ++code) {
         SCOPED_TRACE(code);

@@ -7,6 +7,8 @@
 constexpr uint32_t kViewMemory = 201;
 constexpr uint32_t kViewProgram = 202;
 constexpr uint32_t kViewText = 203;
+// The Graphics view has no fixed stride: a row is its texture row, textureWidth texels of its format.
+constexpr uint32_t kViewGraphics = 223;
 
 constexpr uint32_t kStrideMemory = 16;
 constexpr uint32_t kStrideProgram = 4;
@@ -19,6 +21,8 @@ constexpr int32_t kPageRows = 24;
 enum class ProgramDecoder : uint8_t { PatternTable, WholeVr4300 };
 // How the Program view names the general registers: R and the number, or the ABI's names.
 enum class RegisterNames : uint8_t { Numbers, Abi };
+// The console's texel formats, in the order of the Graphics view's table (views/graphics.h).
+enum class TexelFormat : uint8_t { Rgba16, Rgba32, Ia16, Ia8, Ia4, I8, I4, Ci8, Ci4 };
 
 struct NameTable;
 
@@ -38,4 +42,11 @@ struct Page {
     // The names a symbol file gives addresses, shown on the Program rows they name; null: none. The
     // table is immutable, so the painter threads' copies of the page share it.
     const NameTable* names = nullptr;
+    // How the Graphics view reads the bytes: the texel format, the texels a row (1 to 592, even for
+    // the 4-bit formats), and where the palette of the two indexed formats is read from; without
+    // one, a gray ramp stands in.
+    TexelFormat texelFormat = TexelFormat::Rgba16;
+    uint32_t textureWidth = 32;
+    bool hasPalette = false;
+    uint32_t paletteOffset = 0;
 };

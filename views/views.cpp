@@ -42,6 +42,10 @@ void PaintPage(DeviceContext* dc, const Image& image, const Page& page, const Vi
 }
 
 void PaintView(DeviceContext* dc, const Image& image, const Page& page) {
+    if (page.viewMode == kViewGraphics) {
+        PaintGraphicsPage(dc, image, page);
+        return;
+    }
     const ViewEntry* view = FindView(page.viewMode);
     if (view != nullptr) PaintPage(dc, image, page, *view);
 }

@@ -3,6 +3,7 @@
 // already selected.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "image/image.h"
@@ -81,6 +82,15 @@ void PaintHeader(DeviceContext* dc, const Page& page, const char* header);
 // A view's page: its header, then 24 rows from the page's top offset, each rowStride bytes after
 // the last.
 void PaintPage(DeviceContext* dc, const Image& image, const Page& page, const ViewEntry& view);
+
+// The Graphics view's page, which is no table of rows: its header, the offset, the format, the width
+// and the palette's offset (" OFFSET 00001000   FORMAT RGBA16   WIDTH 32   PALETTE none"), padded
+// with blanks to kGraphicsHeaderLength; then its TexturePageRows(width) texture rows from the top
+// offset, from x one cell and y two lines, each texel a square of TextureZoom(width) pixels blended
+// over the backdrop, and the rest of the 592 x 384 pixels the picture can take in the background.
+constexpr int kGraphicsHeaderLength = 64;
+int FormatGraphicsHeader(const Page& page, char* text, size_t capacity);
+void PaintGraphicsPage(DeviceContext* dc, const Image& image, const Page& page);
 
 // The page of the page's view; nothing for a view mode no view has.
 void PaintView(DeviceContext* dc, const Image& image, const Page& page);

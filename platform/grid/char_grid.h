@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/common/dib.h"
 #include "platform/common/text_dc.h"
 #include "platform/platform.h"
 
@@ -15,6 +16,11 @@ constexpr int32_t kGridLineHeight = 16;
 constexpr int kGridColumns = 128;
 constexpr int kGridLines = 32;
 constexpr ColorRef kGridDefaultTextColor = 0x00000000; // black, the default text colour
+// A window's pixels, beside its cells, for the bitmaps drawn into it: as many as its cells cover,
+// 0x00RRGGBB each, white (the window's background) where nothing was drawn since the last erase.
+constexpr int32_t kGridPixelWidth = kGridColumns * kGridCharWidth;
+constexpr int32_t kGridPixelHeight = kGridLines * kGridLineHeight;
+constexpr uint32_t kGridBackgroundPixel = 0x00FFFFFF;
 
 // Eight bytes, the character and its flag first and the colour aligned after them, so that a run
 // fills each of its cells with one store: a whole-image dump draws every character of every row.
@@ -66,6 +72,7 @@ struct DeviceContext {
     Font* font = nullptr;
     int32_t textRuns = 0; // TextOutA calls made through this context
     TextDCState text;     // a text device context's surface, drawn into instead of the grid
+    PixelSurface pixels;  // a window's pixels; none for a context of a grid or line alone
 };
 
 // A device context drawing into grid, with the default colour and font selected.

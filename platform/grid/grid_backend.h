@@ -42,6 +42,7 @@ struct Window {
     bool acceptsFiles = false;
     Menu menu;
     std::unique_ptr<CharGrid> grid;
+    std::vector<uint32_t> pixels; // kGridPixelWidth x kGridPixelHeight
     DeviceContext paintDC;
     DeviceContext windowDC;
     GridScrollBar scrollBar;
@@ -106,6 +107,8 @@ struct GridPlatform {
     std::vector<std::unique_ptr<DroppedFiles>> drops;
     std::string clipboard;
     int clipboardWrites = 0;
+    std::string clipboardPicture; // the packed bitmap SetClipboardData last took
+    int clipboardPictureWrites = 0;
 };
 
 GridPlatform& Grid();

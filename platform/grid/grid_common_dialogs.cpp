@@ -107,6 +107,17 @@ void DragFinish(DroppedFiles* drop) {
         }
 }
 
+bool SetClipboardData(Window*, uint32_t format, const void* data, size_t length) {
+    if (GridCallFails("SetClipboardData")) return false;
+    int32_t width = 0, height = 0;
+    bool topDown = false;
+    const uint8_t* bits = nullptr;
+    if (format != CF_DIB || !ReadPackedDib(data, length, &width, &height, &topDown, &bits)) return false;
+    ++Grid().clipboardPictureWrites;
+    Grid().clipboardPicture.assign(static_cast<const char*>(data), length);
+    return true;
+}
+
 bool SetClipboardText(Window*, const char* text, size_t length) {
     if (GridCallFails("SetClipboardText")) return false;
     ++Grid().clipboardWrites;

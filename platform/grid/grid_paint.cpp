@@ -1,4 +1,5 @@
 // Device contexts and text drawing on the character grid.
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstring>
@@ -124,11 +125,24 @@ std::string GridLineText(const CharGrid& grid, int line, int firstColumn) {
 
 // ---- Device contexts ---------------------------------------------------------------------------
 
+namespace {
+
+DeviceContext MakeWindowDC(Window* window) {
+    DeviceContext dc = MakeGridDC(window->grid.get());
+    dc.pixels.pixels = window->pixels.data();
+    dc.pixels.width = kGridPixelWidth;
+    dc.pixels.height = kGridPixelHeight;
+    dc.pixels.stride = kGridPixelWidth;
+    return dc;
+}
+
+} // namespace
+
 DeviceContext* GetDC(Window* window) {
     if (GridCallFails("GetDC")) return nullptr;
     window = LiveOfKind(window, WindowKind::TopLevel);
     if (window == nullptr) return nullptr;
-    window->windowDC = MakeGridDC(window->grid.get());
+    window->windowDC = MakeWindowDC(window);
     return &window->windowDC;
 }
 
@@ -145,9 +159,10 @@ DeviceContext* BeginPaint(Window* window, PaintRecord* paint) {
     window->eraseOnPaint = false;
     if (fails || paint == nullptr) return nullptr;
     if (erase) window->grid->Erase();
+    if (erase) std::fill(window->pixels.begin(), window->pixels.end(), kGridBackgroundPixel);
     ++window->paints;
     if (erase) ++window->erasingPaints;
-    window->paintDC = MakeGridDC(window->grid.get());
+    window->paintDC = MakeWindowDC(window);
     paint->dc = &window->paintDC;
     paint->erase = erase;
     return &window->paintDC;
@@ -228,4 +243,14 @@ bool DrawRunOffLine(DeviceContext* dc, int32_t x, int32_t y, const char* text, i
     FillRun(dc->grid->cells[line] + column, text,
             count < kGridColumns - column ? count : kGridColumns - column, dc->textColor);
     return true;
+}
+
+// ---- Bitmaps ------------------------------------------------------------------------------------
+
+int SetDIBitsToDevice(DeviceContext* dc, int32_t xDest, int32_t yDest, uint32_t w, uint32_t h, int32_t xSrc,
+                      int32_t ySrc, uint32_t startScan, uint32_t lines, const void* bits,
+                      const BitmapInfo* info, uint32_t colorUse) {
+    if (GridCallFails("SetDIBitsToDevice")) return 0;
+    if (dc == nullptr || info == nullptr || colorUse != DIB_RGB_COLORS) return 0;
+    return CopyDibToSurface(dc->pixels, xDest, yDest, w, h, xSrc, ySrc, startScan, lines, bits, *info);
 }

@@ -115,6 +115,7 @@ Window* CreateWindowExA(const char* className, const char* title, int32_t x, int
     window->invalid = true;
     window->eraseOnPaint = true;
     window->grid = std::make_unique<CharGrid>();
+    window->pixels.assign(size_t(kGridPixelWidth) * kGridPixelHeight, kGridBackgroundPixel);
     if (menu != nullptr) BuildMenu(window, menu);
     Grid().mainWindow = window;
     if (window->windowProc(window, WM_CREATE, 0, 0) == -1) {

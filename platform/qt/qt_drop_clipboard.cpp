@@ -4,10 +4,12 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMimeData>
 #include <QUrl>
 #include <cstring>
 
+#include "platform/common/dib.h"
 #include "platform/qt/qt_backend.h"
 
 struct DroppedFiles {
@@ -87,5 +89,28 @@ bool SetClipboardText(Window*, const char* text, size_t length) {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (clipboard == nullptr) return false;
     clipboard->setText(QString::fromUtf8(text, static_cast<qsizetype>(length)));
+    return true;
+}
+
+// The picture goes to the clipboard as an image with its alpha, which the system offers as PNG and
+// the other image types its applications ask for.
+bool SetClipboardData(Window*, uint32_t format, const void* data, size_t length) {
+    if (qApp == nullptr) return false;
+    int32_t width = 0, height = 0;
+    bool topDown = false;
+    const uint8_t* bits = nullptr;
+    if (format != CF_DIB || !ReadPackedDib(data, length, &width, &height, &topDown, &bits)) return false;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard == nullptr) return false;
+    QImage image(width, height, QImage::Format_ARGB32);
+    if (image.isNull()) return false;
+    for (int32_t y = 0; y < height; ++y) {
+        const uint8_t* row = bits + size_t(topDown ? y : height - 1 - y) * size_t(width) * 4;
+        // A 32-bit DIB's pixel is blue, green, red and alpha in memory, whatever the host's order.
+        auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int32_t x = 0; x < width; ++x)
+            to[x] = qRgba(row[4 * x + 2], row[4 * x + 1], row[4 * x], row[4 * x + 3]);
+    }
+    clipboard->setImage(image);
     return true;
 }

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <cstring>
 
+#include "platform/common/dib.h"
 #include "platform/common/text_dc.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/qt_glyphs.h"
@@ -277,4 +278,21 @@ bool TextOutA(DeviceContext* dc, int32_t x, int32_t y, const char* text, int cou
         drawObserver(run);
     }
     return true;
+}
+
+// The bitmap's pixels go straight into the content's scan lines, opaque: the content is what the
+// canvas shows.
+int SetDIBitsToDevice(DeviceContext* dc, int32_t xDest, int32_t yDest, uint32_t w, uint32_t h, int32_t xSrc,
+                      int32_t ySrc, uint32_t startScan, uint32_t lines, const void* bits,
+                      const BitmapInfo* info, uint32_t colorUse) {
+    if (dc == nullptr || info == nullptr || colorUse != DIB_RGB_COLORS || IsTextDC(dc->text)) return 0;
+    Window* window = dc->window;
+    if (!IsMainWindow(window) || window->content.isNull()) return 0;
+    PixelSurface surface;
+    surface.pixels = reinterpret_cast<uint32_t*>(window->content.bits());
+    surface.width = window->content.width();
+    surface.height = window->content.height();
+    surface.stride = int32_t(window->content.bytesPerLine() / 4);
+    surface.opaque = 0xFF000000;
+    return CopyDibToSurface(surface, xDest, yDest, w, h, xSrc, ySrc, startScan, lines, bits, *info);
 }

@@ -179,7 +179,7 @@ TEST_F(QtBlocksTest, OpenShowsTheBlockInEveryViewAsTheDumpPrintsItsBytesAndBacks
     EXPECT_EQ(listed, scan) << "the lines of --scan";
     EXPECT_EQ(note, "3 blocks");
     EXPECT_TRUE(closeGrayedBefore);
-    EXPECT_EQ(title, "Quorlan 64 - cart.z64 [z64] > Yaz0 at 00020001");
+    EXPECT_EQ(title, "Quorlan 64 - cart.z64 > Yaz0 at 00020001");
     EXPECT_FALSE(closeGrayedIn);
     EXPECT_TRUE(blocksGrayedIn);
     EXPECT_EQ(program, Dump({extracted}));
@@ -232,7 +232,7 @@ TEST_F(QtBlocksTest, ADoubleClickGoesToTheBlockAndCloseBlockReturnsFromAnOpenedO
     EXPECT_EQ(code, 0);
     EXPECT_EQ(afterGo, "00040000");
     EXPECT_EQ(afterBack, "00000000");
-    EXPECT_EQ(inBlock, "Quorlan 64 - cart.z64 [z64] > Yay0 at 00108000");
+    EXPECT_EQ(inBlock, "Quorlan 64 - cart.z64 > Yay0 at 00108000");
     EXPECT_EQ(afterClose, "Quorlan 64 - cart.z64 [z64] 00108000");
 }
 

@@ -102,6 +102,13 @@ GridWindowState WindowState(Window* window) {
     return state;
 }
 
+uint32_t WindowPixel(Window* window, int32_t x, int32_t y) {
+    if (!Owned(window) || window->pixels.empty() || x < 0 || y < 0 || x >= kGridPixelWidth ||
+        y >= kGridPixelHeight)
+        return kGridBackgroundPixel;
+    return window->pixels[size_t(y) * kGridPixelWidth + size_t(x)];
+}
+
 CharGrid& WindowGrid(Window* window) {
     static CharGrid none;
     if (Owned(window) && window->grid) return *window->grid;
@@ -389,6 +396,14 @@ bool DropFiles(const std::vector<std::string>& paths) {
 
 size_t OpenDrops() {
     return Grid().drops.size();
+}
+
+const std::string& ClipboardPicture() {
+    return Grid().clipboardPicture;
+}
+
+int ClipboardPictureWrites() {
+    return Grid().clipboardPictureWrites;
 }
 
 const std::string& ClipboardText() {

@@ -51,6 +51,9 @@ GridWindowState WindowState(Window* window);
 
 // The window's content: what its paints drew, kept between paints like a screen.
 CharGrid& WindowGrid(Window* window);
+// The window's pixel at (x, y) of its client area, 0x00RRGGBB: what bitmaps drew there since the
+// last erase, or the background; kGridBackgroundPixel outside the pixels a window keeps.
+uint32_t WindowPixel(Window* window, int32_t x, int32_t y);
 std::string WindowTitle(Window* window);
 // MF_CHECKED or MF_UNCHECKED for the item of the window's menu, -1 when there is no such item.
 int MenuItemCheck(Window* window, int commandId);
@@ -105,6 +108,9 @@ size_t OpenDrops();
 // What SetClipboardText last wrote, and how many times it was called.
 const std::string& ClipboardText();
 int ClipboardWrites();
+// The packed bitmap SetClipboardData last took (its header, then its bits), and how many it took.
+const std::string& ClipboardPicture();
+int ClipboardPictureWrites();
 
 // ---- Dialogs -----------------------------------------------------------------------------
 // The user's part in every later modal dialog: called once the dialog procedure has had

@@ -523,7 +523,8 @@ bool CheckGraphics(const char* const* given, const DumpOptions& options, char* e
             return Fail(error, capacity, SpecOf(graphicsOnly).name, "only with --view=graphics");
     if (!graphics) {
         if (options.mode == DumpMode::Page && given[size_t(OptionId::Force)] != nullptr)
-            return Fail(error, capacity, "--force", "only with --convert or --png");
+            return Fail(error, capacity, "--force",
+                        "only with --convert, --extract, --fix-checksum or --png");
         return true;
     }
     const char* view = given[size_t(OptionId::View)];

@@ -28,8 +28,8 @@ int DumpPicture(const DumpOptions& options) {
     // A page is where the window would put it; every row from the offset is taken as it is.
     if (!options.all) ClampTopOffset();
     char reason[4096 + 256];
-    if (!WriteTexturePng(AppImage(), AppPage(), options.all, options.pngPath, options.force, reason,
-                         sizeof reason)) {
+    if (!WriteTexturePng(AppImage(), AppPage(), options.all, options.file, options.pngPath, options.force,
+                         reason, sizeof reason)) {
         ReportLine(reason);
         return Finish(2);
     }

@@ -18,7 +18,9 @@
 #include <gtest/gtest.h>
 
 #include "dump_process.h"
+#include "platform/common/file_map.h"
 #include "views/graphics.h"
+#include "views/texture_png.h"
 
 namespace {
 
@@ -265,6 +267,46 @@ TEST_F(DumpPicture, AWriteCutOffLeavesTheOldPictureAndNoStagedFile) {
     std::vector<std::string> names = Entries(dir.path);
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"game.v64", "out.png"}));
+}
+
+} // namespace
+
+namespace {
+
+// The picture's rows are read from the file, not through its mapping: a file cut short after it was
+// mapped writes its picture with the lost rows as past the end, where a read of the mapping would
+// have faulted with no guard to recover it (the staged file holds the fault signals meanwhile).
+TEST(TexturePng, AFileCutShortUnderItsMappingGivesItsPictureWithoutAFault) {
+    ScratchDir dir;
+    const std::string cartridge = RandomCartridge(3 * 65536, 5);
+    const std::string path = dir.File("cut.z64");
+    WriteFileBytes(path, cartridge);
+    FileHandle file = kNoFile;
+    FileMapping mapping;
+    char reason[256];
+    ASSERT_TRUE(MapFileReadOnly(path.c_str(), &file, &mapping, reason, sizeof reason)) << reason;
+    Image image;
+    image.bytes = mapping.bytes;
+    image.size = uint32_t(mapping.length);
+    image.order = ByteOrder::Z64;
+    image.file = file;
+    image.mapped = mapping.length;
+    ASSERT_EQ(truncate(path.c_str(), 65536 + 100), 0);
+    Page page;
+    page.viewMode = kViewGraphics;
+    page.texelFormat = TexelFormat::Rgba32;
+    page.textureWidth = 256; // a row of 1024 bytes
+    const std::string out = dir.File("cut.png");
+    char why[4096];
+    ASSERT_TRUE(WriteTexturePng(image, page, true, "cut.z64", out.c_str(), false, why, sizeof why)) << why;
+    const Picture picture = ReadPng(out);
+    ASSERT_TRUE(picture.read);
+    ASSERT_EQ(picture.height, 3u * 64);
+    // What the file still holds is the picture's, whole texels only; the rest is (0, 0, 0, 0).
+    const std::vector<uint8_t> expected = ExpectedRows(cartridge.substr(0, 65536 + 100), page, 0, 3 * 64);
+    EXPECT_TRUE(picture.rgba == expected);
+    UnmapFileMapping(&mapping);
+    CloseFileHandle(file);
 }
 
 } // namespace

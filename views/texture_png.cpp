@@ -2,6 +2,7 @@
 #include "views/texture_png.h"
 
 #include <png.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -9,6 +10,8 @@
 
 #include "image/byte_order.h"
 #include "image/convert.h"
+#include "platform/common/file_stamp.h"
+#include "platform/common/named_reason.h"
 #include "platform/common/staged_file.h"
 #include "views/graphics.h"
 
@@ -18,12 +21,60 @@ constexpr size_t kWriteBlock = 1u << 18;
 // PNG's own bound on either side.
 constexpr uint32_t kMaxPngRows = 0x7FFFFFFF;
 
+// The stored bytes of a file from a word's start, read with pread rather than through the mapping:
+// the picture is written while the staged file's handlers hold the fault signals, where a read of a
+// page the file no longer backs could not be recovered. A file cut short meanwhile reads short, its
+// missing bytes count as past the end, and the stamp then refuses the picture.
+constexpr uint32_t kBandBytes = 1u << 20;
+struct Band {
+    uint32_t start = 0; // a multiple of 4, so that the read rule holds from it
+    bool toEnd = false; // it holds every stored byte from start to the image's end
+    Image image;        // the band's bytes as an image of their own, offsets counted from start
+    uint8_t bytes[kBandBytes];
+};
+
+// The image's rows, from its bytes in memory or from the band of its file that holds them.
+struct RowSource {
+    const Image* image;
+    Band band;
+};
+
+void FillBand(const Image& image, uint32_t a, Band* band) {
+    band->start = a & ~3u;
+    const uint32_t left = image.size > band->start ? image.size - band->start : 0;
+    const uint32_t want = left < kBandBytes ? left : kBandBytes;
+    uint32_t got = 0;
+    while (got < want) {
+        const ssize_t n = pread(image.file, band->bytes + got, want - got, off_t(band->start) + off_t(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += uint32_t(n);
+    }
+    band->toEnd = want == left;
+    band->image = Image{band->bytes, got, image.order, kNoFile, 0};
+}
+
+// The image and the offset in it to read count bytes from logical offset a: the image itself in
+// memory, or the band, filled again when it does not hold them all.
+const Image& ImageFor(RowSource* source, uint32_t a, uint32_t count, uint32_t* at) {
+    const Image& image = *source->image;
+    *at = a;
+    if (image.file == kNoFile) return image;
+    Band& band = source->band;
+    const uint64_t end = uint64_t(band.start) + band.image.size;
+    if (band.image.bytes == nullptr || a < band.start || (uint64_t(a) + count > end && !band.toEnd))
+        FillBand(image, a, &band);
+    *at = a - band.start;
+    return band.image;
+}
+
 // What the staged file's writer needs; libpng reaches it through its io pointer.
 struct PngWrite {
-    const Image* image;
+    RowSource source;
     const Page* page;
     uint32_t rows;
     int fd;
+    bool changed;    // the file changed while its rows were read
     const char* why; // the first failure, null while none
     char message[128];
     size_t filled;
@@ -69,14 +120,18 @@ void OnPngWarning(png_structp, png_const_charp) {}
 // The rows, decoded one at a time into a row that libpng compresses: RGBA, 8 bits a channel, the
 // order a Texel keeps its bytes in.
 void WriteRows(png_structp png, PngWrite* w) {
-    const Page& page = *w->page;
+    Page page = *w->page;
     TexelPalette palette;
-    ReadTexelPalette(*w->image, page, &palette);
+    uint32_t at = 0;
+    const Image& held = ImageFor(&w->source, page.paletteOffset, 2 * 256, &at);
+    page.paletteOffset = at;
+    ReadTexelPalette(held, page, &palette);
     Texel row[kMaxTextureWidth];
     const uint32_t rowBytes = TextureRowBytes(page.texelFormat, page.textureWidth);
     uint32_t a = uint32_t(page.topOffset);
     for (uint32_t y = 0; y < w->rows; ++y, a += rowBytes) {
-        DecodeTextureRow(*w->image, page, palette, a, row);
+        const Image& rows = ImageFor(&w->source, a, rowBytes, &at);
+        DecodeTextureRow(rows, page, palette, at, row);
         png_write_row(png, reinterpret_cast<png_const_bytep>(row));
     }
 }
@@ -90,6 +145,8 @@ const char* WritePng(int fd, void* context) {
         png_destroy_write_struct(&png, nullptr);
         return strerror(ENOMEM);
     }
+    const FileHandle file = w->source.image->file;
+    const FileStamp before = file != kNoFile ? SettledStampOf(file) : FileStamp{};
     if (setjmp(png_jmpbuf(png)) == 0) {
         png_set_write_fn(png, w, WriteData, FlushData);
         // A whole image of a narrow 4-bit texture is millions of rows, which PNG allows.
@@ -102,6 +159,10 @@ const char* WritePng(int fd, void* context) {
         WriteRows(png, w);
         png_write_end(png, info);
         FlushBlock(w);
+        if (w->why == nullptr && file != kNoFile && !SameStamp(before, StampOf(file))) {
+            w->changed = true;
+            w->why = "changed while it was being read";
+        }
     } else if (w->why == nullptr) {
         w->why = "the PNG could not be written";
     }
@@ -120,12 +181,14 @@ uint32_t TexturePictureRows(const Image& image, const Page& page, bool whole) {
     return (size - top - 1) / rowBytes + 1;
 }
 
-bool WriteTexturePng(const Image& image, const Page& page, bool whole, const char* outputPath, bool force,
-                     char* reason, size_t capacity) {
+bool WriteTexturePng(const Image& image, const Page& page, bool whole, const char* imageName,
+                     const char* outputPath, bool force, char* reason, size_t capacity) {
     static PngWrite w;
-    w.image = &image;
+    w.source.image = &image;
+    w.source.band.image = Image{};
     w.page = &page;
     w.rows = TexturePictureRows(image, page, whole);
+    w.changed = false;
     w.why = nullptr;
     w.filled = 0;
     if (w.rows == 0) {
@@ -138,5 +201,8 @@ bool WriteTexturePng(const Image& image, const Page& page, bool whole, const cha
                  w.rows);
         return false;
     }
-    return WriteBesideImage(image.file, outputPath, force, WritePng, &w, reason, capacity);
+    const bool written = WriteBesideImage(image.file, outputPath, force, WritePng, &w, reason, capacity);
+    // The picture is of no one state of the image: the image, not the output, is named.
+    if (!written && w.changed) FormatNamedReason(reason, capacity, "", imageName, strlen(imageName), w.why);
+    return written;
 }

@@ -11,6 +11,7 @@
 #include "app/image_file.h"
 #include "app/reference_lists.h"
 #include "app/save_fixed_copy.h"
+#include "app/save_picture.h"
 #include "app/symbols_file.h"
 #include "image/file_info.h"
 #include "image/header_box.h"
@@ -142,6 +143,7 @@ void HandleCommand(Window* window, int commandId) {
     case ID_FILE_SAVE_FIXED_COPY:
         if (BeepWithoutImage(imageLoaded)) SaveFixedCopy(window);
         break;
+    case ID_FILE_SAVE_PICTURE: SavePicture(window); break;
     case ID_FILE_EXIT: SendMessageA(window, WM_CLOSE, 0, 0); break;
     case ID_VIEW_MEMORY: SwitchView(window, kViewMemory); break;
     case ID_VIEW_PROGRAM: SwitchView(window, kViewProgram); break;

@@ -1,6 +1,8 @@
 // Opening, mapping and releasing the image file.
 #include "app/image_file.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -172,6 +174,13 @@ void ApplyByteOrderChoice() {
     if (!AppState.detectByteOrder) return;
     const ByteOrder order = ReadStoredFirstWord().order;
     AppState.byteOrder = order == ByteOrder::Unknown ? ByteOrder::V64 : order;
+}
+
+bool NamesTheFile(const char* path, FileHandle file) {
+    struct stat chosen;
+    struct stat open;
+    return file != kNoFile && stat(path, &chosen) == 0 && fstat(file, &open) == 0 &&
+           chosen.st_dev == open.st_dev && chosen.st_ino == open.st_ino;
 }
 
 void SetImageTitle(Window* window) {

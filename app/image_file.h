@@ -31,6 +31,10 @@ OpenFileName OpenDialogSettings(Window* window, const char* title, const char* f
 OpenFileName SaveDialogSettings(Window* window, const char* title, const char* filter, const char* extension,
                                 char* path, size_t pathSize, char* fileTitle, size_t fileTitleSize);
 
+// Whether path names the open file, whatever its spelling or links: the image shown is never a
+// file the window writes.
+bool NamesTheFile(const char* path, FileHandle file);
+
 // The Load command: the open-file dialog, starting in loadFolder and offering the usual names of
 // images before all files, then OpenImageFile; a choice whose path or name the dialog cannot hand
 // over is shown in a message box.

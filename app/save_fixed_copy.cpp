@@ -2,8 +2,6 @@
 // computes, named in the save-file dialog and written as the dump's --fix-checksum writes it.
 #include "app/save_fixed_copy.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -17,6 +15,7 @@
 #include "image/byte_order.h"
 #include "image/convert.h"
 #include "image/fixed_copy.h"
+#include "platform/common/file_stamp.h"
 #include "platform/common/named_reason.h"
 #include "platform/platform.h"
 
@@ -28,14 +27,6 @@ void Report(Window* window, const char* lead, const char* name, const char* reas
     char text[PATH_MAX + 512];
     FormatNamedReason(text, sizeof text, lead, name, strlen(name), reason);
     MessageBoxA(window, text, -1, kCaption, MB_OK | MB_ICONINFORMATION);
-}
-
-// Whether path names the file the cartridge is mapped from, whatever its spelling or links.
-bool IsTheLoadedImage(const char* path, FileHandle file) {
-    struct stat chosen;
-    struct stat loaded;
-    return file != kNoFile && stat(path, &chosen) == 0 && fstat(file, &loaded) == 0 &&
-           chosen.st_dev == loaded.st_dev && chosen.st_ino == loaded.st_ino;
 }
 
 } // namespace
@@ -55,12 +46,19 @@ void SaveFixedCopy(Window* window) {
     bool made = false;
     ByteOrder order = ByteOrder::V64;
     FileHandle file = kNoFile;
+    bool unchanged = true;
     WithCartridge([&] {
         order = AppState.byteOrder;
         file = AppState.imageFile;
-        RunImageOperation([&] { made = BuildFixedCopy(AppImage(), order, &bytes, &fixed); });
+        unchanged = RanUnchanged(file, [&] {
+            RunImageOperation([&] { made = BuildFixedCopy(AppImage(), order, &bytes, &fixed); });
+        });
         return 0;
     });
+    if (!unchanged) {
+        Report(window, "Cannot make a copy of ", AppState.fileTitle, "it changed while it was being read");
+        return;
+    }
     if (!made) {
         char refusal[256];
         FormatFixRefusal(fixed, refusal, sizeof refusal);
@@ -81,7 +79,7 @@ void SaveFixedCopy(Window* window) {
         std::vector<uint8_t>().swap(bytes);
         return;
     }
-    if (IsTheLoadedImage(path, file)) {
+    if (NamesTheFile(path, file)) {
         Report(window, "Cannot save ", path, "it is the image shown, which is never written");
         std::vector<uint8_t>().swap(bytes);
         return;

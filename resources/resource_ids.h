@@ -7,6 +7,7 @@ constexpr int ID_FILE_DOWNLOAD = 103;
 constexpr int ID_FILE_EXIT = 104;
 constexpr int ID_FILE_LOAD_SYMBOLS = 105;
 constexpr int ID_FILE_SAVE_FIXED_COPY = 106;
+constexpr int ID_FILE_SAVE_PICTURE = 107;
 constexpr int ID_VIEW_MEMORY = 201;
 constexpr int ID_VIEW_PROGRAM = 202;
 constexpr int ID_VIEW_TEXT = 203;

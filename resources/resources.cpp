@@ -17,6 +17,7 @@ constexpr MenuItemTemplate kFileItems[] = {
     { "Download",                 ID_FILE_DOWNLOAD,          MF_GRAYED    },
     { "Load Symbols...",          ID_FILE_LOAD_SYMBOLS,      0            },
     { "Save Fixed Copy...",       ID_FILE_SAVE_FIXED_COPY,   0            },
+    { "Save Picture...",          ID_FILE_SAVE_PICTURE,      0            },
     { "",                         0,                         MF_SEPARATOR },
     { "Exit",                     ID_FILE_EXIT,              0            },
 };

@@ -319,8 +319,8 @@ exit_program() {
     xdotool key --clearmodifiers alt+f
     sleep 0.3
     # Upload and Download are grayed: Down goes from Load to Load Symbols..., then to Save Fixed
-    # Copy... and to Exit.
-    xdotool key Down Down Down Return
+    # Copy..., Save Picture... and Exit.
+    xdotool key Down Down Down Down Return
     local code=0
     for _ in $(seq 100); do
         kill -0 "$program_pid" 2> /dev/null || break

@@ -34,6 +34,7 @@ const MenuRow kExpectedMenu[] = {
     // Added after the items above, before the separator and Exit.
     { "&File",   "Load Symbols...",        105, 0          },
     { "&File",   "Save Fixed Copy...",     106, 0          },
+    { "&File",   "Save Picture...",        107, 0          },
     { "&File",   nullptr,                  0,   0          },
     { "&File",   "Exit",                   104, 0          },
     { "&View",   "Memory\tCtrl+M",         201, 0          },

@@ -9,6 +9,7 @@
 
 #include "app/app_state.h"
 #include "app/graphics.h"
+#include "app/save_picture.h"
 #include "platform/resource_types.h"
 #include "resources/resource_ids.h"
 #include "tests/dump_process.h"
@@ -398,6 +399,75 @@ TEST_F(GraphicsWindowTest, AFailedBitmapDrawQuitsAndTheOtherRowsAreDrawn) {
     ASSERT_NE(shownAt(2), kGridBackgroundPixel) << "a texel that would show";
     EXPECT_EQ(WindowPixel(window, kPictureX, kPictureY + 2 * 8), kGridBackgroundPixel);
     EXPECT_EQ(WindowPixel(window, kPictureX, kPictureY + 3 * 8), shownAt(3));
+}
+
+} // namespace
+
+namespace {
+
+// File > Save Picture... writes the page the view shows as the dump's --png writes it; elsewhere it
+// beeps, and the image's own file, or a folder that is not there, is told and left alone.
+TEST_F(GraphicsWindowTest, SavePictureWritesThePageAsTheDumpsPngWritesIt) {
+    const std::string stored = ReadFileBytes(path);
+    const int beeps = GridBeepCount();
+    Command(ID_FILE_SAVE_PICTURE);
+    EXPECT_EQ(GridBeepCount(), beeps + 1) << "the Program view has no picture";
+    EXPECT_TRUE(SaveFileCalls().empty());
+
+    Press(VkLetter('G'), CtrlCharacter('G'));
+    Command(ID_VIEW_GRAPHICS_FORMAT_CI8);
+    Press(VK_DOWN);
+    SetDialogScript([](Window* dialog) {
+        TypeText(dialog, IDC_PALETTE_OFFSET, "2FF00");
+        PressEnter(dialog);
+    });
+    Command(ID_VIEW_GRAPHICS_PALETTE);
+    const std::string saved = tempDir + "/saved.png";
+    SetSaveFileAnswer(saved.c_str());
+    Command(ID_FILE_SAVE_PICTURE);
+    EXPECT_TRUE(MessageBoxes().empty()) << MessageBoxes()[0].text;
+    ASSERT_EQ(SaveFileCalls().size(), 1u);
+    EXPECT_EQ(SaveFileCalls()[0].title, "Save Picture");
+    EXPECT_EQ(SaveFileCalls()[0].initialFile, "texels-00000020.png");
+    EXPECT_EQ(SaveFileCalls()[0].defaultExtension, "png");
+    EXPECT_EQ(SaveFileCalls()[0].flags & OFN_OVERWRITEPROMPT, OFN_OVERWRITEPROMPT);
+    const std::string dumped = tempDir + "/page.png";
+    DumpPicture({"--format=ci8", "--width=32", "--offset=20", "--palette=2FF00"});
+    EXPECT_EQ(ReadFileBytes(saved), ReadFileBytes(dumped));
+
+    const std::string missing = tempDir + "/no/such/folder/p.png";
+    struct Case {
+        std::string answer;
+        std::string text;
+    };
+    const Case cases[] = {
+        {path, "Cannot save " + path + ": it is the image shown, which is never written"},
+        {missing, "Cannot save " + missing + ": No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        const size_t boxes = MessageBoxes().size();
+        SetSaveFileAnswer(c.answer.c_str());
+        Command(ID_FILE_SAVE_PICTURE);
+        ASSERT_EQ(MessageBoxes().size(), boxes + 1);
+        EXPECT_EQ(MessageBoxes().back().caption, "Save Picture");
+        EXPECT_EQ(MessageBoxes().back().text, c.text);
+    }
+    EXPECT_EQ(ReadFileBytes(path), stored) << "the image is never written";
+}
+
+TEST(PictureName, TheProposedNameIsTheTitlesStemAndTheOffset) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"game.z64", "game-00A3C2F0.png"},
+        {"game", "game-00A3C2F0.png"},
+        {".hidden", ".hidden-00A3C2F0.png"},
+        {"a.b.v64", "a.b-00A3C2F0.png"},
+    };
+    for (const auto& [title, name] : cases) {
+        char proposed[64];
+        ProposePictureName(title, 0xA3C2F0, proposed, sizeof proposed);
+        EXPECT_STREQ(proposed, name) << title;
+    }
 }
 
 } // namespace

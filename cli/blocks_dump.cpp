@@ -105,6 +105,19 @@ int WriteMade(const DumpOptions& options, const Made& made) {
     return Flushed(0);
 }
 
+// The made bytes written, or why not: the file changed while they were made, or the refusal
+// (lead and why) of bytes that could not be made.
+int FinishMade(const DumpOptions& options, bool unchanged, const Made& made, const char* lead,
+               const char* why) {
+    if (!unchanged) return ReportError(options.file, kChangedWhileRead);
+    if (!made.ok) {
+        char reason[320];
+        snprintf(reason, sizeof reason, "%s: %s", lead, why);
+        return ReportError(options.file, reason);
+    }
+    return WriteMade(options, made);
+}
+
 } // namespace
 
 int DumpExtract(const DumpOptions& options) {
@@ -119,15 +132,9 @@ int DumpExtract(const DumpOptions& options) {
         });
     });
     ReleaseImage();
-    if (!unchanged) return ReportError(options.file, kChangedWhileRead);
-    if (!made.ok) {
-        char text[256];
-        FormatBlockFault(made.check, text, sizeof text);
-        char reason[320];
-        snprintf(reason, sizeof reason, "no valid block to extract: %s", text);
-        return ReportError(options.file, reason);
-    }
-    return WriteMade(options, made);
+    char text[256] = {};
+    if (!made.ok) FormatBlockFault(made.check, text, sizeof text);
+    return FinishMade(options, unchanged, made, "no valid block to extract", text);
 }
 
 int DumpFixChecksum(const DumpOptions& options) {
@@ -139,13 +146,7 @@ int DumpFixChecksum(const DumpOptions& options) {
         RunImageOperation([to] { made.ok = BuildFixedCopy(AppImage(), to, &made.bytes, &made.fixed); });
     });
     ReleaseImage();
-    if (!unchanged) return ReportError(options.file, kChangedWhileRead);
-    if (!made.ok) {
-        char text[256];
-        FormatFixRefusal(made.fixed, text, sizeof text);
-        char reason[320];
-        snprintf(reason, sizeof reason, "no copy with fixed checksums: %s", text);
-        return ReportError(options.file, reason);
-    }
-    return WriteMade(options, made);
+    char text[256] = {};
+    if (!made.ok) FormatFixRefusal(made.fixed, text, sizeof text);
+    return FinishMade(options, unchanged, made, "no copy with fixed checksums", text);
 }

@@ -57,6 +57,21 @@ inline void CopyBack(uint8_t* out, uint32_t n, uint32_t distance, uint32_t lengt
     }
 }
 
+// A back-reference of length bytes from distance back, at *n of the bytes produced: refused when
+// it reaches before the first of them, cut at the unpacked size, written when writing.
+template <bool kWrite>
+inline bool TakeBackReference(const Decode& d, uint64_t code, uint32_t distance, uint32_t length, uint32_t* n,
+                              uint64_t steps) {
+    if (distance > *n) {
+        d.check->distance = distance;
+        return Fail(d, BlockFault::BeforeStart, code, *n, steps);
+    }
+    if (length > d.unpacked - *n) length = d.unpacked - *n;
+    if constexpr (kWrite) CopyBack(d.out, *n, distance, length);
+    *n += length;
+    return true;
+}
+
 // Yaz0: from O + 16 one stream of group bytes, each followed by the eight codes its bits announce.
 template <bool kWrite> bool RunYaz0(const Decode& d) {
     const uint64_t size = d.size;
@@ -131,13 +146,7 @@ template <bool kWrite> bool RunYaz0(const Decode& d) {
                 if (p >= size) return Fail(d, BlockFault::CutByEnd, code, n, steps);
                 length = ByteAt(d, p++) + 0x12;
             }
-            if (distance > n) {
-                d.check->distance = distance;
-                return Fail(d, BlockFault::BeforeStart, code, n, steps);
-            }
-            if (length > total - n) length = total - n;
-            if constexpr (kWrite) CopyBack(d.out, n, distance, length);
-            n += length;
+            if (!TakeBackReference<kWrite>(d, code, distance, length, &n, steps)) return false;
         }
         group <<= 1;
         --bits;
@@ -228,13 +237,7 @@ template <bool kWrite, bool kYay0> bool RunLayout(const Decode& d, uint32_t back
                     length = ByteAt(d, r++) + 0x12;
                 }
             }
-            if (distance > n) {
-                d.check->distance = distance;
-                return Fail(d, BlockFault::BeforeStart, code, n, steps);
-            }
-            if (length > total - n) length = total - n;
-            if constexpr (kWrite) CopyBack(d.out, n, distance, length);
-            n += length;
+            if (!TakeBackReference<kWrite>(d, code, distance, length, &n, steps)) return false;
         }
         word <<= 1;
         --bits;

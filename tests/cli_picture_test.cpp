@@ -19,32 +19,11 @@
 
 #include "dump_process.h"
 #include "platform/common/file_map.h"
+#include "png_reading.h"
 #include "views/graphics.h"
 #include "views/texture_png.h"
 
 namespace {
-
-struct Picture {
-    bool read = false;
-    uint32_t width = 0;
-    uint32_t height = 0;
-    std::vector<uint8_t> rgba;
-};
-
-// The file as libpng reads it, into 8-bit RGBA whatever it holds.
-Picture ReadPng(const std::string& path) {
-    Picture picture;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return picture;
-    image.format = PNG_FORMAT_RGBA;
-    picture.width = image.width;
-    picture.height = image.height;
-    picture.rgba.resize(PNG_IMAGE_SIZE(image));
-    picture.read = png_image_finish_read(&image, nullptr, picture.rgba.data(), 0, nullptr) != 0;
-    png_image_free(&image);
-    return picture;
-}
 
 // The names in a folder, but "." and "..".
 std::vector<std::string> Entries(const std::string& folder) {

@@ -14,31 +14,10 @@
 #include "resources/resource_ids.h"
 #include "tests/dump_process.h"
 #include "tests/grid_app_fixture.h"
+#include "tests/png_reading.h"
 #include "views/graphics.h"
 
 namespace {
-
-struct Picture {
-    uint32_t width = 0;
-    uint32_t height = 0;
-    std::vector<uint8_t> rgba;
-};
-
-Picture ReadPng(const std::string& path) {
-    Picture picture;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return picture;
-    image.format = PNG_FORMAT_RGBA;
-    std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
-    if (png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) != 0) {
-        picture.width = image.width;
-        picture.height = image.height;
-        picture.rgba = std::move(rgba);
-    }
-    png_image_free(&image);
-    return picture;
-}
 
 constexpr int32_t kPictureX = kGridCharWidth;
 constexpr int32_t kPictureY = 2 * kGridLineHeight;

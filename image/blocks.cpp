@@ -330,6 +330,19 @@ bool FindMagic(const Image& image, uint32_t from, uint32_t last, uint32_t* at) {
     const uint64_t qEnd = uint64_t(last) + 3;
     while (q < qEnd) {
 #if defined(__SSE2__)
+        // Most of an image holds no '0' for 64 bytes and more: those are passed four pieces at once.
+        if ((q & 15) == 0 && q + 64 <= image.size && q + 64 <= qEnd) {
+            const __m128i zero = _mm_set1_epi8('0');
+            const __m128i* p = reinterpret_cast<const __m128i*>(image.bytes + q);
+            const __m128i any = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(_mm_loadu_si128(p), zero),
+                                                          _mm_cmpeq_epi8(_mm_loadu_si128(p + 1), zero)),
+                                             _mm_or_si128(_mm_cmpeq_epi8(_mm_loadu_si128(p + 2), zero),
+                                                          _mm_cmpeq_epi8(_mm_loadu_si128(p + 3), zero)));
+            if (_mm_movemask_epi8(any) == 0) {
+                q += 64;
+                continue;
+            }
+        }
         if ((q & 15) == 0 && q + 16 <= image.size) {
             const __m128i piece = _mm_loadu_si128(reinterpret_cast<const __m128i*>(image.bytes + q));
             uint32_t mask = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(piece, _mm_set1_epi8('0'))));
@@ -475,35 +488,17 @@ size_t ScanBlocksStep(const Image& image, BlockScan* scan, uint32_t end, BlockCh
     return count;
 }
 
-namespace {
-
-// Offsets a guarded run scans: a file cut short meanwhile repeats only this much, and a window's
-// progress moves at least this often.
-constexpr uint32_t kScanRange = 1u << 20;
-constexpr size_t kFoundCapacity = 1024;
-
-} // namespace
-
-BlockScan ScanAllBlocks(Image* image, const BlockScanCallbacks& callbacks) {
-    BlockScan scan = StartBlockScan(*image);
-    std::vector<BlockCheck> found(kFoundCapacity);
-    for (;;) {
-        const uint32_t size = LogicalSize(*image);
-        if (scan.boundReached || scan.next >= size) break;
-        const BlockScan before = scan;
-        size_t count = 0;
-        const uint32_t end = size - scan.next > kScanRange ? scan.next + kScanRange : size;
-        const bool ran = RunImageOperation(image, [&] {
-            scan = before;
-            count = ScanBlocksStep(*image, &scan, end, found.data(), kFoundCapacity);
-        });
-        if (!ran) {
-            scan = before;
-            break;
-        }
-        if (count > 0 && callbacks.found != nullptr) callbacks.found(callbacks.context, found.data(), count);
-        if (callbacks.keepGoing != nullptr && !callbacks.keepGoing(callbacks.context, scan.next, size)) break;
-        if (scan.next == before.next && !scan.boundReached) break; // nothing left to scan
+size_t FindBlockCandidates(const Image& image, uint32_t* from, uint32_t end, uint32_t* out, size_t capacity) {
+    const uint32_t size = LogicalSize(image);
+    if (end > size) end = size;
+    const uint32_t last = size >= 4 ? (end < size - 3 ? end : size - 3) : 0;
+    size_t count = 0;
+    uint32_t at = 0;
+    while (count < capacity && *from < last && FindMagic(image, *from, last, &at)) {
+        // No step allowed: a block whose header holds stops at its first code.
+        if (CheckBlock(image, at, 0).fault == BlockFault::WorkBound) out[count++] = at;
+        *from = at + 1;
     }
-    return scan;
+    if (count < capacity && *from < end) *from = end;
+    return count;
 }

@@ -96,10 +96,20 @@ BlockScan StartBlockScan(const Image& image);
 // number appended.
 size_t ScanBlocksStep(const Image& image, BlockScan* scan, uint32_t end, BlockCheck* found, size_t capacity);
 
+// The offsets from *from below end (and the logical end) where a magic stands whose header holds
+// (the checks before the first code), in order, at most capacity of them into out; *from is left
+// past the last one given, or at end when none is left. A block elsewhere is not valid and costs its
+// check no step, so only these need the streams' check. Reads the image in place; the caller guards
+// the reads.
+size_t FindBlockCandidates(const Image& image, uint32_t* from, uint32_t end, uint32_t* out, size_t capacity);
+
 // The whole scan with the reads guarded, a range of offsets at a time: found is called with each
 // range's valid blocks (outside the guarded run, so what it prints or keeps is never taken back), and
 // keepGoing, when given, with the offsets scanned so far and the image's logical size, a false
-// answer cancelling the scan. Gives the scan's end: scan.next is the logical size when it ran through,
+// answer cancelling the scan. The candidates' streams are checked on several threads, a batch at a
+// time, and their results taken in offset order against the bound of work as one thread takes
+// them, so that the blocks listed and the end are those of ScanBlocksStep run from the start. Gives
+// the scan's end: scan.next is the logical size when it ran through,
 // and boundReached says it stopped at next for its bound; a cancelled scan ends below the size
 // without it. image's size may be lowered by the guard.
 struct BlockScanCallbacks {

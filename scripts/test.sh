@@ -59,7 +59,7 @@ echo "== tests (clang)"
 ctest --test-dir "$clang_dir" --output-on-failure -j"$jobs"
 echo "== tests that start threads (ThreadSanitizer)"
 TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1} \
-    ctest --test-dir "$tsan_dir" --output-on-failure -j"$jobs" -R '^DumpRows(Test|Process)\.'
+    ctest --test-dir "$tsan_dir" --output-on-failure -j"$jobs" -R '^(DumpRows(Test|Process)|BlockScanThreads)\.'
 
 if [[ -f scripts/xvfb-test.sh ]]; then
     echo "== window on a virtual X display"

@@ -500,4 +500,70 @@ TEST(BlockScan, AFileOfMagicsEverywhereStopsAtTheBoundOfWork) {
     EXPECT_EQ(CheckBlock(built.image, end.next).fault, BlockFault::CutByEnd);
 }
 
+// What the scan lists, and where it ends, one thread's step after another from the start.
+std::vector<Expected> ScanOnOneThread(const Image& image, BlockScan* end) {
+    std::vector<Expected> found;
+    BlockScan scan = StartBlockScan(image);
+    std::vector<BlockCheck> blocks(64);
+    while (!scan.boundReached && scan.next < LogicalSize(image)) {
+        const size_t n = ScanBlocksStep(image, &scan, LogicalSize(image), blocks.data(), blocks.size());
+        for (size_t i = 0; i < n; ++i)
+            found.push_back({blocks[i].offset, blocks[i].kind, blocks[i].packed, blocks[i].unpacked});
+    }
+    *end = scan;
+    return found;
+}
+
+// The whole scan checks its candidates on several threads and takes their results in offset order:
+// it lists what one thread lists and stops where one thread stops, over more candidates than one
+// batch holds, over long blocks side by side, and where the bound of work runs out after blocks
+// were found.
+TEST(BlockScanThreads, TheThreadsListWhatOneThreadListsAndStopWhereItStops) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> logical;
+        bool bound; // the bound of work runs out
+    };
+    std::vector<Case> cases;
+    {
+        std::vector<uint8_t> small;
+        const PackedBlock block = PackBlock(BlockKind::Yaz0, Text("ab"));
+        for (int k = 0; k < 5000; ++k) {
+            small.insert(small.end(), block.bytes.begin(), block.bytes.end());
+            small.push_back(uint8_t(k));
+        }
+        cases.push_back({"5000 small blocks", small, false});
+    }
+    {
+        std::vector<uint8_t> long_;
+        for (BlockKind kind : kAllKinds)
+            for (int k = 0; k < 8; ++k) {
+                const PackedBlock block = PackBlock(kind, LongestRuns(kind, 16384));
+                long_.insert(long_.end(), block.bytes.begin(), block.bytes.end());
+            }
+        cases.push_back({"24 blocks of their largest size", long_, false});
+    }
+    {
+        std::vector<uint8_t> mixed;
+        const PackedBlock block = PackBlock(BlockKind::Mio0, Text("Quorlan"));
+        for (int k = 0; k < 100; ++k)
+            mixed.insert(mixed.end(), block.bytes.begin(), block.bytes.end());
+        const std::vector<uint8_t> slow = MagicsEverywhere(1u << 20);
+        mixed.insert(mixed.end(), slow.begin(), slow.end());
+        cases.push_back({"blocks, then magics everywhere", mixed, true});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BuiltImage built(c.logical, ByteOrder::V64);
+        BlockScan one;
+        const std::vector<Expected> expected = ScanOnOneThread(built.image, &one);
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(one.boundReached, c.bound);
+        BlockScan all;
+        EXPECT_EQ(Listed(ScanAll(built.image, &all)), Listed(expected));
+        EXPECT_EQ(all.boundReached, one.boundReached);
+        EXPECT_EQ(all.next, one.next);
+    }
+}
+
 } // namespace

@@ -435,21 +435,29 @@ TEST_F(ImageGuardTest, AScanOverAFileCutShortListsOnlyTheBlocksTheFileStillHolds
     ReleaseImage();
     ResetAppState();
 
-    // Cut between the ranges of a whole scan: the next range reads the size again first.
+    // Cut between the ranges of a whole scan (after the first range's search, where the scan asks
+    // whether to go on): the next range reads the size again first, and the candidates' streams are
+    // checked against the size the file still holds.
     const CutScan big = BlocksToCut(3u << 20);
     const std::string bigPath = LoadFile("big.v64", ToFileOrder(big.logical));
     struct Seen {
         std::string path;
         uint32_t cut;
+        bool isCut;
         std::vector<uint32_t> offsets;
-    } seen{bigPath, big.cut, {}};
+    } seen{bigPath, big.cut, false, {}};
     BlockScanCallbacks callbacks;
     callbacks.context = &seen;
     callbacks.found = [](void* context, const BlockCheck* blocks, size_t count) {
         Seen& s = *static_cast<Seen*>(context);
-        if (s.offsets.empty()) TruncateFile(s.path, s.cut);
         for (size_t i = 0; i < count; ++i)
             s.offsets.push_back(blocks[i].offset);
+    };
+    callbacks.keepGoing = [](void* context, uint32_t, uint32_t) {
+        Seen& s = *static_cast<Seen*>(context);
+        if (!s.isCut) TruncateFile(s.path, s.cut);
+        s.isCut = true;
+        return true;
     };
     Image image = AppImage();
     const BlockScan end = ScanAllBlocks(&image, callbacks);

@@ -109,6 +109,8 @@ class DumpFilesProcess : public testing::Test {
             {"--find-all=A460", "--count"},
             {"--refs=A4600010"},
             {"--find-all=FEDCBA98"},
+            {"--scan"},
+            {"--scan", "--json"},
         };
         for (const std::vector<std::string>& mode : modes) {
             std::vector<std::string> args = mode;

@@ -23,7 +23,7 @@ if ! [[ $seconds =~ ^[0-9]+$ ]] || ((seconds == 0)); then
     echo "fuzz.sh: SECONDS must be a positive whole number, not '$seconds'" >&2
     exit 2
 fi
-all_targets=(fuzz_decoder fuzz_search fuzz_offset fuzz_names fuzz_dump)
+all_targets=(fuzz_decoder fuzz_search fuzz_offset fuzz_names fuzz_blocks fuzz_dump)
 targets=("$@")
 if ((${#targets[@]} == 0)); then targets=("${all_targets[@]}"); fi
 for target in "${targets[@]}"; do
@@ -79,6 +79,13 @@ write_seeds() {
         printf 'main = 0x80001234; // type:func rom:0x1000\n' | seed "$t" assignment
         printf '80001234 T main\r\nffffffff80001240 t loop\n' | seed "$t" nm
         printf '# c\n\n\tabc = 0x10 ;\nabc0 T def\n' | seed "$t" mixed
+        ;;
+    fuzz_blocks)
+        # the choice byte (order, and a magic put over the next 4 bytes), then the cartridge's bytes
+        # in its own order: U, C and R (or 8 bytes Yaz0 leaves unread), then the streams.
+        printf '\x14XXXX\x00\x00\x00\x0a\x00\x00\x00\x00\x00\x00\x00\x00\xfeabcdefg\x10\x06' | seed "$t" yaz0
+        printf '\x04XXXX\x00\x00\x00\x06\x00\x00\x00\x14\x00\x00\x00\x16\x80\x00\x00\x00\x00\x00Q' | seed "$t" mio0
+        printf '\x0dXXXX\x00\x00\x00\x15\x00\x00\x00\x14\x00\x00\x00\x16\x80\x00\x00\x00\x00\x00Z\x01' | seed "$t" yay0
         ;;
     fuzz_offset)
         printf '0' | seed "$t" zero
@@ -142,6 +149,7 @@ max_len() {
     fuzz_decoder) echo 16 ;;
     fuzz_offset) echo 32 ;;
     fuzz_names) echo 4096 ;;
+    fuzz_blocks) echo 4096 ;;
     fuzz_search) echo 4096 ;;
     fuzz_dump) echo 8192 ;;
     esac

@@ -20,19 +20,21 @@ void Repaint(Window* window) {
     if (!InvalidateRect(window, true)) QuitOnFailure("InvalidateRect");
 }
 
+// The load address and the places Back and Forward go to, exchanged with the held cartridge's: the
+// block and the cartridge each keep their own.
+void ExchangePlaces() {
+    HeldCartridge& held = AppState.block.cartridge;
+    std::swap(AppState.loadAddress, held.loadAddress);
+    std::swap(AppState.placeOffsets, held.placeOffsets);
+    std::swap(AppState.placeCount, held.placeCount);
+    std::swap(AppState.placeCurrent, held.placeCurrent);
+}
+
 // The cartridge in the image fields again, with the load address and the places it had.
 void RestoreCartridge() {
     ShownBlock& block = AppState.block;
-    const HeldCartridge& held = block.cartridge;
-    AppState.imageFile = held.file;
-    AppState.imageMapping = held.mapping;
-    AppState.imageBase = held.base;
-    AppState.imageSize = held.size;
-    AppState.byteOrder = held.order;
-    AppState.loadAddress = held.loadAddress;
-    std::memcpy(AppState.placeOffsets, held.placeOffsets, sizeof AppState.placeOffsets);
-    AppState.placeCount = held.placeCount;
-    AppState.placeCurrent = held.placeCurrent;
+    ExchangeImageFields();
+    ExchangePlaces();
     AppState.wheelRemainder = 0;
     block.open = false;
     block.cartridge = HeldCartridge{};
@@ -77,24 +79,15 @@ bool OpenBlock(Window* window, uint32_t offset) {
     block.bytes = std::move(bytes);
     block.kind = check.kind;
     block.offset = offset;
-    HeldCartridge& held = block.cartridge;
-    held.file = AppState.imageFile;
-    held.mapping = AppState.imageMapping;
-    held.base = AppState.imageBase;
-    held.size = AppState.imageSize;
-    held.order = AppState.byteOrder;
-    held.loadAddress = AppState.loadAddress;
-    std::memcpy(held.placeOffsets, AppState.placeOffsets, sizeof held.placeOffsets);
-    held.placeCount = AppState.placeCount;
-    held.placeCurrent = AppState.placeCurrent;
-    // Bytes in memory, in the console's order: no file behind them for the guard to watch.
-    AppState.imageFile = kNoFile;
-    AppState.imageMapping = nullptr;
-    AppState.imageBase = block.bytes.data();
-    AppState.imageSize = static_cast<uint32_t>(block.bytes.size());
-    AppState.byteOrder = ByteOrder::Z64;
+    // Bytes in memory, in the console's order: no file behind them for the guard to watch. They
+    // take the image fields, from load address 0 with no places, and the cartridge waits.
+    block.cartridge = HeldCartridge{};
+    block.cartridge.base = block.bytes.data();
+    block.cartridge.size = static_cast<uint32_t>(block.bytes.size());
+    block.cartridge.order = ByteOrder::Z64;
+    ExchangeImageFields();
+    ExchangePlaces();
     AppState.topOffset = 0;
-    AppState.loadAddress = 0;
     ForgetPagePlaces();
     block.open = true;
     ShowBlockItems(window);

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "app/app_state.h"
@@ -138,6 +139,37 @@ OpenFileName SaveDialogSettings(Window* window, const char* title, const char* f
     settings.flags = OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT;
     settings.defaultExtension = extension;
     return settings;
+}
+
+void ReportSaveRefusal(Window* window, const char* caption, const char* lead, const char* name,
+                       const char* reason) {
+    char text[PATH_MAX + 512];
+    FormatNamedReason(text, sizeof text, lead, name, strlen(name), reason);
+    MessageBoxA(window, text, -1, caption, MB_OK | MB_ICONINFORMATION);
+}
+
+void ReportSaveFailure(Window* window, const char* caption, const char* reason, const char* what) {
+    char text[PATH_MAX + 512];
+    snprintf(text, sizeof text, "Cannot save %s", reason[0] != '\0' ? reason : what);
+    MessageBoxA(window, text, -1, caption, MB_OK | MB_ICONINFORMATION);
+}
+
+bool AskSaveName(Window* window, const char* caption, const char* filter, const char* extension,
+                 FileHandle image, char* path, size_t pathSize) {
+    char title[sizeof AppState.fileTitle] = {};
+    OpenFileName settings =
+        SaveDialogSettings(window, caption, filter, extension, path, pathSize, title, sizeof title);
+    if (GetSaveFileNameA(&settings) == 0) {
+        if (CommDlgExtendedError() == FNERR_BUFFERTOOSMALL)
+            ReportSaveRefusal(window, caption, "Cannot save ", title, strerror(ENAMETOOLONG));
+        return false;
+    }
+    if (NamesTheFile(path, image)) {
+        ReportSaveRefusal(window, caption, "Cannot save ", path,
+                          "it is the image shown, which is never written");
+        return false;
+    }
+    return true;
 }
 
 void OpenImage(Window* window) {

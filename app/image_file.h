@@ -35,6 +35,21 @@ OpenFileName SaveDialogSettings(Window* window, const char* title, const char* f
 // file the window writes.
 bool NamesTheFile(const char* path, FileHandle file);
 
+// The name of a file the window writes from the image, asked in the save-file dialog of
+// SaveDialogSettings captioned caption, path holding the name proposed: true with the name in path.
+// A name the dialog cannot hand over, and one that names the image's own file (image), are told in
+// a message box captioned caption and give false, as Cancel does.
+bool AskSaveName(Window* window, const char* caption, const char* filter, const char* extension,
+                 FileHandle image, char* path, size_t pathSize);
+
+// The message box of a save that was refused: lead, the name and the reason, captioned caption.
+void ReportSaveRefusal(Window* window, const char* caption, const char* lead, const char* name,
+                       const char* reason);
+
+// The message box of a write that failed: "Cannot save " and the writer's "PATH: why" (what, when
+// it gave none), captioned caption.
+void ReportSaveFailure(Window* window, const char* caption, const char* reason, const char* what);
+
 // The Load command: the open-file dialog, starting in loadFolder and offering the usual names of
 // images before all files, then OpenImageFile; a choice whose path or name the dialog cannot hand
 // over is shown in a message box.

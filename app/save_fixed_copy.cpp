@@ -2,7 +2,6 @@
 // computes, named in the save-file dialog and written as the dump's --fix-checksum writes it.
 #include "app/save_fixed_copy.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -16,18 +15,11 @@
 #include "image/convert.h"
 #include "image/fixed_copy.h"
 #include "platform/common/file_stamp.h"
-#include "platform/common/named_reason.h"
 #include "platform/platform.h"
 
 namespace {
 
 constexpr char kCaption[] = "Save Fixed Copy";
-
-void Report(Window* window, const char* lead, const char* name, const char* reason) {
-    char text[PATH_MAX + 512];
-    FormatNamedReason(text, sizeof text, lead, name, strlen(name), reason);
-    MessageBoxA(window, text, -1, kCaption, MB_OK | MB_ICONINFORMATION);
-}
 
 } // namespace
 
@@ -56,44 +48,29 @@ void SaveFixedCopy(Window* window) {
         return 0;
     });
     if (!unchanged) {
-        Report(window, "Cannot make a copy of ", AppState.fileTitle, "it changed while it was being read");
+        ReportSaveRefusal(window, kCaption, "Cannot make a copy of ", AppState.fileTitle,
+                          "it changed while it was being read");
         return;
     }
     if (!made) {
         char refusal[256];
         FormatFixRefusal(fixed, refusal, sizeof refusal);
-        Report(window, "Cannot make a copy of ", AppState.fileTitle, refusal);
+        ReportSaveRefusal(window, kCaption, "Cannot make a copy of ", AppState.fileTitle, refusal);
         return;
     }
     char path[PATH_MAX] = {};
-    char title[sizeof AppState.fileTitle] = {};
     ProposeFixedCopyName(AppState.fileTitle, path, sizeof path);
     char extension[8];
     snprintf(extension, sizeof extension, "%s", ByteOrderName(order));
-    OpenFileName settings =
-        SaveDialogSettings(window, kCaption, "N64 images\0*.v64;*.z64;*.n64;*.rom;*.bin\0All Files\0*.*\0\0",
-                           extension, path, sizeof path, title, sizeof title);
-    if (GetSaveFileNameA(&settings) == 0) {
-        if (CommDlgExtendedError() == FNERR_BUFFERTOOSMALL)
-            Report(window, "Cannot save ", title, strerror(ENAMETOOLONG));
-        std::vector<uint8_t>().swap(bytes);
+    if (!AskSaveName(window, kCaption, "N64 images\0*.v64;*.z64;*.n64;*.rom;*.bin\0All Files\0*.*\0\0",
+                     extension, file, path, sizeof path))
         return;
-    }
-    if (NamesTheFile(path, file)) {
-        Report(window, "Cannot save ", path, "it is the image shown, which is never written");
-        std::vector<uint8_t>().swap(bytes);
-        return;
-    }
     // The image as it is loaded, whatever has since become of the path it was loaded from: the write
     // refuses it again at the rename, whatever name reaches it then.
     char input[64];
     snprintf(input, sizeof input, "/proc/self/fd/%d", file);
     char reason[PATH_MAX + 256];
     // The dialog has asked before a file is replaced.
-    if (!WriteFileFromImage(input, path, bytes.data(), bytes.size(), true, reason, sizeof reason)) {
-        char text[sizeof reason + 32];
-        snprintf(text, sizeof text, "Cannot save %s", reason[0] != '\0' ? reason : "the copy");
-        MessageBoxA(window, text, -1, kCaption, MB_OK | MB_ICONINFORMATION);
-    }
-    std::vector<uint8_t>().swap(bytes);
+    if (!WriteFileFromImage(input, path, bytes.data(), bytes.size(), true, reason, sizeof reason))
+        ReportSaveFailure(window, kCaption, reason, "the copy");
 }

@@ -1,7 +1,6 @@
 // File > Save Picture...: the Graphics view's page written as a PNG through the dump's writer.
 #include "app/save_picture.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -10,19 +9,12 @@
 #include "app/app_values.h"
 #include "app/block_image.h"
 #include "app/image_file.h"
-#include "platform/common/named_reason.h"
 #include "platform/platform.h"
 #include "views/texture_png.h"
 
 namespace {
 
 constexpr char kCaption[] = "Save Picture";
-
-void Report(Window* window, const char* name, const char* reason) {
-    char text[PATH_MAX + 512];
-    FormatNamedReason(text, sizeof text, "Cannot save ", name, strlen(name), reason);
-    MessageBoxA(window, text, -1, kCaption, MB_OK | MB_ICONINFORMATION);
-}
 
 } // namespace
 
@@ -39,25 +31,13 @@ void SavePicture(Window* window) {
         return;
     }
     char path[PATH_MAX] = {};
-    char title[sizeof AppState.fileTitle] = {};
     ProposePictureName(AppState.fileTitle, uint32_t(AppState.topOffset), path, sizeof path);
-    OpenFileName settings = SaveDialogSettings(window, kCaption, "PNG pictures\0*.png\0All Files\0*.*\0\0",
-                                               "png", path, sizeof path, title, sizeof title);
-    if (GetSaveFileNameA(&settings) == 0) {
-        if (CommDlgExtendedError() == FNERR_BUFFERTOOSMALL) Report(window, title, strerror(ENAMETOOLONG));
-        return;
-    }
     const FileHandle cartridge = WithCartridge([] { return AppState.imageFile; });
-    if (NamesTheFile(path, cartridge)) {
-        Report(window, path, "it is the image shown, which is never written");
+    if (!AskSaveName(window, kCaption, "PNG pictures\0*.png\0All Files\0*.*\0\0", "png", cartridge, path,
+                     sizeof path))
         return;
-    }
     char reason[PATH_MAX + 256];
     // The dialog has asked before a file is replaced.
-    if (!WriteTexturePng(AppImage(), AppPage(), false, AppState.fileTitle, path, true, reason,
-                         sizeof reason)) {
-        char text[sizeof reason + 32];
-        snprintf(text, sizeof text, "Cannot save %s", reason[0] != '\0' ? reason : "the picture");
-        MessageBoxA(window, text, -1, kCaption, MB_OK | MB_ICONINFORMATION);
-    }
+    if (!WriteTexturePng(AppImage(), AppPage(), false, AppState.fileTitle, path, true, reason, sizeof reason))
+        ReportSaveFailure(window, kCaption, reason, "the picture");
 }

@@ -2,6 +2,7 @@
 // or also writes the unpacked bytes (the unpack), and the scan for the magics.
 #include "image/blocks.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstring>
@@ -465,11 +466,20 @@ BlockScan StartBlockScan(const Image& image) {
     return scan;
 }
 
-size_t ScanBlocksStep(const Image& image, BlockScan* scan, uint32_t end, BlockCheck* found, size_t capacity) {
+namespace {
+
+// The end of the offsets below end where a magic may stand: it needs 4 bytes, so the last 3 of the
+// image hold none.
+uint32_t LastMagicEnd(const Image& image, uint32_t end) {
     const uint32_t size = LogicalSize(image);
-    if (end > size) end = size;
-    // A magic needs 4 bytes; offsets past size - 4 hold none.
-    const uint32_t last = size >= 4 ? (end < size - 3 ? end : size - 3) : 0;
+    return size >= 4 ? std::min(end, size - 3) : 0;
+}
+
+} // namespace
+
+size_t ScanBlocksStep(const Image& image, BlockScan* scan, uint32_t end, BlockCheck* found, size_t capacity) {
+    end = std::min(end, LogicalSize(image));
+    const uint32_t last = LastMagicEnd(image, end);
     size_t count = 0;
     uint32_t at = 0;
     while (!scan->boundReached && scan->next < last && count < capacity &&
@@ -489,9 +499,8 @@ size_t ScanBlocksStep(const Image& image, BlockScan* scan, uint32_t end, BlockCh
 }
 
 size_t FindBlockCandidates(const Image& image, uint32_t* from, uint32_t end, uint32_t* out, size_t capacity) {
-    const uint32_t size = LogicalSize(image);
-    if (end > size) end = size;
-    const uint32_t last = size >= 4 ? (end < size - 3 ? end : size - 3) : 0;
+    end = std::min(end, LogicalSize(image));
+    const uint32_t last = LastMagicEnd(image, end);
     size_t count = 0;
     uint32_t at = 0;
     while (count < capacity && *from < last && FindMagic(image, *from, last, &at)) {

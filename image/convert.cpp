@@ -76,20 +76,6 @@ void ExchangeBytes(uint8_t* bytes, size_t count, uint32_t exchange) {
     }
 }
 
-// Fills the block from the file at offset, as far as the file goes: a short read in the middle
-// would leave a block that ends inside a stored group.
-ssize_t ReadBlock(int fd, uint8_t* block, size_t capacity, off_t offset) {
-    size_t filled = 0;
-    while (filled < capacity) {
-        const ssize_t n = pread(fd, block + filled, capacity - filled, offset + off_t(filled));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return -1;
-        if (n == 0) break;
-        filled += size_t(n);
-    }
-    return ssize_t(filled);
-}
-
 // Where the copy goes: the output path, or the file a symbolic link there names (that file is
 // replaced, the link kept).
 struct Destination {
@@ -114,8 +100,8 @@ int CompareWithInput(int in, const struct stat& input, const char* path, bool* s
     if (!blocks) error = ENOMEM;
     bool differ = false;
     for (off_t at = 0; error == 0 && !differ && at < input.st_size; at += off_t(kBlockSize)) {
-        const ssize_t a = ReadBlock(in, blocks.get(), kBlockSize, at);
-        const ssize_t b = ReadBlock(fd, blocks.get() + kBlockSize, kBlockSize, at);
+        const ssize_t a = ReadAt(in, blocks.get(), kBlockSize, at);
+        const ssize_t b = ReadAt(fd, blocks.get() + kBlockSize, kBlockSize, at);
         if (a < 0 || b < 0) error = errno;
         differ = a != b || a <= 0 || memcmp(blocks.get(), blocks.get() + kBlockSize, size_t(a)) != 0;
     }
@@ -264,7 +250,7 @@ Failure CopyExchanged(int in, const struct stat& input, int out, ByteOrder sourc
     if (!block) return {false, strerror(ENOMEM)};
     off_t total = 0;
     for (;;) {
-        const ssize_t n = ReadBlock(in, block.get(), kBlockSize, total);
+        const ssize_t n = ReadAt(in, block.get(), kBlockSize, total);
         if (n < 0) return {true, strerror(errno)};
         if (n == 0) break;
         total += off_t(n);
@@ -293,11 +279,11 @@ Failure CompareWithSecondRead(int in, const struct stat& input, int out, ByteOrd
     uint8_t* copied = blocks.get() + kCompareBlockSize;
     off_t at = 0;
     for (;;) {
-        const ssize_t n = ReadBlock(in, again, kCompareBlockSize, at);
+        const ssize_t n = ReadAt(in, again, kCompareBlockSize, at);
         if (n < 0) return {true, strerror(errno)};
         if (n == 0) break;
         if (at + off_t(n) > input.st_size) return {true, kChanged};
-        const ssize_t m = ReadBlock(out, copied, size_t(n), at);
+        const ssize_t m = ReadAt(out, copied, size_t(n), at);
         if (m < 0) return {false, strerror(errno)};
         PutInTargetOrder(again, size_t(n), sourceOrder, targetOrder);
         if (m != n || memcmp(again, copied, size_t(n)) != 0) return {true, kChanged};

@@ -2,7 +2,6 @@
 #include "views/texture_png.h"
 
 #include <png.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -43,13 +42,8 @@ void FillBand(const Image& image, uint32_t a, Band* band) {
     band->start = a & ~3u;
     const uint32_t left = image.size > band->start ? image.size - band->start : 0;
     const uint32_t want = left < kBandBytes ? left : kBandBytes;
-    uint32_t got = 0;
-    while (got < want) {
-        const ssize_t n = pread(image.file, band->bytes + got, want - got, off_t(band->start) + off_t(got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += uint32_t(n);
-    }
+    const ssize_t held = ReadAt(image.file, band->bytes, want, off_t(band->start));
+    const uint32_t got = held > 0 ? uint32_t(held) : 0;
     band->toEnd = want == left;
     band->image = Image{band->bytes, got, image.order, kNoFile, 0};
 }

@@ -206,6 +206,18 @@ void DiscardStagedFile(StagedFile* file) {
     file->path[0] = '\0';
 }
 
+ssize_t ReadAt(int fd, uint8_t* bytes, size_t capacity, off_t offset) {
+    size_t filled = 0;
+    while (filled < capacity) {
+        const ssize_t n = pread(fd, bytes + filled, capacity - filled, offset + off_t(filled));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        filled += size_t(n);
+    }
+    return ssize_t(filled);
+}
+
 bool WriteWhole(int fd, const uint8_t* bytes, size_t count) {
     while (count > 0) {
         const ssize_t n = write(fd, bytes, count);

@@ -37,3 +37,8 @@ void DiscardStagedFile(StagedFile* file);
 // Writes all count bytes to fd, a write cut short by a signal or the disk taken up again; false
 // with errno set (EIO for a write that took nothing) when it fails.
 bool WriteWhole(int fd, const uint8_t* bytes, size_t count);
+
+// Reads up to capacity bytes of fd from offset, as far as the file goes, a read cut short by a
+// signal taken up again: a short read in the middle would leave bytes that end inside a stored
+// group. Gives the bytes read, or -1 with errno set.
+ssize_t ReadAt(int fd, uint8_t* bytes, size_t capacity, off_t offset);

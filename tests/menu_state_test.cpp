@@ -14,16 +14,26 @@ intptr_t QuietProc(Window*, uint32_t, uintptr_t, intptr_t) {
     return 0;
 }
 
-TEST(GridMenuState, EachCallLeavesTheChecksTheTableSays) {
-    ResetGridPlatform();
-    WindowClass windowClass;
-    windowClass.windowProc = QuietProc;
-    windowClass.instance = &kMenuModule;
-    windowClass.menuName = "MenuCases";
-    windowClass.className = "MenuCases";
-    ASSERT_NE(RegisterClassExA(&windowClass), 0);
-    Window* window = CreateWindowExA("MenuCases", "", 0, 0, 10, 10, &kMenuModule);
-    ASSERT_NE(window, nullptr);
+// A window of the menu cases' own menu, on a platform started afresh.
+class GridMenuState : public testing::Test {
+  protected:
+    void SetUp() override {
+        ResetGridPlatform();
+        WindowClass windowClass;
+        windowClass.windowProc = QuietProc;
+        windowClass.instance = &kMenuModule;
+        windowClass.menuName = "MenuCases";
+        windowClass.className = "MenuCases";
+        ASSERT_NE(RegisterClassExA(&windowClass), 0);
+        window = CreateWindowExA("MenuCases", "", 0, 0, 10, 10, &kMenuModule);
+        ASSERT_NE(window, nullptr);
+    }
+    void TearDown() override { ResetGridPlatform(); }
+
+    Window* window = nullptr;
+};
+
+TEST_F(GridMenuState, EachCallLeavesTheChecksTheTableSays) {
     for (const MenuCase& c : kMenuCases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(RunMenuCase(window, c), c.result);
@@ -37,19 +47,9 @@ TEST(GridMenuState, EachCallLeavesTheChecksTheTableSays) {
             EXPECT_NE(MenuItemFlags(window, c.id) & MFT_RADIOCHECK, 0u);
         }
     }
-    ResetGridPlatform();
 }
 
-TEST(GridMenuState, EachGrayCallLeavesTheItemsTheTableSays) {
-    ResetGridPlatform();
-    WindowClass windowClass;
-    windowClass.windowProc = QuietProc;
-    windowClass.instance = &kMenuModule;
-    windowClass.menuName = "MenuCases";
-    windowClass.className = "MenuCases";
-    ASSERT_NE(RegisterClassExA(&windowClass), 0);
-    Window* window = CreateWindowExA("MenuCases", "", 0, 0, 10, 10, &kMenuModule);
-    ASSERT_NE(window, nullptr);
+TEST_F(GridMenuState, EachGrayCallLeavesTheItemsTheTableSays) {
     for (const MenuGrayCase& c : kMenuGrayCases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(EnableMenuItem(GetMenu(window), c.id, c.enable), c.result);
@@ -60,7 +60,6 @@ TEST(GridMenuState, EachGrayCallLeavesTheItemsTheTableSays) {
         }
     }
     EXPECT_EQ(MenuItemCheck(window, 1), int(MF_CHECKED)) << "a grayed item keeps its check";
-    ResetGridPlatform();
 }
 
 } // namespace

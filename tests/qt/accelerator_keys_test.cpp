@@ -10,6 +10,7 @@
 #include "platform/platform.h"
 #include "platform/qt/testing/qt_test_hooks.h"
 #include "tests/accelerator_cases.h"
+#include "tests/accelerator_expectations.h"
 #include "tests/qt/platform_fixture.h"
 #include "tests/qt/window_harness.h"
 
@@ -72,43 +73,11 @@ class QtAcceleratorKeysTest : public PlatformWindowTest {
     AcceleratorTable* program = nullptr;
 };
 
-std::vector<uintptr_t> ParamsOf(const std::vector<Message>& messages, Window* window, uint32_t kind) {
-    std::vector<uintptr_t> found;
-    for (const Message& m : messages)
-        if (m.window == window && m.message == kind) found.push_back(m.wParam);
-    return found;
-}
-
-// The key-downs of the case's own key: Shift, Ctrl and Alt are keys of their own on the desktop.
-size_t KeyDownsOf(const std::vector<Message>& messages, Window* window, const AcceleratorCase& c) {
-    const uint32_t keyDown = (c.held & FALT) != 0 ? WM_SYSKEYDOWN : WM_KEYDOWN;
-    size_t count = 0;
-    for (uintptr_t key : ParamsOf(messages, window, keyDown))
-        count += key == c.virtualKey ? 1 : 0;
-    return count;
-}
-
 // The same expectations as on the grid: a key that matches sends its command and is not dispatched
 // as a character; any other reaches the window as its key and, when it types one, its character.
 TEST_F(QtAcceleratorKeysTest, EachKeySendsItsCommandToItsWindowOnly) {
-    for (const AcceleratorCase& c : kAcceleratorCases) {
-        SCOPED_TRACE(c.what);
-        const std::vector<Message> here = Press(window, c);
-        const std::vector<uintptr_t> expected =
-            c.command != 0 ? std::vector<uintptr_t>{(uintptr_t(1) << 16) | uintptr_t(c.command)}
-                           : std::vector<uintptr_t>{};
-        EXPECT_EQ(ParamsOf(here, window, WM_COMMAND), expected);
-        const bool virtualKeyEntry = c.command == ID_VIEW_BACK || c.command == ID_VIEW_FORWARD;
-        EXPECT_EQ(KeyDownsOf(here, window, c), virtualKeyEntry ? 0u : 1u);
-        const bool typed = c.character >= 0 && c.command == 0;
-        EXPECT_EQ(ParamsOf(here, window, WM_CHAR),
-                  typed ? std::vector<uintptr_t>{uintptr_t(c.character)} : std::vector<uintptr_t>{});
-
-        const std::vector<Message> there = Press(other, c);
-        EXPECT_TRUE(ParamsOf(there, window, WM_COMMAND).empty());
-        EXPECT_TRUE(ParamsOf(there, other, WM_COMMAND).empty());
-        EXPECT_EQ(KeyDownsOf(there, other, c), 1u);
-    }
+    ExpectEachKeySendsItsCommandToItsWindowOnly(
+        window, other, [this](Window* to, const AcceleratorCase& c) { return Press(to, c); });
 }
 
 } // namespace

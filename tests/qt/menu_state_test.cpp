@@ -12,17 +12,27 @@ namespace {
 
 const ModuleResources kMenuModule = {kMenuCaseMenus, 1, nullptr, 0, nullptr, 0};
 
-TEST(QtMenuState, EachCallLeavesTheChecksTheTableSays) {
-    QtResetPlatform();
-    WindowClass windowClass;
-    windowClass.windowProc = RecordingWindowProc;
-    windowClass.instance = &kMenuModule;
-    windowClass.menuName = "MenuCases";
-    windowClass.className = "MenuCases";
-    ASSERT_NE(RegisterClassExA(&windowClass), 0);
-    Window* window = CreateWindowExA("MenuCases", "", CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                                     CW_USEDEFAULT, &kMenuModule);
-    ASSERT_NE(window, nullptr);
+// A window of the menu cases' own menu, on a platform started afresh.
+class QtMenuState : public testing::Test {
+  protected:
+    void SetUp() override {
+        QtResetPlatform();
+        WindowClass windowClass;
+        windowClass.windowProc = RecordingWindowProc;
+        windowClass.instance = &kMenuModule;
+        windowClass.menuName = "MenuCases";
+        windowClass.className = "MenuCases";
+        ASSERT_NE(RegisterClassExA(&windowClass), 0);
+        window = CreateWindowExA("MenuCases", "", CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                 &kMenuModule);
+        ASSERT_NE(window, nullptr);
+    }
+    void TearDown() override { QtResetPlatform(); }
+
+    Window* window = nullptr;
+};
+
+TEST_F(QtMenuState, EachCallLeavesTheChecksTheTableSays) {
     for (const MenuCase& c : kMenuCases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(RunMenuCase(window, c), c.result);
@@ -33,20 +43,9 @@ TEST(QtMenuState, EachCallLeavesTheChecksTheTableSays) {
             EXPECT_EQ(action->isChecked(), ((c.checked >> (id - 1)) & 1) != 0);
         }
     }
-    QtResetPlatform();
 }
 
-TEST(QtMenuState, EachGrayCallLeavesTheActionsTheTableSays) {
-    QtResetPlatform();
-    WindowClass windowClass;
-    windowClass.windowProc = RecordingWindowProc;
-    windowClass.instance = &kMenuModule;
-    windowClass.menuName = "MenuCases";
-    windowClass.className = "MenuCases";
-    ASSERT_NE(RegisterClassExA(&windowClass), 0);
-    Window* window = CreateWindowExA("MenuCases", "", CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                                     CW_USEDEFAULT, &kMenuModule);
-    ASSERT_NE(window, nullptr);
+TEST_F(QtMenuState, EachGrayCallLeavesTheActionsTheTableSays) {
     for (const MenuGrayCase& c : kMenuGrayCases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(EnableMenuItem(GetMenu(window), c.id, c.enable), c.result);
@@ -58,7 +57,6 @@ TEST(QtMenuState, EachGrayCallLeavesTheActionsTheTableSays) {
         }
     }
     EXPECT_TRUE(QtMenuActionOf(window, 1)->isChecked()) << "a grayed item keeps its check";
-    QtResetPlatform();
 }
 
 } // namespace

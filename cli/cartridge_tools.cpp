@@ -94,11 +94,7 @@ int DumpMatchesOf(const DumpOptions& options, const char* path, const char* pref
         if (!batch.full || OutputFailed()) break;
         batch.from = batch.offsets[kMatchBatch - 1] + 1;
     }
-    if (options.count) {
-        char line[32];
-        snprintf(line, sizeof line, "%llu\n", static_cast<unsigned long long>(total));
-        PutLines(prefix, line, strlen(line));
-    }
+    if (options.count) PutCountLine(prefix, total);
     ReleaseImage();
     return total > 0 ? 0 : 1;
 }

@@ -100,6 +100,12 @@ void PutText(const char* text) {
     PutBytes(text, strlen(text));
 }
 
+void PutCountLine(const char* prefix, uint64_t count) {
+    char line[32];
+    const int n = snprintf(line, sizeof line, "%llu\n", static_cast<unsigned long long>(count));
+    PutLines(prefix, line, size_t(n));
+}
+
 void PutLines(const char* prefix, const char* text, size_t count) {
     if (prefix == nullptr) {
         PutBytes(text, count);

@@ -16,6 +16,8 @@ void PutText(const char* text);
 // text's lines, each preceded by prefix when it is not null (the file's name and a colon before
 // every line when several files are dumped). A last line without a line feed gets one.
 void PutLines(const char* prefix, const char* text, size_t count);
+// A --count's one line: the number, after prefix as PutLines puts it.
+void PutCountLine(const char* prefix, uint64_t count);
 // prefix (when not null), value as 8 upper-case hexadecimal digits, and a line feed: one match of
 // a search, as fast as a whole image's worth of them needs.
 void PutOffsetLine(const char* prefix, uint32_t value);

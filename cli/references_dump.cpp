@@ -134,11 +134,7 @@ int DumpReferencesOf(const DumpOptions& options, const char* path, const char* p
         if (batch.count < kReferenceBatch || OutputFailed()) break;
         batch.from = batch.next;
     }
-    if (options.count) {
-        char line[32];
-        snprintf(line, sizeof line, "%llu\n", static_cast<unsigned long long>(total));
-        PutLines(prefix, line, strlen(line));
-    }
+    if (options.count) PutCountLine(prefix, total);
     ReleaseImage();
     return total > 0 ? 0 : 1;
 }

@@ -476,20 +476,6 @@ snap_same "$work/program-0.png" "the dropped n64 file's first page"
 wait "$helper_pid" || fail "the drag source failed: $(cat "$work/drag.log")"
 helper_pid=
 
-# The header box's text as another client reads it after Ctrl+C: --header's values for $1 in its
-# order, each after the box's label for people and the blanks that line the values up.
-header_box_copied() {
-    local pasted values
-    values=$("$dump" --header --byte-order=auto "$1" | sed 's/^[^:]*: //')
-    for _ in $(seq 25); do
-        pasted=$(timeout 5 "$helper" paste 2> /dev/null || true)
-        [[ $pasted == "PI bus configuration:   "* && $(sed 's/^[^:]*: *//' <<< "$pasted") == "$values" ]] &&
-            return 0
-        sleep 0.2
-    done
-    fail "Ctrl+C in the header box: the clipboard holds '${pasted:0:200}'"
-}
-
 echo "== Exit"
 exit_program
 
